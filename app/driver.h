@@ -1,0 +1,17 @@
+// The headless driver: runs the game on the simulated clock and executes a
+// script of commands (tap, wait, expect, screenshot, ...), one per line.
+// Exit status: 0 every expectation held, 1 the first one that did not,
+// 2 a script that cannot be run (unknown command, a path naming nothing).
+#pragma once
+
+#include <istream>
+#include <string>
+
+struct DriverOptions {
+  std::string assets;
+  std::string dataDir;     // holds tarnwyk.json
+  std::string scriptName;  // for messages
+  bool echo = false;       // print each command as it runs
+};
+
+int runScript(std::istream& script, const DriverOptions& options);

@@ -1,0 +1,35 @@
+// One running game process: the layout, the behaviour registry, the game
+// flags and the stage with the root object on it. The window and the
+// headless driver each make one and feed it time and input; the driver's
+// `restart` throws one away and makes the next on the same data.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/layout.h"
+#include "runtime/registry.h"
+#include "runtime/stage.h"
+
+class Ads;
+
+// Where the game's assets are: $TARNWYK_ASSETS, next to the executable, or
+// the source tree it was built from.
+std::string findAssets(const std::string& argv0);
+
+// Loads every layout and checks it against the behaviour classes; throws
+// rt::LayoutError with every fault listed.
+void loadContent(const std::string& assets, rt::Layouts& layouts, rt::Registry& registry);
+
+class Game {
+ public:
+  // `services.store` must stay valid for the game's life.
+  Game(const rt::Layouts& layouts, const rt::Registry& registry, const rt::ArtSource* art,
+       rt::Services services);
+  ~Game();
+  rt::Stage& stage() { return *stage_; }
+  Ads& root();
+
+ private:
+  std::unique_ptr<rt::Stage> stage_;
+};

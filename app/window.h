@@ -1,0 +1,12 @@
+// The game in a window: SDL video, audio, input and the saved-game file.
+#pragma once
+
+#include <string>
+
+struct WindowOptions {
+  std::string assets;
+  std::string dataDir;  // empty: the user's data directory
+};
+
+// Returns the process exit status; 3 when there is no display to open.
+int runWindow(const WindowOptions& options);

@@ -1,0 +1,536 @@
+#include "backends/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+constexpr double kStageW = 960, kStageH = 640;
+constexpr int kIrisPoints = 64;
+constexpr std::size_t kTextCacheSize = 96;
+// Lowest and highest power-of-two bucket; far beyond anything the game draws.
+constexpr int kMinBucket = -10, kMaxBucket = 6;
+
+Uint8 toByte(double v) {
+  return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L));
+}
+
+// Value of attribute `name` in the tag text, or "" when absent. The name must
+// start the attribute, so "width" does not match inside "stroke-width".
+std::string attribute(const std::string& tag, const std::string& name) {
+  std::size_t at = 0;
+  while ((at = tag.find(name, at)) != std::string::npos) {
+    std::size_t end = at + name.size();
+    bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+    std::size_t eq = end;
+    while (eq < tag.size() && std::isspace(static_cast<unsigned char>(tag[eq]))) ++eq;
+    if (starts && eq < tag.size() && tag[eq] == '=') {
+      std::size_t q = eq + 1;
+      while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q]))) ++q;
+      if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+        std::size_t close = tag.find(tag[q], q + 1);
+        if (close != std::string::npos) return tag.substr(q + 1, close - q - 1);
+      }
+    }
+    at = end;
+  }
+  return {};
+}
+
+// A length in user units; percentages and empty values do not give a size.
+double length(const std::string& v) {
+  if (v.empty() || v.find('%') != std::string::npos) return 0;
+  return std::strtod(v.c_str(), nullptr);
+}
+
+// Natural size from the root element: width/height, else the viewBox.
+bool svgSize(const std::string& path, double& w, double& h) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t open = text.find("<svg");
+  if (open == std::string::npos) return false;
+  std::size_t close = text.find('>', open);
+  std::string tag = text.substr(open, close == std::string::npos ? std::string::npos : close - open);
+  w = length(attribute(tag, "width"));
+  h = length(attribute(tag, "height"));
+  if (w > 0 && h > 0) return true;
+  double box[4] = {0, 0, 0, 0};
+  std::string vb = attribute(tag, "viewBox");
+  if (std::sscanf(vb.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1], &box[2],
+                  &box[3]) == 4 &&
+      box[2] > 0 && box[3] > 0) {
+    w = box[2], h = box[3];
+    return true;
+  }
+  return false;
+}
+
+// One box-blur pass along a line of n samples `stride` apart; samples beyond
+// the ends count as zero, which is what the transparent margins hold.
+void boxLine(float* line, int n, int stride, int radius, std::vector<float>& tmp) {
+  tmp.resize(n);
+  for (int i = 0; i < n; ++i) tmp[i] = line[i * stride];
+  float sum = 0;
+  for (int i = 0; i < std::min(radius, n); ++i) sum += tmp[i];
+  float inv = 1.0f / (2 * radius + 1);
+  for (int i = 0; i < n; ++i) {
+    int add = i + radius, drop = i - radius - 1;
+    if (add < n) sum += tmp[add];
+    if (drop >= 0) sum -= tmp[drop];
+    line[i * stride] = sum * inv;
+  }
+}
+
+// Three box passes each way come close to a Gaussian and cost the same at any
+// radius.
+void blur(std::vector<float>& a, int w, int h, int radius) {
+  if (radius <= 0) return;
+  std::vector<float> tmp;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int y = 0; y < h; ++y) boxLine(&a[static_cast<std::size_t>(y) * w], w, 1, radius, tmp);
+    for (int x = 0; x < w; ++x) boxLine(&a[x], h, w, radius, tmp);
+  }
+}
+
+SDL_Surface* toRgba(SDL_Surface* s) {
+  if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+// Sutherland-Hodgman against one edge of the box: keeps points where
+// side(p) >= 0; `cut` gives the crossing between two points.
+template <class Side>
+void clipEdge(const std::vector<rt::Point>& in, std::vector<rt::Point>& out, Side side) {
+  out.clear();
+  std::size_t n = in.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const rt::Point& p = in[i];
+    const rt::Point& q = in[(i + 1) % n];
+    double sp = side(p), sq = side(q);
+    if (sp >= 0) out.push_back(p);
+    if ((sp >= 0) != (sq >= 0)) {
+      double t = sp / (sp - sq);
+      out.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+    }
+  }
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDir, rt::Log* log)
+    : r_(r), artDir_(std::move(artDir)), fontDir_(std::move(fontDir)), log_(log) {
+  int w = 0, h = 0;
+  if (r_ && SDL_GetRendererOutputSize(r_, &w, &h) == 0 && w > 0 && h > 0) setOutputSize(w, h);
+  SDL_RendererInfo ri;
+  if (r_ && SDL_GetRendererInfo(r_, &ri) == 0 && ri.max_texture_width > 0 &&
+      ri.max_texture_height > 0)
+    maxTexture_ = std::min(ri.max_texture_width, ri.max_texture_height);
+}
+
+SdlRenderer::~SdlRenderer() {
+  dropArtTextures();
+  for (auto& [name, s] : coverage_)
+    if (s) SDL_FreeSurface(s);
+  for (auto& [text, byParams] : texts_)
+    for (auto& [p, e] : byParams) SDL_DestroyTexture(e.tex);
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+}
+
+void SdlRenderer::setOutputSize(int pixelW, int pixelH) {
+  if (pixelW <= 0 || pixelH <= 0) return;
+  if (pixelW == outW_ && pixelH == outH_) return;
+  outW_ = pixelW, outH_ = pixelH;
+  sx_ = pixelW / kStageW, sy_ = pixelH / kStageH;
+  dropArtTextures();
+}
+
+void SdlRenderer::dropArtTextures() {
+  for (auto& [name, t] : textures_) {
+    for (auto& [b, ras] : t.rasters) SDL_DestroyTexture(ras.tex);
+    for (auto& [p, g] : t.glows) SDL_DestroyTexture(g.tex);
+  }
+  textures_.clear();
+}
+
+void SdlRenderer::begin() {
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
+  SDL_RenderClear(r_);
+}
+
+void SdlRenderer::end() { SDL_RenderFlush(r_); }
+
+// --- art files ---------------------------------------------------------------
+
+std::string SdlRenderer::pathOf(const std::string& art) const {
+  return artDir_ + "/" + art + ".svg";
+}
+
+const SdlRenderer::ArtInfo& SdlRenderer::info(const std::string& art) const {
+  auto it = info_.find(art);
+  if (it != info_.end()) return it->second;
+  ArtInfo in;
+  if (!art.empty()) {
+    std::string path = pathOf(art);
+    double w = 0, h = 0;
+    if (svgSize(path, w, h)) {
+      in = {true, w, h};
+    } else if (SDL_Surface* s = rasterise(art, 0, 0)) {
+      // No size written in the file: take the rasteriser's word for it.
+      in = {true, double(s->w), double(s->h)};
+      SDL_FreeSurface(s);
+    }
+  }
+  if (!in.exists) sayOnce(art, "art: missing or unreadable '" + art + "' (" + pathOf(art) + ")");
+  return info_.emplace(art, in).first->second;
+}
+
+bool SdlRenderer::has(const std::string& art) const { return info(art).exists; }
+
+rt::Point SdlRenderer::naturalSize(const std::string& art) const {
+  const ArtInfo& in = info(art);
+  return in.exists ? rt::Point{in.w, in.h} : rt::Point{};
+}
+
+SDL_Surface* SdlRenderer::rasterise(const std::string& art, int w, int h) const {
+  SDL_RWops* rw = SDL_RWFromFile(pathOf(art).c_str(), "rb");
+  if (!rw) return nullptr;
+  SDL_Surface* s = (w > 0 && h > 0) ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
+  SDL_RWclose(rw);
+  ++rasterisations_;
+  if (!s) {
+    sayOnce(art, "art: cannot rasterise '" + art + "': " + IMG_GetError());
+    return nullptr;
+  }
+  return toRgba(s);
+}
+
+// The rasteriser only scales uniformly, so a bucket is one scale for both
+// axes, based on the larger of the two output scales; the quad stretches it.
+double SdlRenderer::bucketScale(int bucket) const {
+  return std::max(sx_, sy_) * std::ldexp(1.0, bucket);
+}
+
+int SdlRenderer::bucketFor(const ArtInfo& in, double pixelsPerUnit) const {
+  // The smallest bucket at least 0.8 of the drawn size: a little softness
+  // while growing is cheaper than rasterising on every step of a tween.
+  double want = 0.8 * pixelsPerUnit / std::max(sx_, sy_);
+  int k = static_cast<int>(std::ceil(std::log2(want) - 1e-9));
+  k = std::clamp(k, kMinBucket, kMaxBucket);
+  while (k > kMinBucket && std::max(in.w, in.h) * bucketScale(k) > maxTexture_) --k;
+  return k;
+}
+
+const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const ArtInfo& in,
+                                               int bucket, SDL_Surface** keep) {
+  auto& rasters = textures_[art].rasters;
+  auto it = rasters.find(bucket);
+  if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
+  double s = bucketScale(bucket);
+  int w = std::max(1, static_cast<int>(std::lround(in.w * s)));
+  int h = std::max(1, static_cast<int>(std::lround(in.h * s)));
+  Raster ras;
+  if (SDL_Surface* surf = rasterise(art, w, h)) {
+    ras = {makeTexture(r_, surf), surf->w, surf->h};
+    if (keep)
+      *keep = surf;
+    else
+      SDL_FreeSurface(surf);
+  }
+  // A failure is remembered too, so a broken file is not retried every frame.
+  Raster& stored = rasters.emplace(bucket, ras).first->second;
+  return stored.tex ? &stored : nullptr;
+}
+
+const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art,
+                                                         const ArtInfo& in, int bucket,
+                                                         const rt::Glow& glow) {
+  GlowParams key{bucket, glow.colour, glow.blur, glow.strength, glow.inner};
+  auto& glows = textures_[art].glows;
+  auto it = glows.find(key);
+  if (it != glows.end()) return it->second.tex ? &it->second : nullptr;
+
+  GlowTexture g;
+  SDL_Surface* src = nullptr;
+  const Raster* ras = raster(art, in, bucket, &src);
+  if (ras && !src) src = rasterise(art, ras->w, ras->h);
+  if (src && SDL_LockSurface(src) == 0) {
+    // The blur is in stage units; a bucket is drawn at about one texture
+    // pixel per output pixel, so one stage unit is about one output scale.
+    double radiusPx = std::max(0.0, glow.blur) * std::max(sx_, sy_);
+    int box = radiusPx > 0 ? std::max(1, static_cast<int>(std::lround(radiusPx / 2))) : 0;
+    int m = box > 0 ? 3 * box + 1 : 0;  // room for the blur to spread
+    int w = src->w, h = src->h, pw = w + 2 * m, ph = h + 2 * m;
+    float strength = static_cast<float>(std::clamp(glow.strength, 0.0, 1e6));
+
+    // Outer glow spreads the silhouette outwards; inner glow spreads the
+    // outside inwards and keeps only what lands on the shape.
+    std::vector<float> a(static_cast<std::size_t>(pw) * ph, glow.inner ? 1.0f : 0.0f);
+    auto srcAlpha = [&](int x, int y) {
+      return static_cast<const Uint8*>(src->pixels)[y * src->pitch + x * 4 + 3] / 255.0f;
+    };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float sa = srcAlpha(x, y);
+        a[static_cast<std::size_t>(y + m) * pw + x + m] = glow.inner ? 1.0f - sa : sa;
+      }
+    blur(a, pw, ph, box);
+
+    int ow = glow.inner ? w : pw, oh = glow.inner ? h : ph, off = glow.inner ? m : 0;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out) {
+      Uint8 cr = (glow.colour >> 16) & 0xFF, cg = (glow.colour >> 8) & 0xFF, cb = glow.colour & 0xFF;
+      for (int y = 0; y < oh; ++y) {
+        Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < ow; ++x) {
+          float v = a[static_cast<std::size_t>(y + off) * pw + x + off] * strength;
+          if (glow.inner) v *= srcAlpha(x, y);
+          row[x * 4 + 0] = cr, row[x * 4 + 1] = cg, row[x * 4 + 2] = cb;
+          row[x * 4 + 3] = toByte(std::min(1.0f, v));
+        }
+      }
+      g.tex = makeTexture(r_, out);
+      g.marginX = g.marginY = glow.inner ? 0 : m;
+      g.w = w, g.h = h;
+      SDL_FreeSurface(out);
+    }
+    SDL_UnlockSurface(src);
+  }
+  if (src) SDL_FreeSurface(src);
+  GlowTexture& stored = glows.emplace(key, g).first->second;
+  return stored.tex ? &stored : nullptr;
+}
+
+void SdlRenderer::preload(const std::vector<std::string>& arts) {
+  for (const std::string& art : arts) {
+    const ArtInfo& in = info(art);
+    if (!in.exists) continue;
+    double natural = std::max(sx_, sy_);
+    raster(art, in, bucketFor(in, natural), nullptr);
+  }
+}
+
+// --- drawing -----------------------------------------------------------------
+
+void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x0, double y0,
+                              double x1, double y1, double alpha, const rt::Iris* iris) {
+  Uint8 a = toByte(alpha);
+  if (!tex || a == 0 || x1 <= x0 || y1 <= y0) return;
+
+  poly_.clear();
+  poly_.push_back({x0, y0});
+  poly_.push_back({x1, y0});
+  poly_.push_back({x1, y1});
+  poly_.push_back({x0, y1});
+  if (iris) {
+    double r = iris->radius;
+    bool coversBox = true;
+    for (const rt::Point& p : poly_)
+      coversBox &= std::hypot(p.x - iris->centre.x, p.y - iris->centre.y) <= r;
+    if (!coversBox) {
+      poly_.clear();
+      for (int i = 0; i < kIrisPoints; ++i) {
+        double t = 2 * M_PI * i / kIrisPoints;
+        poly_.push_back({iris->centre.x + r * std::cos(t), iris->centre.y + r * std::sin(t)});
+      }
+      clipEdge(poly_, polyTmp_, [&](rt::Point p) { return p.x - x0; });
+      clipEdge(polyTmp_, poly_, [&](rt::Point p) { return x1 - p.x; });
+      clipEdge(poly_, polyTmp_, [&](rt::Point p) { return p.y - y0; });
+      clipEdge(polyTmp_, poly_, [&](rt::Point p) { return y1 - p.y; });
+    }
+  }
+  if (poly_.size() < 3) return;
+
+  verts_.clear();
+  for (const rt::Point& p : poly_) {
+    rt::Point q = full.apply(p);
+    SDL_Vertex v;
+    v.position = {static_cast<float>(q.x), static_cast<float>(q.y)};
+    // Geometry ignores the texture's alpha mod, so the fade rides on the
+    // vertex colour.
+    v.color = {255, 255, 255, a};
+    v.tex_coord = {static_cast<float>((p.x - x0) / (x1 - x0)),
+                   static_cast<float>((p.y - y0) / (y1 - y0))};
+    verts_.push_back(v);
+  }
+  indices_.clear();
+  for (int i = 1; i + 1 < static_cast<int>(verts_.size()); ++i) {
+    indices_.push_back(0);
+    indices_.push_back(i);
+    indices_.push_back(i + 1);
+  }
+  SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+}
+
+void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w, double h,
+                      double alpha, const rt::Glow* glow, const rt::Iris* iris) {
+  if (alpha <= 0 || w <= 0 || h <= 0) return;
+  if (iris && iris->radius == 0) return;
+  const rt::Iris* seen = iris && iris->radius > 0 ? iris : nullptr;
+  const ArtInfo& in = info(art);
+  if (!in.exists) return;
+
+  rt::Affine full = rt::Affine{sx_, 0, 0, sy_, 0, 0} * world;
+  double drawnW = w * full.scaleX(), drawnH = h * full.scaleY();
+  if (drawnW < 1e-3 || drawnH < 1e-3) return;
+  int bucket = bucketFor(in, std::max(drawnW / in.w, drawnH / in.h));
+
+  if (glow && !glow->inner) {
+    if (const GlowTexture* g = glowTexture(art, in, bucket, *glow)) {
+      double mx = g->marginX * w / g->w, my = g->marginY * h / g->h;
+      drawTexture(g->tex, full, -mx, -my, w + mx, h + my, alpha, seen);
+    }
+  }
+  if (const Raster* ras = raster(art, in, bucket, nullptr))
+    drawTexture(ras->tex, full, 0, 0, w, h, alpha, seen);
+  if (glow && glow->inner) {
+    if (const GlowTexture* g = glowTexture(art, in, bucket, *glow))
+      drawTexture(g->tex, full, 0, 0, w, h, alpha, seen);
+  }
+}
+
+// --- text --------------------------------------------------------------------
+
+TTF_Font* SdlRenderer::font(int px, bool bold) {
+  auto key = std::make_pair(px, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  std::string path = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+  if (!f) sayOnce(path, "text: cannot open font " + path + ": " + TTF_GetError());
+  fonts_.emplace(key, f);
+  return f;
+}
+
+const SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& value,
+                                                       const TextParams& p) {
+  auto outer = texts_.find(value);
+  if (outer != texts_.end()) {
+    auto inner = outer->second.find(p);
+    if (inner != outer->second.end()) {
+      textAge_.splice(textAge_.begin(), textAge_, inner->second.age);
+      return inner->second.tex ? &inner->second : nullptr;
+    }
+  }
+
+  TextEntry e;
+  if (TTF_Font* f = font(p.px, p.bold)) {
+    TTF_SetFontWrappedAlign(f, p.align == rt::TextStyle::Centre  ? TTF_WRAPPED_ALIGN_CENTER
+                               : p.align == rt::TextStyle::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                 : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Color c{Uint8((p.colour >> 16) & 0xFF), Uint8((p.colour >> 8) & 0xFF),
+                Uint8(p.colour & 0xFF), 255};
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, value.c_str(), c, p.wrap)) {
+      e = {makeTexture(r_, s), s->w, s->h, {}};
+      SDL_FreeSurface(s);
+    }
+  }
+
+  if (textAge_.size() >= kTextCacheSize) {
+    auto& [oldText, oldParams] = textAge_.back();
+    auto o = texts_.find(*oldText);
+    auto i = o->second.find(oldParams);
+    SDL_DestroyTexture(i->second.tex);
+    o->second.erase(i);
+    textAge_.pop_back();
+    if (o->second.empty()) texts_.erase(o);
+  }
+  auto& byParams = texts_[value];
+  const std::string* key = &texts_.find(value)->first;
+  textAge_.emplace_front(key, p);
+  e.age = textAge_.begin();
+  TextEntry& stored = byParams.emplace(p, e).first->second;
+  return stored.tex ? &stored : nullptr;
+}
+
+void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
+                       const rt::Affine& world, double w, double h, double alpha) {
+  if (value.empty() || alpha <= 0 || w <= 0 || style.size <= 0) return;
+  rt::Affine full = rt::Affine{sx_, 0, 0, sy_, 0, 0} * world;
+  // One font size for both axes: the geometric mean of the scales, so a
+  // stretched stage stays about as sharp one way as the other.
+  double scale = std::sqrt(std::fabs(full.a * full.d - full.b * full.c));
+  if (scale < 1e-6) return;
+  int px = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 1000);
+  double perUnit = px / style.size;  // texture pixels per local unit
+  int wrap = std::max(1, static_cast<int>(std::floor(w * perUnit)));
+
+  const TextEntry* e = textTexture(value, {px, style.bold, style.colour, wrap, style.align});
+  if (!e) return;
+  double tw = e->w / perUnit, th = e->h / perUnit;
+  double x0 = style.align == rt::TextStyle::Centre  ? (w - tw) / 2
+              : style.align == rt::TextStyle::Right ? w - tw
+                                                    : 0;
+  double y0 = (h - th) / 2;
+  drawTexture(e->tex, full, x0, y0, x0 + tw, y0 + th, alpha, nullptr);
+}
+
+// --- hit-testing and screenshots ----------------------------------------------
+
+double SdlRenderer::coverage(const std::string& art, double u, double v) const {
+  if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return 0;
+  auto it = coverage_.find(art);
+  if (it == coverage_.end()) {
+    const ArtInfo& in = info(art);
+    SDL_Surface* s = nullptr;
+    if (in.exists)
+      s = rasterise(art, std::max(1, static_cast<int>(std::lround(in.w))),
+                    std::max(1, static_cast<int>(std::lround(in.h))));
+    it = coverage_.emplace(art, s).first;
+  }
+  SDL_Surface* s = it->second;
+  if (!s) return 0;
+  int x = std::min(s->w - 1, static_cast<int>(u * s->w));
+  int y = std::min(s->h - 1, static_cast<int>(v * s->h));
+  if (SDL_LockSurface(s) != 0) return 0;
+  Uint8 a = static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3];
+  SDL_UnlockSurface(s);
+  return a / 255.0;
+}
+
+bool SdlRenderer::savePng(const std::string& path) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    say("screenshot: no output to read: " + std::string(SDL_GetError()));
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) say("screenshot: cannot write " + path + ": " + SDL_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+// --- log -----------------------------------------------------------------------
+
+void SdlRenderer::say(const std::string& text) const {
+  if (log_) log_->line(text);
+}
+
+void SdlRenderer::sayOnce(const std::string& what, const std::string& text) const {
+  if (said_.insert(what).second) say(text);
+}

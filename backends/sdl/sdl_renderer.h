@@ -1,0 +1,159 @@
+// Draws the display tree with an SDL renderer: SVG art rasterised into
+// textures, text through SDL_ttf, glows and the iris reveal. Also answers the
+// runtime's hit-test questions from the same pictures, so a tap lands on what
+// the player sees.
+//
+// The 960 x 640 stage is stretched to fill the output exactly. Each SVG is
+// rasterised once per size bucket (powers of two of its natural size at the
+// output scale) and kept as a texture; a frame never rasterises unless it
+// meets a size it has not seen. Works on a software renderer, which the
+// headless driver uses, so a headless screenshot is what the window shows.
+//
+// Owned by the backend; the stage calls begin/art/text/end once per frame.
+// Create after TTF_Init and destroy before TTF_Quit. Not thread-safe.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/render.h"
+#include "runtime/services.h"
+
+class SdlRenderer : public rt::Renderer, public rt::ArtSource {
+ public:
+  // `log` may be null. Art "a/b" is read from <artDir>/a/b.svg.
+  SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDir, rt::Log* log);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Output size in pixels; the stage is stretched to fill it exactly (x and
+  // y scale independently), anchored top-left. A new size drops the art
+  // textures, since their buckets depend on it.
+  void setOutputSize(int pixelW, int pixelH);
+
+  void begin() override;  // clears to the deep shade
+  void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
+           const rt::Glow* glow, const rt::Iris* iris) override;
+  void text(const std::string& value, const rt::TextStyle& style, const rt::Affine& world,
+            double w, double h, double alpha) override;
+  void end() override;  // does not present
+
+  bool has(const std::string& art) const override;
+  double coverage(const std::string& art, double u, double v) const override;
+
+  // Natural size of an art from its SVG, in stage units; (0,0) if missing.
+  rt::Point naturalSize(const std::string& art) const;
+
+  // Writes what has been drawn so far to a PNG.
+  bool savePng(const std::string& path);
+
+  // Rasterises these arts now at their natural size for the current output
+  // size, so the first frames that show them do not have to.
+  void preload(const std::vector<std::string>& arts);
+
+  // How many SVG rasterisations have happened so far.
+  int rasterisations() const { return rasterisations_; }
+
+ private:
+  struct ArtInfo {
+    bool exists = false;
+    double w = 0, h = 0;
+  };
+  struct Raster {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+  struct GlowTexture {
+    SDL_Texture* tex = nullptr;
+    int marginX = 0, marginY = 0;  // texture pixels added on each side
+    int w = 0, h = 0;              // size without the margins
+  };
+  struct GlowParams {
+    int bucket;
+    rt::Colour colour;
+    double blur, strength;
+    bool inner;
+    bool operator<(const GlowParams& o) const {
+      return std::tie(bucket, colour, blur, strength, inner) <
+             std::tie(o.bucket, o.colour, o.blur, o.strength, o.inner);
+    }
+  };
+  // Everything rasterised from one SVG for the current output size.
+  struct ArtTextures {
+    std::map<int, Raster> rasters;  // by bucket
+    std::map<GlowParams, GlowTexture> glows;
+  };
+  struct TextParams {
+    int px;
+    bool bold;
+    rt::Colour colour;
+    int wrap;
+    int align;
+    bool operator<(const TextParams& o) const {
+      return std::tie(px, bold, colour, wrap, align) <
+             std::tie(o.px, o.bold, o.colour, o.wrap, o.align);
+    }
+  };
+  // The text string keys the outer map so that a lookup on a frame where
+  // nothing changed allocates nothing.
+  using TextAge = std::list<std::pair<const std::string*, TextParams>>;
+  struct TextEntry {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    TextAge::iterator age;
+  };
+
+  const ArtInfo& info(const std::string& art) const;
+  std::string pathOf(const std::string& art) const;
+  SDL_Surface* rasterise(const std::string& art, int w, int h) const;
+  int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
+  double bucketScale(int bucket) const;
+  // The texture for a bucket, rasterising it if needed. When `keep` is given
+  // and a rasterisation happens, the surface is handed over instead of freed.
+  const Raster* raster(const std::string& art, const ArtInfo& in, int bucket,
+                       SDL_Surface** keep);
+  const GlowTexture* glowTexture(const std::string& art, const ArtInfo& in, int bucket,
+                                 const rt::Glow& glow);
+  const TextEntry* textTexture(const std::string& value, const TextParams& p);
+  TTF_Font* font(int px, bool bold);
+  void dropArtTextures();
+  void say(const std::string& text) const;
+  void sayOnce(const std::string& what, const std::string& text) const;
+
+  // Draws the texture over the local rectangle (x0,y0)-(x1,y1) under the
+  // output-space transform, optionally seen through the iris circle.
+  void drawTexture(SDL_Texture* tex, const rt::Affine& full, double x0, double y0, double x1,
+                   double y1, double alpha, const rt::Iris* iris);
+
+  SDL_Renderer* r_;
+  std::string artDir_, fontDir_;
+  rt::Log* log_;
+  int outW_ = 960, outH_ = 640;
+  double sx_ = 1, sy_ = 1;  // output pixels per stage unit
+  int maxTexture_ = 4096;
+
+  mutable std::unordered_map<std::string, ArtInfo> info_;
+  mutable std::unordered_map<std::string, SDL_Surface*> coverage_;
+  mutable std::set<std::string> said_;
+  mutable int rasterisations_ = 0;
+
+  std::unordered_map<std::string, ArtTextures> textures_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
+  TextAge textAge_;  // most recently used first
+
+  // Scratch space for the iris polygon, reused so frames do not allocate.
+  std::vector<rt::Point> poly_, polyTmp_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
+};

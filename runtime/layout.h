@@ -1,0 +1,87 @@
+// The layout of every clip class: frame count, labels, the art each frame
+// shows, the box it is drawn in, text fields and the children declared with
+// the frame span they live on. Loaded from assets/layout/*.json; behaviour
+// lives in C++ (see registry.h). A bad definition is a LayoutError naming the
+// file and the entry.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/render.h"
+
+namespace rt {
+
+struct LayoutError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ClassDef;
+
+// A keyframe of a layout motion: the child's properties at a parent frame.
+// Properties between keyframes are interpolated linearly.
+struct MotionKey {
+  int frame = 1;
+  std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
+};
+
+struct TextDef {
+  std::string value;
+  TextStyle style;
+};
+
+struct ChildDecl {
+  std::string name;
+  std::string className;             // a named class, or empty for an inline one
+  std::shared_ptr<ClassDef> inlineDef;  // set when the child defines its own look
+  int from = 1, to = 1 << 30;        // frame span on the parent's timeline
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+  bool visible = true;
+  std::vector<MotionKey> motion;
+};
+
+struct ClassDef {
+  std::string name;
+  std::string file;  // where it was defined, for messages
+  int frames = 1;
+  std::map<std::string, int> labels;
+  // Art per frame (index 0 = frame 1); "" draws nothing on that frame.
+  std::vector<std::string> frameArt;
+  double w = 0, h = 0;    // the art's box
+  double ax = 0, ay = 0;  // anchor: the box is drawn at (-ax, -ay)
+  bool autoplay = false;  // plays from frame 1 when created
+  bool hitArea = false;   // hit-tested as its whole box, not its drawn pixels
+  bool isInline = false;  // defined inside a parent's child list
+  std::optional<TextDef> text;
+  std::vector<ChildDecl> children;
+
+  std::string artAt(int frame) const;
+  int frameOf(const std::string& label) const;  // 0 when unknown
+  std::string labelOf(int frame) const;         // "" when none
+  const ChildDecl* child(const std::string& name, int frame) const;
+};
+
+class Layouts {
+ public:
+  // Loads every *.json file of the directory; throws LayoutError.
+  void loadDirectory(const std::string& dir);
+  // Loads one JSON document (an object of class definitions).
+  void loadText(const std::string& text, const std::string& file);
+  const ClassDef* find(const std::string& name) const;
+  // Inline and named definitions resolved for a declaration.
+  const ClassDef* resolve(const ChildDecl& decl) const;
+  std::vector<std::string> names() const;
+  // Every look a behaviour class has: its named layout and the inline ones.
+  std::vector<const ClassDef*> variants(const std::string& name) const;
+
+ private:
+  void addInlineVariants(const ClassDef& def);
+  std::map<std::string, std::shared_ptr<ClassDef>> classes_;
+  std::map<std::string, std::vector<const ClassDef*>> variants_;
+};
+
+}  // namespace rt

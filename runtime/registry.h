@@ -1,0 +1,51 @@
+// Behaviour classes by class name, with the children each one's scripts
+// expect on each frame. check() compares that with the layout at start-up,
+// so a script never looks for a child the layout forgot.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/layout.h"
+
+namespace rt {
+
+class Clip;
+
+// Children (paths of instance names) a class's scripts use on a frame, given
+// by number or label; frame 0 with an empty label means every frame.
+struct Needs {
+  int frame = 0;
+  std::string label;
+  std::vector<std::string> children;
+};
+
+class Registry {
+ public:
+  using Factory = std::function<std::unique_ptr<Clip>()>;
+
+  void add(const std::string& className, Factory make, std::vector<Needs> needs = {});
+  template <class T>
+  void add(const std::string& className, std::vector<Needs> needs = {}) {
+    add(className, [] { return std::unique_ptr<Clip>(new T()); }, std::move(needs));
+  }
+  bool has(const std::string& className) const { return entries_.count(className) > 0; }
+  // nullptr when the class has no behaviour of its own.
+  std::unique_ptr<Clip> make(const std::string& className) const;
+  // One message per fault, e.g.
+  // "class Ads, frame 2 (playpage): no child named 'loadbtn'".
+  std::vector<std::string> check(const Layouts& layouts) const;
+  std::vector<std::string> classes() const;
+
+ private:
+  struct Entry {
+    Factory make;
+    std::vector<Needs> needs;
+  };
+  std::map<std::string, Entry> entries_;
+};
+
+}  // namespace rt

@@ -1,0 +1,309 @@
+#include "runtime/stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+Stage::Stage(const Layouts& layouts, const Registry& registry, const ArtSource* art,
+             Services services)
+    : layouts_(layouts), registry_(registry), art_(art), services_(services) {}
+
+Stage::~Stage() {
+  // Timers and tweens may hold callbacks into clips; drop them first.
+  timers_.clear();
+  tweens_.clear();
+  listeners_.clear();
+  if (root_) root_->discard();
+}
+
+std::unique_ptr<Clip> Stage::make(const ClassDef& def, const std::string& name) {
+  std::unique_ptr<Clip> c = def.name.empty() ? nullptr : registry_.make(def.name);
+  if (!c) c = std::make_unique<Clip>();
+  c->name_ = name;
+  c->def_ = &def;
+  c->stage_ = this;
+  if (def.text) c->text_ = TextField{def.text->value, def.text->style};
+  return c;
+}
+
+Clip* Stage::start(const std::string& rootClass) {
+  const ClassDef* def = layouts_.find(rootClass);
+  static const ClassDef kBare;
+  if (!def) {
+    log("no layout for the root class " + rootClass);
+    def = &kBare;
+  }
+  root_ = make(*def, "root");
+  root_->playing_ = def->autoplay;
+  root_->enterFrame(1, true);
+  return root_.get();
+}
+
+Clip* Stage::standIn() {
+  if (!standIn_) {
+    static const ClassDef kBare;
+    standIn_ = make(kBare, "(missing)");
+  }
+  // Whatever a script did to the last stand-in must not leak into the next.
+  standIn_->x = standIn_->y = 0;
+  standIn_->visible = true;
+  return standIn_.get();
+}
+
+void Stage::log(const std::string& line) {
+  if (services_.log) services_.log->line(line);
+}
+
+void Stage::bury(std::unique_ptr<Clip> c) { graveyard_.push_back(std::move(c)); }
+
+void Stage::flushGraveyard() {
+  // Freeing a clip may free clips it buried itself; loop until settled.
+  while (!graveyard_.empty()) {
+    auto dead = std::move(graveyard_);
+    graveyard_.clear();
+    dead.clear();
+  }
+}
+
+// --- clock -----------------------------------------------------------------
+
+void Stage::tick() {
+  ++frames_;
+  runTimers();
+  runTweens();
+  runTimelines();
+  flushGraveyard();
+}
+
+void Stage::advance(double ms) {
+  double until = now() + ms - 1e-6;
+  while (now() < until) tick();
+}
+
+Stage::TimerId Stage::after(double ms, std::function<void()> fn, LifeToken owner) {
+  bool hasOwner = !owner.expired();
+  timers_.push_back({nextId_, now() + std::max(0.0, ms), 0, std::move(fn), owner, hasOwner});
+  return nextId_++;
+}
+
+Stage::TimerId Stage::every(double ms, std::function<void()> fn, LifeToken owner) {
+  bool hasOwner = !owner.expired();
+  double interval = std::max(1.0, ms);
+  timers_.push_back({nextId_, now() + interval, interval, std::move(fn), owner, hasOwner});
+  return nextId_++;
+}
+
+void Stage::cancel(TimerId id) {
+  for (auto& t : timers_)
+    if (t.id == id) t.fn = nullptr;
+}
+
+bool Stage::timerActive(TimerId id) const {
+  for (auto& t : timers_)
+    if (t.id == id && t.fn) return true;
+  return false;
+}
+
+int Stage::activeTimers() const {
+  int n = 0;
+  for (auto& t : timers_) n += t.fn ? 1 : 0;
+  return n;
+}
+
+void Stage::runTimers() {
+  double t = now() + 1e-6;
+  for (;;) {
+    // The earliest due timer first; ties by creation order.
+    Timer* next = nullptr;
+    for (auto& tm : timers_)
+      if (tm.fn && tm.due <= t && (!next || tm.due < next->due ||
+                                   (tm.due == next->due && tm.id < next->id)))
+        next = &tm;
+    if (!next) break;
+    if (next->hasOwner && next->owner.expired()) {
+      next->fn = nullptr;
+      continue;
+    }
+    auto fn = next->fn;
+    if (next->interval > 0) next->due += next->interval;
+    else next->fn = nullptr;
+    fn();  // may add or cancel timers; `next` is not used after this
+  }
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                               [](const Timer& tm) { return !tm.fn; }),
+                timers_.end());
+}
+
+// --- tweens ------------------------------------------------------------------
+
+namespace {
+double* field(Clip* c, int i) {
+  double* f[6] = {&c->x, &c->y, &c->scaleX, &c->scaleY, &c->rotation, &c->alpha};
+  return f[i];
+}
+}  // namespace
+
+void Stage::tween(Clip* clip, double seconds, To to, Ease e, std::function<void()> done) {
+  if (!clip || !clip->alive()) return;
+  killTweens(clip);
+  Tween tw{clip, clip->life(), now(), std::max(0.0, seconds * 1000.0), e, {}, {}, {},
+           std::move(done)};
+  std::optional<double> target[6] = {to.x, to.y, to.scaleX, to.scaleY, to.rotation, to.alpha};
+  for (int i = 0; i < 6; ++i) {
+    tw.has[i] = target[i].has_value();
+    tw.from[i] = *field(clip, i);
+    tw.to[i] = target[i].value_or(tw.from[i]);
+  }
+  tweens_.push_back(std::move(tw));
+}
+
+void Stage::killTweens(Clip* clip) {
+  for (auto& tw : tweens_)
+    if (tw.clip == clip) tw.clip = nullptr;
+}
+
+bool Stage::tweening(const Clip* clip) const {
+  for (auto& tw : tweens_)
+    if (tw.clip == clip && !tw.life.expired()) return true;
+  return false;
+}
+
+void Stage::runTweens() {
+  // Completion callbacks may start tweens; those wait for the next frame.
+  size_t count = tweens_.size();
+  std::vector<std::function<void()>> finished;
+  for (size_t i = 0; i < count; ++i) {
+    Tween& tw = tweens_[i];
+    if (!tw.clip || tw.life.expired()) {
+      tw.clip = nullptr;
+      continue;
+    }
+    double t = tw.duration <= 0 ? 1 : (now() - tw.start) / tw.duration;
+    double k = ease(tw.ease, std::min(1.0, t));
+    for (int p = 0; p < 6; ++p)
+      if (tw.has[p]) *field(tw.clip, p) = tw.from[p] + (tw.to[p] - tw.from[p]) * k;
+    if (t >= 1) {
+      tw.clip = nullptr;
+      if (tw.done) finished.push_back(std::move(tw.done));
+    }
+  }
+  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                               [](const Tween& tw) { return !tw.clip; }),
+                tweens_.end());
+  for (auto& fn : finished) fn();
+}
+
+// --- timelines ---------------------------------------------------------------
+
+namespace {
+void collect(Clip* c, std::vector<std::pair<Clip*, LifeToken>>& out) {
+  out.push_back({c, c->life()});
+  for (int i = 0; i < c->numChildren(); ++i) collect(c->childAt(i), out);
+}
+}  // namespace
+
+void Stage::runTimelines() {
+  if (!root_) return;
+  // Scripts may add or discard clips while the tree is stepped: take the
+  // list at the start, skip what died on the way, free it afterwards.
+  std::vector<std::pair<Clip*, LifeToken>> all;
+  collect(root_.get(), all);
+  for (auto& [c, life] : all) {
+    if (life.expired()) continue;
+    if (c->playing_ && c->totalFrames() > 1) {
+      int next = c->frame_ >= c->totalFrames() ? 1 : c->frame_ + 1;
+      c->enterFrame(next, false);
+    }
+  }
+  for (auto& [c, life] : all) {
+    if (life.expired() || !c->enterFrame_) continue;
+    auto fn = c->enterFrame_;
+    fn();
+  }
+}
+
+// --- pointer input -------------------------------------------------------------
+
+Clip* Stage::hitTest(Point p) const {
+  if (!root_) return nullptr;
+  return root_->hitTarget(p, Affine{});
+}
+
+bool Stage::handCursorAt(Point p) const {
+  for (Clip* c = hitTest(p); c; c = c->parent())
+    if (c->handCursor) return true;
+  return false;
+}
+
+void Stage::dispatch(PointerType type, Clip* target, Point p) {
+  std::vector<std::pair<Clip*, LifeToken>> chain;
+  for (Clip* c = target; c; c = c->parent()) chain.push_back({c, c->life()});
+  PointerEvent ev{type, p, target, nullptr};
+  for (auto& [c, life] : chain) {
+    if (life.expired()) continue;
+    auto& h = c->handlers_[static_cast<int>(type)];
+    if (!h) continue;
+    ev.currentTarget = c;
+    auto fn = h;
+    fn(ev);
+  }
+  if (type == PointerType::Up || type == PointerType::Move) {
+    std::vector<Listener> ls;
+    for (auto& l : listeners_)
+      if (l.type == type && l.fn && !(l.hasOwner && l.owner.expired())) ls.push_back(l);
+    for (auto& l : ls) {
+      // A listener removed by an earlier one in this round does not run.
+      bool still = false;
+      for (auto& cur : listeners_) still = still || (cur.id == l.id && cur.fn);
+      if (!still) continue;
+      ev.currentTarget = nullptr;
+      l.fn(ev);
+    }
+  }
+  flushGraveyard();
+}
+
+void Stage::pointerDown(Point p) {
+  pointer_ = p;
+  Clip* t = hitTest(p);
+  downClip_ = t;
+  downTarget_ = t ? t->life() : LifeToken{};
+  if (t) dispatch(PointerType::Down, t, p);
+}
+
+void Stage::pointerUp(Point p) {
+  pointer_ = p;
+  Clip* t = hitTest(p);
+  bool click = t && t == downClip_ && !downTarget_.expired();
+  downClip_ = nullptr;
+  downTarget_.reset();
+  LifeToken life = t ? t->life() : LifeToken{};
+  dispatch(PointerType::Up, t, p);
+  if (click && !life.expired()) dispatch(PointerType::Click, t, p);
+}
+
+void Stage::pointerMove(Point p) {
+  pointer_ = p;
+  dispatch(PointerType::Move, hitTest(p), p);
+}
+
+Stage::ListenerId Stage::listen(PointerType type, PointerHandler handler, LifeToken owner) {
+  bool hasOwner = !owner.expired();
+  listeners_.push_back({nextId_, type, std::move(handler), owner, hasOwner});
+  return nextId_++;
+}
+
+void Stage::unlisten(ListenerId id) {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                  [id](const Listener& l) { return l.id == id; }),
+                   listeners_.end());
+}
+
+void Stage::render(Renderer& r) const {
+  r.begin();
+  if (root_) root_->renderInto(r, Affine{}, 1, nullptr, nullptr, nullptr);
+  r.end();
+}
+
+}  // namespace rt

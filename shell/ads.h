@@ -1,0 +1,110 @@
+// Ads: the root game object. It owns every screen (its ten frames), the
+// root game fields (clock, score, held items, sound settings) and the root
+// operations every clip of the game calls.
+//
+// The operations are grouped by subsystem in their own files: screens and
+// start-up (ads.cpp), area navigation (navigation.cpp), the play clock
+// (clock.cpp), sound and the settings popup (sound.cpp), the saved game
+// (state/saved_game.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/clip.h"
+#include "runtime/registry.h"
+#include "runtime/stage.h"
+#include "runtime/value.h"
+
+class Ads : public rt::Clip {
+ public:
+  static constexpr int kTotalItems = 38;
+  // The six areas: root frames 4 to 9.
+  static constexpr int kFirstArea = 4, kLastArea = 9;
+
+  Ads();
+  // The root of the tree a clip hangs in, as the game object (nullptr when
+  // the clip is not in a game tree).
+  static Ads* of(rt::Clip* any);
+  static void registerClasses(rt::Registry& r);
+
+  // --- root game fields ----------------------------------------------------
+  bool once = false;
+  bool gametimeStart = false, gameStatus = false;
+  bool timedeactive = false, gametimePause = false, timeback = false;
+  double timeCnt = 0;
+  long timerunss = 0;
+  std::string min = "0", sec = "0";
+  long score = 0;
+  std::vector<int> array;  // held item ids in bar order
+  int total = kTotalItems;
+  rt::Clip* anothermov = nullptr;
+  long ans = 0;
+  bool bg_mut = false, ef_mut = false, mutStart = false, adStatus = false;
+  rt::Stage::TimerId gid = 0;
+  // Fields that exist only to be saved and restored; nothing reads them.
+  rt::Value clueArr = rt::Value::array({""});
+  rt::Value backArray = rt::Value::array(), puzzlearry = rt::Value::array();
+  rt::Value arr = rt::Value::array(), dummyarry = rt::Value::array();
+  rt::Value pFrame, sizingMc, cleartimer;
+  rt::Clip* dummymovieclip = nullptr;
+  std::string subSoundObj;
+  long ksk = 0, objectTaken = 0, gesec = 0, sub = 0, mm = 0;
+
+  // A root field by name, for the driver and the saved game; null if unknown.
+  rt::Value field(const std::string& name) const;
+
+  // --- screens (ads.cpp) ---------------------------------------------------
+  void playNow1();
+  void loadbtn_fun();
+  void ttd();
+  void nxtpage();
+  void playNow();
+  void coomonfunscalls();
+  void resetvaribl();
+  // Continue is offered for a store that names a valid area.
+  bool canContinue() const;
+
+  // --- areas (navigation.cpp) ------------------------------------------------
+  void areaEntry(int frame);
+  void Right_btnFun();
+  void Left_btnFun();
+  void Up_btnFun();
+  void Down_btnFun();
+  void prev();
+
+  // --- clock (clock.cpp) -------------------------------------------------------
+  void gametimer();
+  static std::string clockLabel(long seconds);
+
+  // --- sound, popup, lifecycle (sound.cpp) -------------------------------------
+  void playSound(const std::string& name);
+  void soundFun_new();
+  void BgonFun();
+  void mutefun();
+  void mutTween();
+  void handleActivate();
+  void handleDeactivate();
+  void handleKeys(const std::string& key);
+  void onResume();
+
+  // --- saved game (state/saved_game.cpp) ---------------------------------------
+  void saveFun();
+  void loadFun();
+
+  // --- hooks other subsystems fill in ----------------------------------------
+  void same_obj_funs();
+  void inventrys();
+  void DisabledFunc();
+  void EnabledFunc();
+
+ private:
+  void startupFrame();
+  void menuFrame();
+  void introFrame();
+  void endFrame();
+  void musicOn();
+  rt::Stage& st() { return *stage(); }
+  rt::Services& services() { return stage()->services(); }
+  bool noticesSubscribed_ = false;
+};

@@ -1,0 +1,209 @@
+// The full save and the restore of a game.
+//
+// The store is outside input: a file may be damaged, edited or written by
+// an older build. Every value is checked on the way in; a value that does
+// not fit is treated as absent (false, 0, empty) and a log line names it,
+// so a bad save can cost progress but never crash or corrupt the game.
+#include <set>
+
+#include "shell/ads.h"
+#include "state/my_var.h"
+
+namespace {
+
+// Hotspots per area, root frames 4 to 9: the highest TopCount each allows.
+constexpr int kHotspots[] = {7, 5, 5, 5, 4, 7};
+
+// Pieces each piece counter can hold.
+long counterLimit(const std::string& name) {
+  if (name == "IconCount") return 4;
+  if (name == "IconCount1") return 2;
+  if (name == "IconCount2") return 4;
+  if (name == "IconCount3") return 6;
+  return 1000000;
+}
+
+struct Reader {
+  rt::KeyValueStore& so;
+  rt::Log* log;
+
+  void reject(const std::string& key, const rt::Value& v, const std::string& why) const {
+    if (log) log->line("saved game: ignoring \"" + key + "\" = " + v.dump() + " (" + why + ")");
+  }
+  // An integer in [lo, hi]; `fallback` when absent or bad.
+  long integer(const std::string& key, long lo, long hi, long fallback = 0) const {
+    rt::Value v = so.read(key);
+    if (v.is_null()) return fallback;
+    if (!v.is_number() || v.get<double>() != static_cast<double>(static_cast<long>(v.get<double>()))) {
+      reject(key, v, "not a whole number");
+      return fallback;
+    }
+    long n = static_cast<long>(v.get<double>());
+    if (n < lo || n > hi) {
+      reject(key, v, "outside " + std::to_string(lo) + ".." + std::to_string(hi));
+      return fallback;
+    }
+    return n;
+  }
+  double number(const std::string& key, double lo, double hi, double fallback = 0) const {
+    rt::Value v = so.read(key);
+    if (v.is_null()) return fallback;
+    if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
+      reject(key, v, "not a number in range");
+      return fallback;
+    }
+    return v.get<double>();
+  }
+  bool boolean(const std::string& key) const {
+    rt::Value v = so.read(key);
+    if (v.is_null()) return false;
+    if (!v.is_boolean()) {
+      reject(key, v, "not true or false");
+      return false;
+    }
+    return v.get<bool>();
+  }
+  rt::Value list(const std::string& key, rt::Value fallback) const {
+    rt::Value v = so.read(key);
+    if (v.is_null()) return fallback;
+    if (!v.is_array()) {
+      reject(key, v, "not a list");
+      return fallback;
+    }
+    return v;
+  }
+  // A clock text: the decimal digits a label shows.
+  std::string digits(const std::string& key, const std::string& fallback) const {
+    rt::Value v = so.read(key);
+    if (v.is_null()) return fallback;
+    if (v.is_string()) {
+      std::string s = v.get<std::string>();
+      bool ok = !s.empty() && s.size() <= 7;
+      for (char c : s) ok = ok && c >= '0' && c <= '9';
+      if (ok) return s;
+    }
+    reject(key, v, "not a clock text");
+    return fallback;
+  }
+  std::vector<int> items(const std::string& key) const {
+    rt::Value v = so.read(key);
+    if (v.is_null()) return {};
+    std::vector<int> out;
+    std::set<int> seen;
+    if (!v.is_array() || v.size() > static_cast<size_t>(Ads::kTotalItems)) {
+      reject(key, v, "not a list of item ids");
+      return {};
+    }
+    for (auto& e : v) {
+      if (!e.is_number_integer() || e.get<long>() < 1 || e.get<long>() > Ads::kTotalItems ||
+          !seen.insert(e.get<int>()).second) {
+        reject(key, v, "item ids must be 1..38, each once");
+        return {};
+      }
+      out.push_back(e.get<int>());
+    }
+    return out;
+  }
+};
+
+rt::Value orNull(const std::string& s) { return s.empty() ? rt::Value() : rt::Value(s); }
+
+}  // namespace
+
+void Ads::saveFun() {
+  rt::KeyValueStore* so = MyVar::so();
+  if (!once || !so) return;
+  auto clipName = [](rt::Clip* c) { return c ? rt::Value(c->name()) : rt::Value(); };
+  so->write("clueArr", clueArr);
+  so->write("lastFrame", MyVar::get("lastFrame"));
+  so->write("timeCnt", timeCnt);
+  so->write("gameStatus", gameStatus);
+  so->write("bgSndObj", rt::Value("bgSound"));
+  so->write("gid", gid);
+  so->write("cleartimer", cleartimer);
+  so->write("backArray", backArray);
+  so->write("sizingMc", sizingMc);
+  so->write("dummymovieclip", clipName(dummymovieclip));
+  so->write("min", min);
+  so->write("sec", sec);
+  so->write("ksk", ksk);
+  so->write("objectTaken", objectTaken);
+  so->write("timerunss", timerunss);
+  so->write("subSoundObj", orNull(subSoundObj));
+  so->write("score", score);
+  so->write("anothermov", clipName(anothermov));
+  so->write("ans", ans);
+  so->write("pFrame", pFrame);
+  so->write("gesec", gesec);
+  so->write("puzzlearry", puzzlearry);
+  so->write("arr", arr);
+  so->write("sub", sub);
+  so->write("mm", mm);
+  so->write("array", array);
+  for (auto& name : MyVar::savedNames())
+    if (name != "lastFrame") so->write(name, MyVar::get(name));
+  if (!so->flush() && services().log) services().log->line("saved game: flush failed");
+}
+
+void Ads::loadFun() {
+  rt::KeyValueStore* so = MyVar::so();
+  if (!so) return;
+  Reader in{*so, services().log};
+  long last = in.integer("lastFrame", kFirstArea, kLastArea);
+  MyVar::set("lastFrame", last);
+  timeCnt = in.number("timeCnt", 0, 480);
+  gameStatus = in.boolean("gameStatus");
+  array = in.items("array");
+  clueArr = in.list("clueArr", rt::Value::array({""}));
+  cleartimer = rt::Value();
+  backArray = in.list("backArray", rt::Value::array());
+  sizingMc = rt::Value();
+  // Runtime objects of the last run are of no use now; they are made anew.
+  dummymovieclip = nullptr;
+  anothermov = nullptr;
+  // A long game is fine; a clock of more than a thousand hours is not a save.
+  timerunss = in.integer("timerunss", 0, 3600L * 1000);
+  min = in.digits("min", timerunss ? clockLabel(timerunss).substr(0, clockLabel(timerunss).find(':')) : "0");
+  sec = in.digits("sec", timerunss ? clockLabel(timerunss).substr(clockLabel(timerunss).find(':') + 1) : "0");
+  ksk = in.integer("ksk", 0, 1000000);
+  objectTaken = in.integer("objectTaken", 0, 1000000);
+  subSoundObj.clear();
+  score = in.integer("score", 0, 7L * 3600 * 1000);
+  // "once" is never written; whatever a store holds there, the one-time
+  // set-up must run for the continued game.
+  if (!so->read("once").is_null()) in.reject("once", so->read("once"), "never saved");
+  once = false;
+  ans = in.integer("ans", 0, kTotalItems);
+  pFrame = rt::Value();
+  gesec = in.integer("gesec", 0, 1000000);
+  puzzlearry = in.list("puzzlearry", rt::Value::array());
+  arr = dummyarry = in.list("arr", rt::Value::array());
+  sub = in.integer("sub", 0, 1000000);
+  mm = in.integer("mm", 0, 1000000);
+  int hotspots = last ? kHotspots[last - kFirstArea] : 0;
+  for (auto& name : MyVar::savedNames()) {
+    if (name == "lastFrame") continue;
+    switch (MyVar::type(name)) {
+      case MyVar::Type::Bool:
+        MyVar::set(name, in.boolean(name));
+        break;
+      case MyVar::Type::Int:
+        if (name == "TopCount") MyVar::set(name, in.integer(name, 0, hotspots));
+        else MyVar::set(name, in.integer(name, 0, 1000, name == "lastFrame" ? 0 : 1));
+        break;
+      case MyVar::Type::Number:
+        MyVar::set(name, in.number(name, 0, counterLimit(name), name == "panelFrame" ? 1 : 0));
+        break;
+      case MyVar::Type::Text: {
+        rt::Value v = so->read(name);
+        static const std::set<std::string> areas = {"", "main", "f1", "f2", "f3", "f4", "f5"};
+        if (v.is_string() && areas.count(v.get<std::string>())) MyVar::set(name, v);
+        else {
+          if (!v.is_null()) in.reject(name, v, "not an area label");
+          MyVar::set(name, "");
+        }
+        break;
+      }
+    }
+  }
+}

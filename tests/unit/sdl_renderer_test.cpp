@@ -1,0 +1,445 @@
+// The SDL renderer on a software renderer, checked by reading back pixels.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_renderer.h"
+
+#ifndef TARNWYK_TEST_FIXTURES
+#define TARNWYK_TEST_FIXTURES "tests/fixtures"
+#endif
+
+namespace {
+
+using rt::Affine;
+
+struct Rgb {
+  int r, g, b;
+};
+
+const Rgb kBack{0x1F, 0x3A, 0x33};
+const Rgb kRed{255, 0, 0};
+const Rgb kBlue{0, 0, 255};
+const Rgb kAccent{0xF2, 0xB1, 0x34};
+
+bool near(Rgb a, Rgb b, int tol = 6) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string show(Rgb c) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "(%d,%d,%d)", c.r, c.g, c.b);
+  return buf;
+}
+
+struct Lines : rt::Log {
+  std::vector<std::string> lines;
+  void line(const std::string& text) override { lines.push_back(text); }
+};
+
+// A frame read back from the renderer.
+struct Frame {
+  int w = 0, h = 0;
+  std::vector<Uint8> px;
+  Rgb at(int x, int y) const {
+    const Uint8* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+// Bounding box of the pixels a predicate picks inside a rectangle.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+  double cx() const { return (left + right) / 2.0; }
+  double cy() const { return (top + bottom) / 2.0; }
+  int height() const { return bottom - top + 1; }
+  int width() const { return right - left + 1; }
+};
+
+// Ink on paper, anti-aliased edges included; the greenish background is not.
+bool dark(Rgb c) { return c.r + c.g + c.b < 300 && c.r >= c.g - 5; }
+
+Box findDark(const Frame& f, int x0, int y0, int x1, int y1) {
+  Box b;
+  for (int y = std::max(0, y0); y < std::min(f.h, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(f.w, x1); ++x)
+      if (dark(f.at(x, y))) {
+        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+        ++b.count;
+      }
+  return b;
+}
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    IMG_Init(IMG_INIT_PNG);
+  }
+  static void TearDownTestSuite() {
+    IMG_Quit();
+    TTF_Quit();
+  }
+
+  void SetUp() override { make(960, 640); }
+  void TearDown() override { destroy(); }
+
+  void make(int w, int h) {
+    destroy();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface_, nullptr) << SDL_GetError();
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+    r = std::make_unique<SdlRenderer>(sdl_, TARNWYK_TEST_FIXTURES "/art",
+                                      "/usr/share/fonts/truetype/dejavu", &log);
+    r->setOutputSize(w, h);
+  }
+  void destroy() {
+    r.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+    sdl_ = nullptr, surface_ = nullptr;
+  }
+
+  Frame grab() {
+    r->end();
+    Frame f;
+    SDL_GetRendererOutputSize(sdl_, &f.w, &f.h);
+    f.px.resize(static_cast<std::size_t>(f.w) * f.h * 4);
+    EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, f.px.data(), f.w * 4), 0);
+    return f;
+  }
+
+  // One art on a cleared frame.
+  Frame drawOne(const std::string& art, const Affine& world, double w, double h,
+                double alpha = 1, const rt::Glow* glow = nullptr, const rt::Iris* iris = nullptr) {
+    r->begin();
+    r->art(art, world, w, h, alpha, glow, iris);
+    return grab();
+  }
+
+  Lines log;
+  std::unique_ptr<SdlRenderer> r;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+};
+
+struct Probe {
+  int x, y;
+  Rgb want;
+};
+
+void expectPixels(const Frame& f, const std::vector<Probe>& probes, const std::string& what) {
+  for (const Probe& p : probes)
+    EXPECT_TRUE(near(f.at(p.x, p.y), p.want))
+        << what << " at (" << p.x << "," << p.y << "): got " << show(f.at(p.x, p.y)) << " want "
+        << show(p.want);
+}
+
+TEST_F(SdlRendererTest, ArtFillsItsBoxAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::string art;
+    Affine world;
+    double w, h;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"square at natural size", "red_square", Affine::make(100, 100, 1, 1, 0), 100, 100,
+       {{150, 150, kRed}, {102, 102, kRed}, {197, 197, kRed}, {97, 150, kBack}, {203, 150, kBack},
+        {150, 97, kBack}, {150, 203, kBack}}},
+      {"square into a wide box", "red_square", Affine::make(300, 300, 1, 1, 0), 200, 50,
+       {{305, 325, kRed}, {495, 325, kRed}, {505, 325, kBack}, {400, 355, kBack}}},
+      {"scaled by the transform", "red_square", Affine::make(100, 100, 2, 0.5, 0), 100, 100,
+       {{295, 120, kRed}, {305, 120, kBack}, {150, 148, kRed}, {150, 153, kBack}}},
+      {"circle keeps its corners clear", "blue_circle", Affine::make(500, 200, 1, 1, 0), 100,
+       100, {{550, 250, kBlue}, {505, 250, kBlue}, {503, 203, kBack}, {597, 297, kBack}}},
+      {"rotated a quarter turn", "red_square", Affine::make(400, 300, 1, 1, 90), 200, 50,
+       {{375, 400, kRed}, {375, 495, kRed}, {355, 305, kRed}, {450, 320, kBack},
+        {375, 295, kBack}, {405, 400, kBack}, {375, 505, kBack}}},
+  };
+  for (const Case& c : cases) {
+    Frame f = drawOne(c.art, c.world, c.w, c.h);
+    expectPixels(f, c.probes, c.name);
+  }
+}
+
+TEST_F(SdlRendererTest, StageStretchesToTheOutput) {
+  struct Case {
+    int w, h;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {1920, 640, {{205, 150, kRed}, {395, 150, kRed}, {195, 150, kBack}, {405, 150, kBack},
+                   {300, 195, kRed}, {300, 205, kBack}}},
+      {960, 1280, {{150, 205, kRed}, {150, 395, kRed}, {150, 195, kBack}, {150, 405, kBack},
+                   {195, 300, kRed}, {205, 300, kBack}}},
+      {480, 320, {{52, 52, kRed}, {98, 98, kRed}, {47, 75, kBack}, {75, 103, kBack}}},
+  };
+  for (const Case& c : cases) {
+    make(c.w, c.h);
+    Frame f = drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100);
+    ASSERT_EQ(f.w, c.w);
+    expectPixels(f, c.probes, std::to_string(c.w) + "x" + std::to_string(c.h));
+  }
+}
+
+TEST_F(SdlRendererTest, AlphaBlendsOverWhatIsBehind) {
+  Frame f = drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100, 0.5);
+  Rgb half{(255 + kBack.r) / 2, kBack.g / 2, kBack.b / 2};
+  EXPECT_TRUE(near(f.at(150, 150), half, 5)) << show(f.at(150, 150));
+
+  f = drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100, 0);
+  EXPECT_TRUE(near(f.at(150, 150), kBack)) << show(f.at(150, 150));
+}
+
+TEST_F(SdlRendererTest, IrisShowsOnlyWhatIsInsideTheCircle) {
+  // The square covers (100,100)-(200,200); iris centres are in its box units.
+  struct Case {
+    const char* name;
+    rt::Iris iris;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"small circle in the middle", {{50, 50}, 20},
+       {{150, 150, kRed}, {150, 135, kRed}, {165, 150, kRed}, {150, 125, kBack},
+        {115, 115, kBack}, {185, 185, kBack}}},
+      {"circle on a corner is cut by the box", {{0, 0}, 40},
+       {{110, 110, kRed}, {125, 105, kRed}, {160, 160, kBack}, {95, 95, kBack}, {95, 110, kBack}}},
+      {"circle larger than the box", {{50, 50}, 1000}, {{102, 102, kRed}, {197, 197, kRed}}},
+      {"radius zero draws nothing", {{50, 50}, 0}, {{150, 150, kBack}, {102, 102, kBack}}},
+      {"negative radius is no iris", {{50, 50}, -1}, {{102, 102, kRed}, {197, 197, kRed}}},
+  };
+  for (const Case& c : cases) {
+    Frame f = drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100, 1, nullptr, &c.iris);
+    expectPixels(f, c.probes, c.name);
+  }
+}
+
+TEST_F(SdlRendererTest, GlowTintsAroundOrInsideTheShape) {
+  // The square covers (200,200)-(300,300).
+  const Affine at = Affine::make(200, 200, 1, 1, 0);
+  rt::Glow outer;  // accent, blur 8, strength 2
+  rt::Glow inner;
+  inner.inner = true;
+
+  auto towardAccent = [](Rgb c, Rgb from) {
+    // Closer to the accent than the colour underneath.
+    auto d = [](Rgb a, Rgb b) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    return d(c, from) > 60 && d(c, kAccent) < d(from, kAccent);
+  };
+
+  Frame plain = drawOne("red_square", at, 100, 100);
+  Frame out = drawOne("red_square", at, 100, 100, 1, &outer);
+  Frame in = drawOne("red_square", at, 100, 100, 1, &inner);
+
+  for (auto [x, y] : {std::pair{196, 250}, {250, 196}, {304, 250}, {250, 304}}) {
+    EXPECT_TRUE(near(plain.at(x, y), kBack)) << "no glow " << x << "," << y;
+    EXPECT_TRUE(towardAccent(out.at(x, y), kBack)) << "outer " << x << "," << y << " "
+                                                   << show(out.at(x, y));
+    EXPECT_TRUE(near(in.at(x, y), kBack)) << "inner stays inside " << x << "," << y;
+  }
+  // Far from the edge nothing is tinted, and the shape itself stays on top.
+  EXPECT_TRUE(near(out.at(150, 250), kBack));
+  EXPECT_TRUE(near(out.at(250, 250), kRed));
+  // The inner rim sits just inside the edge, not in the middle.
+  EXPECT_TRUE(towardAccent(in.at(202, 250), kRed)) << show(in.at(202, 250));
+  EXPECT_TRUE(towardAccent(in.at(250, 298), kRed)) << show(in.at(250, 298));
+  EXPECT_TRUE(near(in.at(250, 250), kRed)) << show(in.at(250, 250));
+  EXPECT_TRUE(near(plain.at(202, 250), kRed));
+
+  // A wider blur reaches further out.
+  rt::Glow wide = outer;
+  wide.blur = 24;
+  Frame far = drawOne("red_square", at, 100, 100, 1, &wide);
+  EXPECT_TRUE(near(out.at(185, 250), kBack, 12)) << show(out.at(185, 250));
+  EXPECT_TRUE(towardAccent(far.at(185, 250), kBack)) << show(far.at(185, 250));
+}
+
+TEST_F(SdlRendererTest, CoverageFollowsThePicture) {
+  struct Case {
+    const char* art;
+    double u, v, want;
+  } cases[] = {
+      {"blue_circle", 0.5, 0.5, 1},   {"blue_circle", 0.02, 0.02, 0},
+      {"blue_circle", 0.98, 0.5, 1},  {"blue_circle", 0.98, 0.98, 0},
+      {"red_square", 0.001, 0.001, 1}, {"red_square", 1.0, 1.0, 1},
+      {"red_square", 1.2, 0.5, 0},    {"red_square", 0.5, -0.1, 0},
+      {"no_such_art", 0.5, 0.5, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(r->coverage(c.art, c.u, c.v), c.want, 0.01) << c.art << " " << c.u << "," << c.v;
+
+  // Each art was rasterised once for all those questions.
+  int n = r->rasterisations();
+  r->coverage("blue_circle", 0.3, 0.3);
+  r->coverage("red_square", 0.3, 0.3);
+  EXPECT_EQ(r->rasterisations(), n);
+
+  EXPECT_TRUE(r->has("red_square"));
+  EXPECT_FALSE(r->has("no_such_art"));
+  EXPECT_FALSE(r->has(""));
+}
+
+TEST_F(SdlRendererTest, NaturalSizeComesFromTheFile) {
+  struct Case {
+    const char* art;
+    double w, h;
+  } cases[] = {{"red_square", 100, 100}, {"wide_bar", 200, 50}, {"no_such_art", 0, 0}};
+  for (const Case& c : cases) {
+    rt::Point p = r->naturalSize(c.art);
+    EXPECT_DOUBLE_EQ(p.x, c.w) << c.art;
+    EXPECT_DOUBLE_EQ(p.y, c.h) << c.art;
+  }
+  // The viewBox-only file draws at that size too.
+  Frame f = drawOne("wide_bar", Affine::make(100, 100, 1, 1, 0), 200, 50);
+  expectPixels(f, {{295, 145, {0, 255, 0}}, {305, 125, kBack}}, "wide_bar");
+}
+
+TEST_F(SdlRendererTest, RasterisesOncePerSizeBucket) {
+  int start = r->rasterisations();
+  double last = 0;
+  for (int i = 0; i < 30; ++i) {
+    last = 1.0 + i * 0.01;
+    r->begin();
+    r->art("red_square", Affine::make(100, 100, last, last, 0), 100, 100, 1, nullptr, nullptr);
+    r->end();
+  }
+  int tween = r->rasterisations() - start;
+  EXPECT_GE(tween, 1);
+  EXPECT_LE(tween, 2);
+  // The last frame still shows the square at its scaled size.
+  Frame f = grab();
+  int edge = static_cast<int>(100 + 100 * last);
+  expectPixels(f, {{edge - 3, 150, kRed}, {edge + 3, 150, kBack}}, "scaled square");
+
+  // A much larger size needs a new picture, once.
+  int before = r->rasterisations();
+  for (int i = 0; i < 3; ++i) drawOne("red_square", Affine::make(0, 0, 4, 4, 0), 100, 100);
+  EXPECT_EQ(r->rasterisations(), before + 1);
+
+  // A glow reuses the rasterisation of its bucket.
+  rt::Glow g;
+  before = r->rasterisations();
+  for (int i = 0; i < 3; ++i) drawOne("blue_circle", Affine::make(0, 0, 1, 1, 0), 100, 100, 1, &g);
+  EXPECT_EQ(r->rasterisations(), before + 1);
+
+  // A new output size starts over.
+  r->setOutputSize(480, 320);
+  before = r->rasterisations();
+  drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100);
+  EXPECT_EQ(r->rasterisations(), before + 1);
+}
+
+TEST_F(SdlRendererTest, PreloadMeansTheFirstFrameDoesNotRasterise) {
+  r->preload({"blue_circle", "red_square", "no_such_art"});
+  int before = r->rasterisations();
+  Frame f = drawOne("blue_circle", Affine::make(0, 0, 1, 1, 0), 100, 100);
+  r->art("red_square", Affine::make(200, 0, 1, 1, 0), 100, 100, 1, nullptr, nullptr);
+  EXPECT_EQ(r->rasterisations(), before);
+  EXPECT_TRUE(near(f.at(50, 50), kBlue));
+}
+
+TEST_F(SdlRendererTest, MissingArtDrawsNothingAndIsReportedOnce) {
+  rt::Glow g;
+  rt::Iris iris{{10, 10}, 5};
+  r->begin();
+  for (int i = 0; i < 3; ++i) {
+    r->art("no/such_art", Affine::make(100, 100, 1, 1, 0), 100, 100, 1, nullptr, nullptr);
+    r->art("no/such_art", Affine::make(100, 100, 1, 1, 0), 100, 100, 1, &g, &iris);
+  }
+  Frame f = grab();
+  EXPECT_TRUE(near(f.at(150, 150), kBack));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("no/such_art"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(SdlRendererTest, TextIsPlacedInItsBox) {
+  // Paper behind a 400 x 60 box at (100,100), ink text on it.
+  auto drawText = [&](const std::string& value, rt::TextStyle::Align align, double scale,
+                      double w, double h) {
+    rt::TextStyle style;
+    style.align = align;
+    r->begin();
+    Affine world = Affine::make(100, 100, scale, scale, 0);
+    r->art("paper", world, w, h, 1, nullptr, nullptr);
+    r->text(value, style, world, w, h, 1);
+    return grab();
+  };
+
+  struct Case {
+    rt::TextStyle::Align align;
+    const char* name;
+  } cases[] = {{rt::TextStyle::Left, "left"},
+               {rt::TextStyle::Centre, "centre"},
+               {rt::TextStyle::Right, "right"}};
+  for (const Case& c : cases) {
+    Frame f = drawText("Hello", c.align, 1, 400, 60);
+    Box in = findDark(f, 100, 100, 500, 160);
+    Box all = findDark(f, 0, 0, f.w, f.h);
+    ASSERT_GT(in.count, 50) << c.name;
+    EXPECT_EQ(all.count, in.count) << c.name << ": ink outside the box";
+    EXPECT_NEAR(in.cy(), 130, 4) << c.name;
+    EXPECT_GT(in.height(), 14) << c.name;
+    EXPECT_LT(in.height(), 24) << c.name;
+    if (c.align == rt::TextStyle::Left) {
+      EXPECT_NEAR(in.left, 102, 4);
+    } else if (c.align == rt::TextStyle::Centre) {
+      EXPECT_NEAR(in.cx(), 300, 4);
+    } else {
+      EXPECT_NEAR(in.right, 498, 4);
+    }
+  }
+
+  // The font grows with the transform, not by stretching small glyphs.
+  Box one = findDark(drawText("Hello", rt::TextStyle::Left, 1, 400, 60), 0, 0, 960, 640);
+  Box two = findDark(drawText("Hello", rt::TextStyle::Left, 2, 400, 60), 0, 0, 960, 640);
+  EXPECT_NEAR(two.height() / double(one.height()), 2.0, 0.2);
+  EXPECT_NEAR(two.width() / double(one.width()), 2.0, 0.2);
+
+  // Long text wraps to the box width and the lines stack.
+  Frame f = drawText("the quick brown fox jumps over the lazy dog", rt::TextStyle::Left, 1, 150,
+                     200);
+  Box wrapped = findDark(f, 0, 0, f.w, f.h);
+  EXPECT_GE(wrapped.left, 100);
+  EXPECT_LE(wrapped.right, 250);
+  EXPECT_GT(wrapped.height(), 3 * 24);
+  EXPECT_NEAR(wrapped.cy(), 200, 8);
+}
+
+TEST_F(SdlRendererTest, SavePngWritesTheFrame) {
+  r->begin();
+  r->art("red_square", Affine::make(0, 0, 1, 1, 0), 100, 100, 1, nullptr, nullptr);
+  r->end();
+  std::string path = testing::TempDir() + "sdl_renderer_test_frame.png";
+  std::remove(path.c_str());
+  ASSERT_TRUE(r->savePng(path));
+
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 960);
+  EXPECT_EQ(s->h, 640);
+  auto at = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  EXPECT_TRUE(near(at(50, 50), kRed)) << show(at(50, 50));
+  EXPECT_TRUE(near(at(500, 500), kBack)) << show(at(500, 500));
+  SDL_FreeSurface(s);
+  std::remove(path.c_str());
+
+  EXPECT_FALSE(r->savePng("/nonexistent-dir/frame.png"));
+}
+
+}  // namespace
