@@ -69,7 +69,9 @@ const Wave& bassWave() {
 
 class Osc {
  public:
-  Osc(const Wave& wave, double hz, double phase = 0) : wave_(&wave), inc_(hz / kRate), phase_(phase) {}
+  // phase: where in the cycle to start, in cycles (any value).
+  Osc(const Wave& wave, double hz, double phase = 0)
+      : wave_(&wave), inc_(hz / kRate), phase_(phase - std::floor(phase)) {}
 
   float next() { return step(inc_); }
   // For voices whose pitch glides.

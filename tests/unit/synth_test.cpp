@@ -98,19 +98,33 @@ double shareAbove(const synth::Pcm& p, double hz) {
 
 // How sharply a loop turns where its end joins its start, against how it
 // moves just either side: order 1 compares steps (a click, a DC step),
-// order 2 changes of slope (a kink).
-double seamJump(const std::vector<double>& x, int order) {
-  const long n = static_cast<long>(x.size());
-  auto at = [&](long i) { return x[((i % n) + n) % n]; };
+// order 2 changes of slope (a kink, a note cut off). The signal is first
+// averaged over 4 samples, read as a loop, so that hiss from the shaker
+// does not hide a click under it.
+double seamJump(const std::vector<double>& raw, int order) {
+  const long n = static_cast<long>(raw.size());
+  const long w = 4;
+  auto wrap = [n](long i) { return ((i % n) + n) % n; };
+  std::vector<double> x(n);
+  for (long i = 0; i < n; ++i) {
+    for (long k = 0; k < w; ++k) x[i] += raw[wrap(i - k)] / w;
+  }
   auto d = [&](long i) {
-    return order == 1 ? at(i) - at(i - 1) : at(i + 1) - 2 * at(i) + at(i - 1);
+    return order == 1 ? x[wrap(i)] - x[wrap(i - 1)]
+                      : x[wrap(i + 1)] - 2 * x[wrap(i)] + x[wrap(i - 1)];
   };
-  const double seam = order == 1 ? std::fabs(d(0)) : std::max(std::fabs(d(0)), std::fabs(d(-1)));
+  // Samples -1 .. w+1 all see the join through the averaging.
+  double seam = 0;
+  for (long i = -1; i <= w + 1; ++i) seam = std::max(seam, std::fabs(d(i)));
   const long span = 2205;  // 50 ms each side
   double e = 0;
-  for (long i = 2; i < span; ++i) e += d(i) * d(i) + d(-1 - i) * d(-1 - i);
-  return seam / std::sqrt(e / (2 * (span - 2)) + 1e-18);
+  for (long i = w + 3; i < span; ++i) e += d(i) * d(i) + d(-2 - i) * d(-2 - i);
+  return seam / std::sqrt(e / (2 * (span - w - 3)) + 1e-18);
 }
+
+// A join no sharper than twice the usual turn of the signal around it. The
+// music can do so: its loop joins on a downbeat where every onset swells in.
+constexpr double kSeamLimit = 2.0;
 
 class RecordingLog : public rt::Log {
  public:
@@ -180,8 +194,8 @@ TEST(Synth, SeamCheckCatchesBrokenLoops) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(seamJump(c.x, 1) < 4, c.clean1) << seamJump(c.x, 1);
-    EXPECT_EQ(seamJump(c.x, 2) < 4, c.clean2) << seamJump(c.x, 2);
+    EXPECT_EQ(seamJump(c.x, 1) < kSeamLimit, c.clean1) << seamJump(c.x, 1);
+    EXPECT_EQ(seamJump(c.x, 2) < kSeamLimit, c.clean2) << seamJump(c.x, 2);
   }
 }
 
@@ -190,7 +204,7 @@ TEST(Synth, MusicLoopsWithoutASeam) {
   for (int c = 0; c < 2; ++c) {
     const std::vector<double> x = channel(p, c);
     for (int order : {1, 2}) {
-      EXPECT_LT(seamJump(x, order), 4.0) << "channel " << c << ", order " << order;
+      EXPECT_LT(seamJump(x, order), kSeamLimit) << "channel " << c << ", order " << order;
     }
   }
 }

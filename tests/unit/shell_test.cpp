@@ -1,0 +1,90 @@
+// The game shell: the layout fits the behaviour on every screen, the end
+// screen and Play again, and the clock's label.
+#include <gtest/gtest.h>
+
+#include "tests/unit/game_fixture.h"
+
+TEST(Content, EveryScreenFindsEveryChildItsScriptsUse) {
+  GameFixture g;
+  for (int f = 1; f <= g.root().totalFrames(); ++f) g.root().gotoAndStop(f);
+  for (auto& line : g.fakes.log.lines) ADD_FAILURE() << line;
+}
+
+TEST(Content, AFaultyLayoutIsALoadErrorNamingClassFrameAndChild) {
+  rt::Layouts layouts;
+  layouts.loadText(R"({"Ads": {"frames": 10, "labels": {"playpage": 2}}})", "shell.json");
+  rt::Registry registry;
+  Ads::registerClasses(registry);
+  auto faults = registry.check(layouts);
+  bool named = false;
+  for (auto& f : faults) named = named || f == "class Ads, frame 2 (playpage): no child named 'loadbtn'";
+  EXPECT_TRUE(named);
+}
+
+TEST(EndScreen, ShowsTheScoreAndPlayAgainStartsCleanWithOneClock) {
+  GameFixture g;
+  g.startNewGame();
+  g.wait(3000);
+  MyVar::on("dots_used");
+  MyVar::set("IconCount", 2);
+  MyVar::on("pause_clicked");
+  g.root().array = {21, 10};
+  g.root().saveFun();
+  EXPECT_GT(g.fakes.store.size(), 0u);
+  long score = g.root().score;
+  EXPECT_EQ(score, 21);
+  g.root().gotoAndStop("finalpages");
+  EXPECT_EQ(g.root().find("total_txt")->text(), "21");
+  EXPECT_FALSE(g.root().gametimeStart);
+  g.wait(5000);
+  EXPECT_EQ(g.root().score, score);  // the clock no longer counts
+  EXPECT_GT(g.fakes.sound.stops, 0);
+  // The finished game stays in the store until Play again.
+  EXPECT_GT(g.fakes.store.size(), 0u);
+  g.tap("again_btn");
+  EXPECT_EQ(g.root().currentLabel(), "playpage");
+  EXPECT_EQ(g.fakes.store.size(), 0u);
+  EXPECT_EQ(g.root().find("loadbtn")->currentFrame(), 1);
+  EXPECT_FALSE(MyVar::b("dots_used"));
+  EXPECT_EQ(MyVar::n("IconCount"), 0);
+  EXPECT_TRUE(MyVar::b("pause_clicked"));  // left alone by the reset
+  EXPECT_TRUE(g.root().array.empty());
+  EXPECT_EQ(g.root().score, 0);
+  EXPECT_EQ(g.root().min, "0");
+  EXPECT_FALSE(g.root().once);
+  // A new game counts one second per second from zero.
+  g.tap("play_btn");
+  g.wait(800);
+  g.tap("next_btn");
+  EXPECT_EQ(g.root().find("tmt/timer_txt")->text(), "0:0");
+  g.wait(3000);
+  EXPECT_EQ(g.root().timerunss, 3);
+  EXPECT_EQ(g.root().find("tmt/timer_txt")->text(), "00:03");
+}
+
+TEST(EndScreen, PlayAndNextAndPlayAgainActOnceForADoubleTap) {
+  GameFixture g;
+  auto doubleTap = [&](const char* path) {
+    rt::Point p = g.root().find(path)->bounds().centre();
+    for (int i = 0; i < 2; ++i) g.stage().pointerDown(p), g.stage().pointerUp(p);
+  };
+  g.wait(8000);
+  doubleTap("play_btn");
+  EXPECT_EQ(g.fakes.sound.count("button"), 1);
+  g.wait(800);
+  doubleTap("next_btn");
+  EXPECT_EQ(g.root().currentLabel(), "main");
+  EXPECT_EQ(g.fakes.sound.count("button"), 2);
+  g.root().gotoAndStop("finalpages");
+  doubleTap("again_btn");
+  EXPECT_EQ(g.root().currentLabel(), "playpage");
+  EXPECT_EQ(g.fakes.sound.count("button"), 3);
+}
+
+TEST(Clock, LabelReadsMinutesAndSecondsWithoutAnHourField) {
+  struct Case {
+    long seconds;
+    const char* label;
+  } cases[] = {{0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {600, "10:00"}, {6000, "100:00"}};
+  for (auto& c : cases) EXPECT_EQ(Ads::clockLabel(c.seconds), c.label) << c.seconds;
+}
