@@ -255,6 +255,10 @@ TEST_F(SdlRendererTest, GlowTintsAroundOrInsideTheShape) {
   EXPECT_TRUE(towardAccent(in.at(250, 298), kRed)) << show(in.at(250, 298));
   EXPECT_TRUE(near(in.at(250, 250), kRed)) << show(in.at(250, 250));
   EXPECT_TRUE(near(plain.at(202, 250), kRed));
+  // Inner glow follows the shape, not its box: a circle's box corners stay clear.
+  Frame ring = drawOne("blue_circle", at, 100, 100, 1, &inner);
+  EXPECT_TRUE(near(ring.at(203, 203), kBack)) << show(ring.at(203, 203));
+  EXPECT_TRUE(towardAccent(ring.at(203, 250), kBlue)) << show(ring.at(203, 250));
 
   // A wider blur reaches further out.
   rt::Glow wide = outer;
@@ -404,6 +408,22 @@ TEST_F(SdlRendererTest, TextIsPlacedInItsBox) {
   Box two = findDark(drawText("Hello", rt::TextStyle::Left, 2, 400, 60), 0, 0, 960, 640);
   EXPECT_NEAR(two.height() / double(one.height()), 2.0, 0.2);
   EXPECT_NEAR(two.width() / double(one.width()), 2.0, 0.2);
+  // Glyphs drawn at the larger size keep thin soft edges; stretched ones
+  // would grow their blurred rims along with them.
+  auto softPerSolid = [](const Frame& f) {
+    int soft = 0, solid = 0;
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        Rgb c = f.at(x, y);
+        int sum = c.r + c.g + c.b;
+        if (c.r < c.g - 5) continue;  // background
+        solid += sum < 200;
+        soft += sum >= 300 && sum < 550;
+      }
+    return soft / double(std::max(1, solid));
+  };
+  EXPECT_LT(softPerSolid(drawText("Hello", rt::TextStyle::Left, 2, 400, 60)),
+            0.75 * softPerSolid(drawText("Hello", rt::TextStyle::Left, 1, 400, 60)));
 
   // Long text wraps to the box width and the lines stack.
   Frame f = drawText("the quick brown fox jumps over the lazy dog", rt::TextStyle::Left, 1, 150,
