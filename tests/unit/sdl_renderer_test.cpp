@@ -435,6 +435,30 @@ TEST_F(SdlRendererTest, TextIsPlacedInItsBox) {
   EXPECT_NEAR(wrapped.cy(), 200, 8);
 }
 
+TEST_F(SdlRendererTest, TextCacheSurvivesAChangingClock) {
+  // A clock renders a new string every second; old ones must make way
+  // without disturbing the ones still on screen.
+  rt::TextStyle style;
+  auto frame = [&](const std::string& clock) {
+    r->begin();
+    r->art("paper", Affine::make(100, 100, 1, 1, 0), 400, 120, 1, nullptr, nullptr);
+    r->text("Score", style, Affine::make(100, 100, 1, 1, 0), 400, 60, 1);
+    r->text(clock, style, Affine::make(100, 160, 1, 1, 0), 400, 60, 1);
+    return grab();
+  };
+  Box first = findDark(frame("00:00"), 100, 100, 500, 160);
+  for (int i = 1; i < 300; ++i) {
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d", i / 60, i % 60);
+    frame(clock);
+  }
+  Frame f = frame("00:00");
+  Box score = findDark(f, 100, 100, 500, 160), clock = findDark(f, 100, 160, 500, 220);
+  EXPECT_EQ(score.count, first.count);
+  EXPECT_EQ(score.left, first.left);
+  EXPECT_GT(clock.count, 50);
+}
+
 TEST_F(SdlRendererTest, SavePngWritesTheFrame) {
   r->begin();
   r->art("red_square", Affine::make(0, 0, 1, 1, 0), 100, 100, 1, nullptr, nullptr);
