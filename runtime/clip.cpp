@@ -185,6 +185,7 @@ void Clip::reconcileChildren() {
     auto c = stage_->make(*cdef, decl.name);
     c->x = decl.x, c->y = decl.y, c->scaleX = decl.scaleX, c->scaleY = decl.scaleY;
     c->rotation = decl.rotation, c->alpha = decl.alpha, c->visible = decl.visible;
+    c->mask = decl.mask;
     c->parent_ = this;
     // Stacking follows declaration order among declared children.
     int pos = 0;
@@ -289,6 +290,7 @@ Rect boundsOf(const Clip& c, const Affine& parentWorld) {
   Rect r;
   if (!c.currentArt().empty() || c.isText()) r = world.map(c.artBox());
   for (int i = 0; i < c.numChildren(); ++i) r = r.united(boundsOf(*c.childAt(i), world));
+  if (c.mask) r = r.intersected(parentWorld.map(*c.mask));
   return r;
 }
 
@@ -301,7 +303,8 @@ Rect Clip::bounds() const {
 
 bool Clip::ownArtCovers(Point p, const Affine& world) const {
   std::string art = currentArt();
-  if (art.empty() || !def_ || def_->w <= 0 || def_->h <= 0) return false;
+  if (!def_ || def_->w <= 0 || def_->h <= 0) return false;
+  if (art.empty() && !def_->hitArea) return false;
   Point l = world.inverse().apply(p);
   double u = (l.x + def_->ax) / def_->w, v = (l.y + def_->ay) / def_->h;
   if (u < 0 || v < 0 || u >= 1 || v >= 1) return false;
@@ -313,6 +316,7 @@ namespace {
 
 bool coversFrom(const Clip& c, Point p, const Affine& parentWorld, bool (*own)(const Clip&, Point, const Affine&)) {
   if (!c.visible) return false;
+  if (c.mask && !parentWorld.map(*c.mask).contains(p)) return false;
   Affine world = parentWorld * c.localTransform();
   for (int i = c.numChildren() - 1; i >= 0; --i)
     if (coversFrom(*c.childAt(i), p, world, own)) return true;
@@ -341,6 +345,7 @@ bool Clip::overlaps(const Clip& other) const {
 
 Clip* Clip::hitTarget(Point p, const Affine& parentWorld) {
   if (!visible || !inputEnabled || !alive_) return nullptr;
+  if (mask && !parentWorld.map(*mask).contains(p)) return nullptr;
   Affine world = parentWorld * localTransform();
   for (int i = numChildren() - 1; i >= 0; --i)
     if (Clip* t = children_[i]->hitTarget(p, world)) return t;
@@ -360,6 +365,7 @@ void Clip::renderInto(Renderer& r, const Affine& parentWorld, double parentAlpha
   const Affine* space = irisSpace;
   if (iris) ir = &*iris, space = &world;
   if (ir && ir->radius == 0) return;
+  if (mask) r.pushClip(parentWorld.map(*mask));
   Affine box = world * Affine{1, 0, 0, 1, def_ ? -def_->ax : 0, def_ ? -def_->ay : 0};
   std::string art = currentArt();
   if (!art.empty() && def_) {
@@ -376,6 +382,7 @@ void Clip::renderInto(Renderer& r, const Affine& parentWorld, double parentAlpha
   }
   if (text_ && def_) r.text(text_->value, text_->style, box, def_->w, def_->h, a);
   for (auto& c : children_) c->renderInto(r, world, a, g, ir, space);
+  if (mask) r.popClip();
 }
 
 // --- text and events ---------------------------------------------------------

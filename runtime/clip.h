@@ -105,6 +105,9 @@ class Clip {
   bool tabEnabled = true;
   std::optional<Glow> glow;
   std::optional<Iris> iris;  // in this clip's local units
+  // A window in the parent's units outside which this clip neither draws nor
+  // takes input (a scrolling list moves under a still window).
+  std::optional<Rect> mask;
 
   Affine localTransform() const;
   Affine worldTransform() const;

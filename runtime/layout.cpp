@@ -137,6 +137,13 @@ ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer,
   c.rotation = number(v, "rotation", 0, at);
   c.alpha = number(v, "alpha", 1, at);
   c.visible = v.value("visible", true);
+  if (v.contains("mask")) {
+    const Value& m = v["mask"];
+    if (!m.is_array() || m.size() != 4) at.fail("'mask' must be [x, y, w, h]");
+    for (auto& e : m)
+      if (!e.is_number()) at.fail("'mask' must be [x, y, w, h]");
+    c.mask = Rect{m[0].get<double>(), m[1].get<double>(), m[2].get<double>(), m[3].get<double>()};
+  }
   if (v.contains("motion")) {
     if (!v["motion"].is_array()) at.fail("'motion' must be a list of keyframes");
     for (auto& k : v["motion"]) {

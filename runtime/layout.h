@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/geometry.h"
 #include "runtime/render.h"
 
 namespace rt {
@@ -41,6 +42,7 @@ struct ChildDecl {
   int from = 1, to = 1 << 30;        // frame span on the parent's timeline
   double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
   bool visible = true;
+  std::optional<Rect> mask;  // in the parent's units
   std::vector<MotionKey> motion;
 };
 

@@ -52,6 +52,10 @@ class Renderer {
   virtual void text(const std::string& value, const TextStyle& style, const Affine& world,
                     double w, double h, double alpha) = 0;
   virtual void end() = 0;
+  // Restrict drawing to a stage rectangle until the matching popClip();
+  // nested clips intersect.
+  virtual void pushClip(const Rect& stageRect) { (void)stageRect; }
+  virtual void popClip() {}
 };
 
 }  // namespace rt

@@ -20,9 +20,7 @@ constexpr std::size_t kTextCacheSize = 96;
 // Lowest and highest power-of-two bucket; far beyond anything the game draws.
 constexpr int kMinBucket = -10, kMaxBucket = 6;
 
-Uint8 toByte(double v) {
-  return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L));
-}
+Uint8 toByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
 
 // Value of attribute `name` in the tag text, or "" when absent. The name must
 // start the attribute, so "width" does not match inside "stroke-width".
@@ -60,7 +58,8 @@ bool svgSize(const std::string& path, double& w, double& h) {
   std::size_t open = text.find("<svg");
   if (open == std::string::npos) return false;
   std::size_t close = text.find('>', open);
-  std::string tag = text.substr(open, close == std::string::npos ? std::string::npos : close - open);
+  std::string tag =
+      text.substr(open, close == std::string::npos ? std::string::npos : close - open);
   w = length(attribute(tag, "width"));
   h = length(attribute(tag, "height"));
   if (w > 0 && h > 0) return true;
@@ -179,7 +178,35 @@ void SdlRenderer::begin() {
   SDL_RenderClear(r_);
 }
 
-void SdlRenderer::end() { SDL_RenderFlush(r_); }
+void SdlRenderer::end() {
+  clips_.clear();
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_RenderFlush(r_);
+}
+
+void SdlRenderer::pushClip(const rt::Rect& stageRect) {
+  int x0 = static_cast<int>(std::floor(stageRect.x * sx_));
+  int y0 = static_cast<int>(std::floor(stageRect.y * sy_));
+  int x1 = static_cast<int>(std::ceil((stageRect.x + stageRect.w) * sx_));
+  int y1 = static_cast<int>(std::ceil((stageRect.y + stageRect.h) * sy_));
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (!clips_.empty()) {
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&r, &clips_.back(), &both)) both = SDL_Rect{0, 0, 0, 0};
+    r = both;
+  }
+  clips_.push_back(r);
+  // An empty rectangle would mean "no clip" to SDL: keep one pixel off-screen.
+  SDL_Rect use = r.w > 0 && r.h > 0 ? r : SDL_Rect{-2, -2, 1, 1};
+  SDL_RenderSetClipRect(r_, &use);
+}
+
+void SdlRenderer::popClip() {
+  if (clips_.empty()) return;
+  clips_.pop_back();
+  if (clips_.empty()) SDL_RenderSetClipRect(r_, nullptr);
+  else SDL_RenderSetClipRect(r_, &clips_.back());
+}
 
 // --- art files ---------------------------------------------------------------
 
@@ -263,9 +290,8 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   return stored.tex ? &stored : nullptr;
 }
 
-const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art,
-                                                         const ArtInfo& in, int bucket,
-                                                         const rt::Glow& glow) {
+const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art, const ArtInfo& in,
+                                                         int bucket, const rt::Glow& glow) {
   GlowParams key{bucket, glow.colour, glow.blur, glow.strength, glow.inner};
   auto& glows = textures_[art].glows;
   auto it = glows.find(key);
@@ -300,7 +326,8 @@ const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art,
     int ow = glow.inner ? w : pw, oh = glow.inner ? h : ph, off = glow.inner ? m : 0;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
     if (out) {
-      Uint8 cr = (glow.colour >> 16) & 0xFF, cg = (glow.colour >> 8) & 0xFF, cb = glow.colour & 0xFF;
+      Uint8 cr = (glow.colour >> 16) & 0xFF, cg = (glow.colour >> 8) & 0xFF,
+            cb = glow.colour & 0xFF;
       for (int y = 0; y < oh; ++y) {
         Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
         for (int x = 0; x < ow; ++x) {

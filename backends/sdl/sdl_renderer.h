@@ -44,9 +44,11 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource {
   void begin() override;  // clears to the deep shade
   void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
            const rt::Glow* glow, const rt::Iris* iris) override;
-  void text(const std::string& value, const rt::TextStyle& style, const rt::Affine& world,
-            double w, double h, double alpha) override;
+  void text(const std::string& value, const rt::TextStyle& style, const rt::Affine& world, double w,
+            double h, double alpha) override;
   void end() override;  // does not present
+  void pushClip(const rt::Rect& stageRect) override;
+  void popClip() override;
 
   bool has(const std::string& art) const override;
   double coverage(const std::string& art, double u, double v) const override;
@@ -120,8 +122,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource {
   double bucketScale(int bucket) const;
   // The texture for a bucket, rasterising it if needed. When `keep` is given
   // and a rasterisation happens, the surface is handed over instead of freed.
-  const Raster* raster(const std::string& art, const ArtInfo& in, int bucket,
-                       SDL_Surface** keep);
+  const Raster* raster(const std::string& art, const ArtInfo& in, int bucket, SDL_Surface** keep);
   const GlowTexture* glowTexture(const std::string& art, const ArtInfo& in, int bucket,
                                  const rt::Glow& glow);
   const TextEntry* textTexture(const std::string& value, const TextParams& p);
@@ -139,6 +140,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource {
   std::string artDir_, fontDir_;
   rt::Log* log_;
   int outW_ = 960, outH_ = 640;
+  std::vector<SDL_Rect> clips_;  // nested clip rectangles, in pixels
   double sx_ = 1, sy_ = 1;  // output pixels per stage unit
   int maxTexture_ = 4096;
 

@@ -1,17 +1,16 @@
 // The SDL renderer on a software renderer, checked by reading back pixels.
-#include <gtest/gtest.h>
+#include "backends/sdl/sdl_renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "backends/sdl/sdl_renderer.h"
 
 #ifndef TARNWYK_TEST_FIXTURES
 #define TARNWYK_TEST_FIXTURES "tests/fixtures"
@@ -120,8 +119,8 @@ class SdlRendererTest : public ::testing::Test {
   }
 
   // One art on a cleared frame.
-  Frame drawOne(const std::string& art, const Affine& world, double w, double h,
-                double alpha = 1, const rt::Glow* glow = nullptr, const rt::Iris* iris = nullptr) {
+  Frame drawOne(const std::string& art, const Affine& world, double w, double h, double alpha = 1,
+                const rt::Glow* glow = nullptr, const rt::Iris* iris = nullptr) {
     r->begin();
     r->art(art, world, w, h, alpha, glow, iris);
     return grab();
@@ -140,9 +139,8 @@ struct Probe {
 
 void expectPixels(const Frame& f, const std::vector<Probe>& probes, const std::string& what) {
   for (const Probe& p : probes)
-    EXPECT_TRUE(near(f.at(p.x, p.y), p.want))
-        << what << " at (" << p.x << "," << p.y << "): got " << show(f.at(p.x, p.y)) << " want "
-        << show(p.want);
+    EXPECT_TRUE(near(f.at(p.x, p.y), p.want)) << what << " at (" << p.x << "," << p.y << "): got "
+                                              << show(f.at(p.x, p.y)) << " want " << show(p.want);
 }
 
 TEST_F(SdlRendererTest, ArtFillsItsBoxAndNothingElse) {
@@ -153,18 +151,48 @@ TEST_F(SdlRendererTest, ArtFillsItsBoxAndNothingElse) {
     double w, h;
     std::vector<Probe> probes;
   } cases[] = {
-      {"square at natural size", "red_square", Affine::make(100, 100, 1, 1, 0), 100, 100,
-       {{150, 150, kRed}, {102, 102, kRed}, {197, 197, kRed}, {97, 150, kBack}, {203, 150, kBack},
-        {150, 97, kBack}, {150, 203, kBack}}},
-      {"square into a wide box", "red_square", Affine::make(300, 300, 1, 1, 0), 200, 50,
+      {"square at natural size",
+       "red_square",
+       Affine::make(100, 100, 1, 1, 0),
+       100,
+       100,
+       {{150, 150, kRed},
+        {102, 102, kRed},
+        {197, 197, kRed},
+        {97, 150, kBack},
+        {203, 150, kBack},
+        {150, 97, kBack},
+        {150, 203, kBack}}},
+      {"square into a wide box",
+       "red_square",
+       Affine::make(300, 300, 1, 1, 0),
+       200,
+       50,
        {{305, 325, kRed}, {495, 325, kRed}, {505, 325, kBack}, {400, 355, kBack}}},
-      {"scaled by the transform", "red_square", Affine::make(100, 100, 2, 0.5, 0), 100, 100,
+      {"scaled by the transform",
+       "red_square",
+       Affine::make(100, 100, 2, 0.5, 0),
+       100,
+       100,
        {{295, 120, kRed}, {305, 120, kBack}, {150, 148, kRed}, {150, 153, kBack}}},
-      {"circle keeps its corners clear", "blue_circle", Affine::make(500, 200, 1, 1, 0), 100,
-       100, {{550, 250, kBlue}, {505, 250, kBlue}, {503, 203, kBack}, {597, 297, kBack}}},
-      {"rotated a quarter turn", "red_square", Affine::make(400, 300, 1, 1, 90), 200, 50,
-       {{375, 400, kRed}, {375, 495, kRed}, {355, 305, kRed}, {450, 320, kBack},
-        {375, 295, kBack}, {405, 400, kBack}, {375, 505, kBack}}},
+      {"circle keeps its corners clear",
+       "blue_circle",
+       Affine::make(500, 200, 1, 1, 0),
+       100,
+       100,
+       {{550, 250, kBlue}, {505, 250, kBlue}, {503, 203, kBack}, {597, 297, kBack}}},
+      {"rotated a quarter turn",
+       "red_square",
+       Affine::make(400, 300, 1, 1, 90),
+       200,
+       50,
+       {{375, 400, kRed},
+        {375, 495, kRed},
+        {355, 305, kRed},
+        {450, 320, kBack},
+        {375, 295, kBack},
+        {405, 400, kBack},
+        {375, 505, kBack}}},
   };
   for (const Case& c : cases) {
     Frame f = drawOne(c.art, c.world, c.w, c.h);
@@ -177,10 +205,22 @@ TEST_F(SdlRendererTest, StageStretchesToTheOutput) {
     int w, h;
     std::vector<Probe> probes;
   } cases[] = {
-      {1920, 640, {{205, 150, kRed}, {395, 150, kRed}, {195, 150, kBack}, {405, 150, kBack},
-                   {300, 195, kRed}, {300, 205, kBack}}},
-      {960, 1280, {{150, 205, kRed}, {150, 395, kRed}, {150, 195, kBack}, {150, 405, kBack},
-                   {195, 300, kRed}, {205, 300, kBack}}},
+      {1920,
+       640,
+       {{205, 150, kRed},
+        {395, 150, kRed},
+        {195, 150, kBack},
+        {405, 150, kBack},
+        {300, 195, kRed},
+        {300, 205, kBack}}},
+      {960,
+       1280,
+       {{150, 205, kRed},
+        {150, 395, kRed},
+        {150, 195, kBack},
+        {150, 405, kBack},
+        {195, 300, kRed},
+        {205, 300, kBack}}},
       {480, 320, {{52, 52, kRed}, {98, 98, kRed}, {47, 75, kBack}, {75, 103, kBack}}},
   };
   for (const Case& c : cases) {
@@ -207,10 +247,16 @@ TEST_F(SdlRendererTest, IrisShowsOnlyWhatIsInsideTheCircle) {
     rt::Iris iris;
     std::vector<Probe> probes;
   } cases[] = {
-      {"small circle in the middle", {{50, 50}, 20},
-       {{150, 150, kRed}, {150, 135, kRed}, {165, 150, kRed}, {150, 125, kBack},
-        {115, 115, kBack}, {185, 185, kBack}}},
-      {"circle on a corner is cut by the box", {{0, 0}, 40},
+      {"small circle in the middle",
+       {{50, 50}, 20},
+       {{150, 150, kRed},
+        {150, 135, kRed},
+        {165, 150, kRed},
+        {150, 125, kBack},
+        {115, 115, kBack},
+        {185, 185, kBack}}},
+      {"circle on a corner is cut by the box",
+       {{0, 0}, 40},
        {{110, 110, kRed}, {125, 105, kRed}, {160, 160, kBack}, {95, 95, kBack}, {95, 110, kBack}}},
       {"circle larger than the box", {{50, 50}, 1000}, {{102, 102, kRed}, {197, 197, kRed}}},
       {"radius zero draws nothing", {{50, 50}, 0}, {{150, 150, kBack}, {102, 102, kBack}}},
@@ -243,8 +289,8 @@ TEST_F(SdlRendererTest, GlowTintsAroundOrInsideTheShape) {
 
   for (auto [x, y] : {std::pair{196, 250}, {250, 196}, {304, 250}, {250, 304}}) {
     EXPECT_TRUE(near(plain.at(x, y), kBack)) << "no glow " << x << "," << y;
-    EXPECT_TRUE(towardAccent(out.at(x, y), kBack)) << "outer " << x << "," << y << " "
-                                                   << show(out.at(x, y));
+    EXPECT_TRUE(towardAccent(out.at(x, y), kBack))
+        << "outer " << x << "," << y << " " << show(out.at(x, y));
     EXPECT_TRUE(near(in.at(x, y), kBack)) << "inner stays inside " << x << "," << y;
   }
   // Far from the edge nothing is tinted, and the shape itself stays on top.
@@ -273,10 +319,10 @@ TEST_F(SdlRendererTest, CoverageFollowsThePicture) {
     const char* art;
     double u, v, want;
   } cases[] = {
-      {"blue_circle", 0.5, 0.5, 1},   {"blue_circle", 0.02, 0.02, 0},
-      {"blue_circle", 0.98, 0.5, 1},  {"blue_circle", 0.98, 0.98, 0},
+      {"blue_circle", 0.5, 0.5, 1},    {"blue_circle", 0.02, 0.02, 0},
+      {"blue_circle", 0.98, 0.5, 1},   {"blue_circle", 0.98, 0.98, 0},
       {"red_square", 0.001, 0.001, 1}, {"red_square", 1.0, 1.0, 1},
-      {"red_square", 1.2, 0.5, 0},    {"red_square", 0.5, -0.1, 0},
+      {"red_square", 1.2, 0.5, 0},     {"red_square", 0.5, -0.1, 0},
       {"no_such_art", 0.5, 0.5, 0},
   };
   for (const Case& c : cases)
@@ -368,8 +414,8 @@ TEST_F(SdlRendererTest, MissingArtDrawsNothingAndIsReportedOnce) {
 
 TEST_F(SdlRendererTest, TextIsPlacedInItsBox) {
   // Paper behind a 400 x 60 box at (100,100), ink text on it.
-  auto drawText = [&](const std::string& value, rt::TextStyle::Align align, double scale,
-                      double w, double h) {
+  auto drawText = [&](const std::string& value, rt::TextStyle::Align align, double scale, double w,
+                      double h) {
     rt::TextStyle style;
     style.align = align;
     r->begin();
@@ -426,8 +472,8 @@ TEST_F(SdlRendererTest, TextIsPlacedInItsBox) {
             0.75 * softPerSolid(drawText("Hello", rt::TextStyle::Left, 1, 400, 60)));
 
   // Long text wraps to the box width and the lines stack.
-  Frame f = drawText("the quick brown fox jumps over the lazy dog", rt::TextStyle::Left, 1, 150,
-                     200);
+  Frame f =
+      drawText("the quick brown fox jumps over the lazy dog", rt::TextStyle::Left, 1, 150, 200);
   Box wrapped = findDark(f, 0, 0, f.w, f.h);
   EXPECT_GE(wrapped.left, 100);
   EXPECT_LE(wrapped.right, 250);
