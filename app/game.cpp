@@ -9,7 +9,9 @@
 #include "shell/ads.h"
 #include "shell/settings_popup.h"
 #include "state/my_var.h"
+#include "inventory/inventory_bar.h"
 #include "world/area_clip.h"
+#include "world/hotspots.h"
 
 namespace {
 bool isDir(const std::string& p) {
@@ -36,6 +38,8 @@ void loadContent(const std::string& assets, rt::Layouts& layouts, rt::Registry& 
   layouts.loadDirectory(assets + "/layout");
   Ads::registerClasses(registry);
   AreaClip::registerClasses(registry);
+  world::registerHotspots(registry);
+  registry.add<InventoryBar>("Symbol407copy_381", {{1, "", {"content", "Up_Arr", "Down_Arr"}}});
   registry.add<SettingsPopup>("Symbol199copy_294",
                               {{1, "", {"bg_snd", "e_snd", "cls", "rateBtn"}}});
   auto faults = registry.check(layouts);

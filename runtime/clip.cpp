@@ -361,6 +361,7 @@ void Clip::renderInto(Renderer& r, const Affine& parentWorld, double parentAlpha
   double a = parentAlpha * alpha;
   if (a <= 0.001) return;
   const Glow* g = glow ? &*glow : inheritedGlow;
+  if (!glow && def_ && def_->glowAt(frame_)) g = def_->glowAt(frame_);
   const Iris* ir = inheritedIris;
   const Affine* space = irisSpace;
   if (iris) ir = &*iris, space = &world;

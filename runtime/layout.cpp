@@ -16,6 +16,11 @@ std::string ClassDef::artAt(int frame) const {
   return frameArt[frame - 1];
 }
 
+const Glow* ClassDef::glowAt(int frame) const {
+  if (frame < 1 || frame > static_cast<int>(frameGlow.size())) return nullptr;
+  return frameGlow[frame - 1] ? &*frameGlow[frame - 1] : nullptr;
+}
+
 int ClassDef::frameOf(const std::string& label) const {
   auto it = labels.find(label);
   return it == labels.end() ? 0 : it->second;
@@ -92,7 +97,7 @@ int frameRef(const Value& v, const ClassDef& parent, const Where& at) {
   at.fail("span entries must be frame numbers or labels");
 }
 
-const char* const kInlineKeys[] = {"art", "frameArt", "frames", "labels", "w", "h", "ax",
+const char* const kInlineKeys[] = {"art", "frameArt", "frameGlow", "frames", "labels", "w", "h", "ax",
                                    "ay", "autoplay", "text", "children", "hitArea"};
 
 void parseClassBody(ClassDef& def, const Value& v, const Where& at);
@@ -184,6 +189,22 @@ void parseClassBody(ClassDef& def, const Value& v, const Where& at) {
     for (auto& a : v["frameArt"]) def.frameArt.push_back(a.is_string() ? a.get<std::string>() : "");
     // A single-entry list still means frame 1 only.
     if (def.frameArt.size() == 1) def.frameArt.push_back("");
+  }
+  if (v.contains("frameGlow")) {
+    if (!v["frameGlow"].is_array()) at.fail("'frameGlow' must be a list");
+    for (auto& g : v["frameGlow"]) {
+      if (g.is_null()) {
+        def.frameGlow.push_back(std::nullopt);
+        continue;
+      }
+      if (!g.is_object()) at.fail("a 'frameGlow' entry must be an object or null");
+      Glow glow;
+      if (g.contains("color")) glow.colour = colour(g["color"], at);
+      glow.blur = number(g, "blur", glow.blur, at);
+      glow.strength = number(g, "strength", glow.strength, at);
+      glow.inner = g.value("inner", false);
+      def.frameGlow.push_back(glow);
+    }
   }
   def.w = number(v, "w", 0, at);
   def.h = number(v, "h", 0, at);

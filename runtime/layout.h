@@ -53,6 +53,8 @@ struct ClassDef {
   std::map<std::string, int> labels;
   // Art per frame (index 0 = frame 1); "" draws nothing on that frame.
   std::vector<std::string> frameArt;
+  // Glow per frame (index 0 = frame 1), e.g. the selected look of an icon.
+  std::vector<std::optional<Glow>> frameGlow;
   double w = 0, h = 0;    // the art's box
   double ax = 0, ay = 0;  // anchor: the box is drawn at (-ax, -ay)
   bool autoplay = false;  // plays from frame 1 when created
@@ -62,6 +64,7 @@ struct ClassDef {
   std::vector<ChildDecl> children;
 
   std::string artAt(int frame) const;
+  const Glow* glowAt(int frame) const;
   int frameOf(const std::string& label) const;  // 0 when unknown
   std::string labelOf(int frame) const;         // "" when none
   const ChildDecl* child(const std::string& name, int frame) const;

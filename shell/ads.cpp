@@ -255,9 +255,3 @@ void Ads::resetvaribl() {
   ksk = objectTaken = gesec = sub = mm = 0;
 }
 
-// --- hooks the inventory fills in ---------------------------------------------------
-
-void Ads::same_obj_funs() {}
-void Ads::inventrys() {}
-void Ads::DisabledFunc() { inputEnabled = false; }
-void Ads::EnabledFunc() { inputEnabled = true; }

@@ -92,11 +92,42 @@ class Ads : public rt::Clip {
   void saveFun();
   void loadFun();
 
-  // --- hooks other subsystems fill in ----------------------------------------
+  // --- inventory bar (inventory/pick_up.cpp) ------------------------------------
+  void subtakeInv(int id);
+  void subtakeInv1(int id);
+  void icon_text();
+  void icon_text1();
+  void icon_text2();
+  void icon_text3();
+  void icon_hitted_text();
+  void icon_hitted_text1();
+  void icon_hitted_text2();
+  void icon_hitted_text3();
   void same_obj_funs();
+  void funloop();
   void inventrys();
+  // Test and driver set-up: item `id` enters the bar at once as its pick-up
+  // would leave it, with `pieces` pieces of a multi-piece item.
+  bool giveItem(int id, int pieces);
+
+  // --- selection, inspect panel, use (inventory/selection.cpp) -------------------
+  void pannalscontentclicks(rt::Clip* icon);
+  void btncloserfuns();
+  void coomonremo();
+  void bottle_used_fun();
+  void bottle_used_fun2();
+  void needle_used_fun();
+  void book_used_fun();
+  void machine_used_fun();
+  void black_used_fun();
+  void flower_used_fun();
+  void shield_used_fun();
+  void wheel_used_fun();
   void DisabledFunc();
   void EnabledFunc();
+  // Is item `id` the selected one (its icon on frame 2)?
+  bool isSelected(int id);
+  rt::Clip* icon(int id);
 
  private:
   void startupFrame();
@@ -104,6 +135,7 @@ class Ads : public rt::Clip {
   void introFrame();
   void endFrame();
   void musicOn();
+  void removeItem(int id);
   rt::Stage& st() { return *stage(); }
   rt::Services& services() { return stage()->services(); }
   bool noticesSubscribed_ = false;

@@ -1,9 +1,125 @@
 #include "world/area_clip.h"
 
+#include "shell/ads.h"
 #include "state/my_var.h"
 
 AreaClip::AreaClip() {
-  frameScript(1, [this] { stop(); });
+  frameScript(1, [this] {
+    stop();
+    MoveFuns1();
+    clipFuns1();
+    if (!info_) return;
+    for (auto& loose : info_->loose) {
+      rt::Clip* c = at(loose.name);
+      c->tabEnabled = false;
+      if (MyVar::b(loose.flag)) {
+        c->visible = false;
+        c->disarm();
+        continue;
+      }
+      const LooseInfo* l = &loose;
+      c->arm(rt::PointerType::Down, [this, l](rt::PointerEvent&) {
+        if (std::string(l->name) == "pt") pt_fun_2(*l);
+        else takeLoose(*l);
+      });
+    }
+  });
+}
+
+void AreaClip::created() {
+  info_ = world::areaByClass(className());
+  if (info_) spots_.assign(info_->hotspots.size(), {});
+}
+
+void AreaClip::registerClasses(rt::Registry& r) {
+  for (auto& area : world::areas()) {
+    std::vector<std::string> needs;
+    for (auto& h : area.hotspots) needs.push_back(h.name);
+    for (auto& l : area.loose) needs.push_back(l.name);
+    r.add<AreaClip>(area.areaClass, {{1, "", needs}});
+  }
+}
+
+rt::Clip* AreaClip::hotspot(int n) {
+  return info_ ? at(info_->hotspots[n - 1].name) : stage()->standIn();
+}
+
+void AreaClip::MoveFuns1() {
+  for (size_t i = 0; i < spots_.size(); ++i) {
+    rt::Clip* h = hotspot(static_cast<int>(i) + 1);
+    spots_[i] = {false, static_cast<int>(i) + 1, childIndex(h)};
+    h->tabEnabled = false;
+  }
+}
+
+// The two hotspots with rules of their own: the exit is always live, and
+// the spot the fruits open is live only once they have been placed.
+bool AreaClip::liveRuleAllows(int n) const {
+  const HotspotInfo& h = info_->hotspots[n - 1];
+  if (h.kind == HotspotInfo::Exit) return true;
+  if (std::string(info_->label) == "f3" && n == 3)
+    return !MyVar::b("plate_used") && MyVar::b("fruits_hitted");
+  return !world::isDone(h);
+}
+
+bool AreaClip::ignoresTap(int n) const {
+  const HotspotInfo& h = info_->hotspots[n - 1];
+  return h.kind != HotspotInfo::Exit && world::isDone(h);
+}
+
+void AreaClip::clipFuns1() {
+  if (!info_) return;
+  long top = MyVar::i("TopCount");
+  if (top >= 1 && top <= static_cast<long>(spots_.size())) {
+    rt::Clip* r = root();
+    r->at("Left_btn")->visible = false;
+    r->at("Right_btn")->visible = false;
+    if (parent()) parent()->at("Down_btn")->visible = true;
+    MyVar::set("HitClip", true);
+    rt::Clip* h = hotspot(static_cast<int>(top));
+    h->gotoAndStop(2);
+    bringToFront(h);
+    return;
+  }
+  for (int n = 1; n <= static_cast<int>(spots_.size()); ++n) {
+    rt::Clip* h = hotspot(n);
+    if (!liveRuleAllows(n)) {
+      // A handler armed earlier stays, but zoomIn() ignores its taps.
+      h->handCursor = false;
+      continue;
+    }
+    h->arm(rt::PointerType::Click, [this, n](rt::PointerEvent&) { zoomIn(n); });
+  }
+}
+
+void AreaClip::zoomIn(int n) {
+  if (!info_ || ignoresTap(n)) return;
+  rt::Clip* h = hotspot(n);
+  h->off(rt::PointerType::Click);
+  h->handCursor = false;
+  h->tabEnabled = false;
+  bringToFront(h);
+  MyVar::set("HitClip", true);
+  spots_[n - 1].select = true;
+  stage()->after(10, [this, n] {
+    tween_fun();
+    setFun();
+    rt::Clip* spot = hotspot(n);
+    bool secondView = std::string(info_->label) == "main" && n == 6 && MyVar::b("bottle_taken2");
+    spot->gotoAndStop(secondView ? 3 : 2);
+  }, life());
+}
+
+void AreaClip::tween_fun() {
+  rt::Clip* r = root();
+  r->at("Left_btn")->visible = false;
+  r->at("Right_btn")->visible = false;
+  if (parent()) parent()->at("Down_btn")->visible = true;
+}
+
+void AreaClip::setFun() {
+  for (auto& s : spots_)
+    if (s.select) MyVar::set("TopCount", s.num);
 }
 
 void AreaClip::endFun() {
@@ -11,12 +127,39 @@ void AreaClip::endFun() {
   rt::Clip* r = root();
   r->at("Left_btn")->visible = true;
   r->at("Right_btn")->visible = true;
+  for (size_t i = 0; i < spots_.size(); ++i) {
+    rt::Clip* h = hotspot(static_cast<int>(i) + 1);
+    spots_[i].select = false;
+    setChildIndex(h, spots_[i].ind);
+    h->gotoAndStop(1);
+  }
   MyVar::set("TopCount", 0);
   MyVar::set("HitClip", false);
+  clipFuns1();
 }
 
-void AreaClip::registerClasses(rt::Registry& r) {
-  for (const char* name : {"Symbol84_115", "Symbol86_413", "Symbol89_460", "Symbol91_487",
-                           "Symbol93_528", "Symbol95_556"})
-    r.add<AreaClip>(name);
+void AreaClip::takeLoose(const LooseInfo& loose) {
+  MyVar::on(loose.flag);
+  rt::Clip* c = at(loose.name);
+  c->visible = false;
+  c->disarm();
+  if (Ads* game = Ads::of(this)) game->subtakeInv(loose.item);
+}
+
+void AreaClip::pt_fun_2(const LooseInfo& loose) {
+  Ads* game = Ads::of(this);
+  MyVar::on(loose.flag);
+  rt::Clip* c = at(loose.name);
+  if (MyVar::n("IconCount") <= 0) {
+    MyVar::set("IconCount", MyVar::n("IconCount") + 1);
+    c->visible = false;
+    if (game) game->icon_text();
+    c->disarm();
+    if (game) game->subtakeInv(10);
+  } else {
+    c->visible = false;
+    c->disarm();
+    if (game) game->icon_text();
+    if (game) game->subtakeInv1(10);
+  }
 }

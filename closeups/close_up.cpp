@@ -1,0 +1,205 @@
+#include "closeups/close_up.h"
+
+#include "shell/ads.h"
+#include "state/my_var.h"
+#include "world/items.h"
+
+using rt::PointerEvent;
+using rt::PointerType;
+
+Ads* CloseUp::game() { return Ads::of(this); }
+
+void CloseUp::on(int frame, std::function<void()> action) {
+  bool first = actions_.find(frame) == actions_.end();
+  actions_[frame].push_back(std::move(action));
+  if (first) frameScript(frame, [this, frame] { runFrame(frame); });
+}
+
+void CloseUp::runFrame(int frame) {
+  auto list = actions_[frame];  // a copy: actions may add actions
+  rt::LifeToken life = this->life();
+  for (auto& action : list) {
+    if (life.expired() || currentFrame() != frame) return;
+    action();
+  }
+}
+
+void CloseUp::waitingFrame(int frame) {
+  on(frame, [this] { stop(); });
+}
+
+void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
+  on(frame, [this, latestFirst] {
+    stop();
+    for (auto& step : latestFirst) {
+      bool reached = true;
+      for (auto f : step.flags) reached = reached && MyVar::b(f);
+      if (!reached) continue;
+      if (step.label) gotoAndStop(step.label);
+      else gotoAndStop(step.frame);
+      return;
+    }
+  });
+}
+
+void CloseUp::cover(int frame, const char* child, int toFrame) {
+  on(frame, [this, child, toFrame] {
+    at(child)->arm(PointerType::Click, [this, child, toFrame](PointerEvent&) {
+      at(child)->disarm();
+      gotoAndStop(toFrame);
+    });
+  });
+}
+
+void CloseUp::useTarget(int frame, const char* child, int item, const char* usedFlag,
+                        std::function<void()> then, std::function<bool()> also) {
+  on(frame, [=] {
+    at(child)->arm(PointerType::Click, [=](PointerEvent&) {
+      Ads* g = game();
+      if (!g || !g->isSelected(item) || (also && !also())) return;
+      MyVar::on(usedFlag);
+      g->coomonremo();
+      if (then) then();
+    });
+  });
+}
+
+void CloseUp::twoUse(int frame, const char* child, int item, const char* usedFlag, int animFrom,
+                     int animTo, std::function<bool()> also) {
+  on(frame, [=] {
+    at(child)->arm(PointerType::Click, [=](PointerEvent&) {
+      Ads* g = game();
+      if (!g || !g->isSelected(item) || (also && !also())) return;
+      g->icon(item)->visible = false;
+      MyVar::on(usedFlag);
+      bool both = true;
+      for (auto f : items::twoUseFlags(item)) both = both && MyVar::b(f);
+      if (both) g->coomonremo();
+      gotoAndPlay(animFrom);
+    });
+  });
+  on(animTo, [this, item] {
+    if (Ads* g = game()) g->icon(item)->visible = true;
+  });
+}
+
+void CloseUp::blockedAnimation(int from, int to) {
+  on(from, [this] {
+    if (Ads* g = game()) g->DisabledFunc();
+    play();
+  });
+  on(to, [this] {
+    if (Ads* g = game()) g->EnabledFunc();
+    play();
+  });
+}
+
+void CloseUp::pickUp(int frame, const char* child, int item, const char* takenFlag) {
+  on(frame, [=] {
+    rt::Clip* c = at(child);
+    c->tabEnabled = false;
+    if (MyVar::b(takenFlag)) {
+      c->visible = false;
+      c->disarm();
+      return;
+    }
+    c->arm(PointerType::Down, [=](PointerEvent&) {
+      MyVar::on(takenFlag);
+      rt::Clip* self = at(child);
+      self->visible = false;
+      self->disarm();
+      if (Ads* g = game()) g->subtakeInv(item);
+    });
+  });
+}
+
+namespace {
+void refreshCount(Ads& g, int item) {
+  switch (item) {
+    case 10: return g.icon_text();
+    case 14: return g.icon_text1();
+    case 19: return g.icon_text2();
+    case 24: return g.icon_text3();
+  }
+}
+void refreshUsedCount(Ads& g, int item) {
+  switch (item) {
+    case 10: return g.icon_hitted_text();
+    case 14: return g.icon_hitted_text1();
+    case 19: return g.icon_hitted_text2();
+    case 24: return g.icon_hitted_text3();
+  }
+}
+void removePieces(Ads& g, int item) {
+  switch (item) {
+    case 10: return g.black_used_fun();
+    case 14: return g.flower_used_fun();
+    case 19: return g.shield_used_fun();
+    case 24: return g.wheel_used_fun();
+  }
+}
+}  // namespace
+
+void CloseUp::piecePickUp(int frame, const char* child, int item, const char* takenFlag) {
+  on(frame, [=] {
+    rt::Clip* c = at(child);
+    if (MyVar::b(takenFlag)) {
+      c->visible = false;
+      c->disarm();
+      return;
+    }
+    c->arm(PointerType::Down, [=](PointerEvent&) {
+      Ads* g = game();
+      std::string counter = items::counterOf(item);
+      if (!g || counter.empty()) return;
+      MyVar::on(takenFlag);
+      rt::Clip* self = at(child);
+      if (MyVar::n(counter) <= 0) {
+        MyVar::set(counter, MyVar::n(counter) + 1);
+        self->visible = false;
+        refreshCount(*g, item);
+        self->disarm();
+        g->subtakeInv(item);
+      } else {
+        self->visible = false;
+        self->disarm();
+        refreshCount(*g, item);
+        g->subtakeInv1(item);
+      }
+    });
+  });
+}
+
+void CloseUp::clueFrame(int frame, const char* flag) {
+  on(frame, [flag] { MyVar::on(flag); });
+}
+
+void CloseUp::piecePlacement(int frame, const char* child, int item,
+                             std::vector<const char*> slotFlags,
+                             std::function<void(const char*)> then) {
+  on(frame, [=] {
+    at(child)->arm(PointerType::Click, [=](PointerEvent&) {
+      Ads* g = game();
+      std::string counter = items::counterOf(item);
+      if (!g || counter.empty() || !g->isSelected(item) || MyVar::n(counter) < 1) return;
+      const char* slot = nullptr;
+      for (auto f : slotFlags)
+        if (!MyVar::b(f)) {
+          slot = f;
+          break;
+        }
+      if (!slot) return;
+      MyVar::on(slot);
+      MyVar::set(counter, MyVar::n(counter) - 1);
+      g->icon(item)->gotoAndStop(1);
+      g->prev();
+      if (MyVar::n(counter) >= 1) {
+        refreshUsedCount(*g, item);
+      } else {
+        g->icon(item)->gotoAndStop(1);
+        removePieces(*g, item);
+      }
+      if (then) then(slot);
+    });
+  });
+}

@@ -1,0 +1,37 @@
+#include "inventory/inventory_bar.h"
+
+#include "runtime/stage.h"
+#include "shell/ads.h"
+
+InventoryBar::InventoryBar() {
+  frameScript(1, [this] {
+    stop();
+    armArrows();
+  });
+}
+
+void InventoryBar::armArrows() {
+  double y = at("content")->y;
+  if (y > kLowest) at("Up_Arr")->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { scrollUp(); });
+  if (y <= 0) at("Down_Arr")->arm(rt::PointerType::Click, [this](rt::PointerEvent&) { scrollDown(); });
+}
+
+namespace {
+void scrollBy(InventoryBar& bar, double dy) {
+  Ads* game = Ads::of(&bar);
+  rt::Clip* content = bar.at("content");
+  if (game) game->prev(), game->DisabledFunc();
+  bar.stage()->tween(content, 0.5, {.y = content->y + dy}, rt::Ease::QuadOut, [&bar] {
+    if (Ads* g = Ads::of(&bar)) g->EnabledFunc();
+    bar.armArrows();
+  });
+}
+}  // namespace
+
+void InventoryBar::scrollUp() {
+  if (at("content")->y > kLowest) scrollBy(*this, -kStep);
+}
+
+void InventoryBar::scrollDown() {
+  if (at("content")->y < 0) scrollBy(*this, kStep);
+}

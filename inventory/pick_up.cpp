@@ -1,0 +1,143 @@
+// Items entering the inventory bar: the pick-up animation, further pieces
+// of multi-piece items and their count texts, and the slot layout.
+#include <algorithm>
+
+#include "shell/ads.h"
+#include "state/my_var.h"
+#include "world/items.h"
+
+namespace {
+// Where the enlarged item shows during a pick-up, and its parking place.
+constexpr double kCalledX = 40, kCalledY = 90, kCalledAway = -500;
+}  // namespace
+
+rt::Clip* Ads::icon(int id) {
+  rt::Clip* content = find("pannals/content");
+  rt::Clip* c = content ? content->find("md" + std::to_string(id)) : nullptr;
+  return c ? c : st().standIn();
+}
+
+void Ads::funloop() {
+  rt::Clip* content = find("pannals/content");
+  if (!content) return;
+  for (size_t k = 0; k < array.size(); ++k) {
+    rt::Clip* slot = content->find("nn" + std::to_string(k));
+    if (!slot) continue;
+    rt::Clip* c = icon(array[k]);
+    c->x = slot->x;
+    c->y = slot->y;
+  }
+}
+
+void Ads::subtakeInv(int id) {
+  if (id < 1 || id > total) return;
+  DisabledFunc();
+  playSound("object");
+  array.erase(std::remove(array.begin(), array.end(), id), array.end());
+  array.insert(array.begin(), id);
+  prev();
+  icon(id)->y = 74.2;
+  rt::Clip* called = at("called");
+  called->gotoAndStop(id);
+  called->alpha = 1;
+  called->visible = true;
+  called->x = kCalledX, called->y = kCalledY;
+  called->scaleX = called->scaleY = 0;
+  st().tween(at("pannals/content"), 0.2, {.y = 0});
+  st().tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
+    rt::Clip* c = at("called");
+    c->x = kCalledAway;
+    c->scaleX = c->scaleY = 1;
+    funloop();
+    if (array.empty()) return EnabledFunc();
+    rt::Clip* fresh = icon(array[0]);
+    fresh->scaleX = fresh->scaleY = 0.8;
+    st().tween(fresh, 0.5, {.scaleX = 1, .scaleY = 1}, rt::Ease::BounceOut,
+               [this] { EnabledFunc(); });
+  });
+}
+
+void Ads::subtakeInv1(int id) {
+  DisabledFunc();
+  std::string counter = items::counterOf(id);
+  if (counter.empty()) {
+    // Only the four multi-piece items count pieces; anything else must not
+    // leave input blocked.
+    EnabledFunc();
+    return;
+  }
+  playSound("object");
+  prev();
+  rt::Clip* called = at("called");
+  called->gotoAndStop(id);
+  called->x = 390, called->y = 200;
+  called->scaleX = called->scaleY = 1;
+  called->x = kCalledAway;
+  MyVar::set(counter, MyVar::n(counter) + 1);
+  same_obj_funs();
+  funloop();
+  EnabledFunc();
+}
+
+namespace {
+void writeCount(Ads& root, int id) {
+  rt::Clip* text = root.icon(id)->find("gtxt");
+  if (!text) return;
+  long n = static_cast<long>(MyVar::n(items::counterOf(id)));
+  text->setText(std::to_string(n));
+}
+}  // namespace
+
+void Ads::icon_text() { writeCount(*this, 10); }
+void Ads::icon_text1() { writeCount(*this, 14); }
+void Ads::icon_text2() { writeCount(*this, 19); }
+void Ads::icon_text3() { writeCount(*this, 24); }
+void Ads::icon_hitted_text() { writeCount(*this, 10); }
+void Ads::icon_hitted_text1() { writeCount(*this, 14); }
+void Ads::icon_hitted_text2() { writeCount(*this, 19); }
+void Ads::icon_hitted_text3() { writeCount(*this, 24); }
+
+void Ads::same_obj_funs() {
+  icon_text(), icon_text1(), icon_text2(), icon_text3();
+  icon_hitted_text(), icon_hitted_text1(), icon_hitted_text2(), icon_hitted_text3();
+}
+
+void Ads::inventrys() {
+  for (int id = 1; id <= total; ++id) {
+    rt::Clip* c = icon(id);
+    c->arm(rt::PointerType::Down, [this](rt::PointerEvent& e) {
+      // The target may be a child of the icon (its count text never is).
+      for (rt::Clip* k = e.target; k; k = k->parent())
+        if (k->name().rfind("md", 0) == 0 && k->parent() && k->parent()->name() == "content")
+          return pannalscontentclicks(k);
+    });
+  }
+  if (rt::Clip* close = find("panel/btn"))
+    close->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { btncloserfuns(); });
+}
+
+bool Ads::giveItem(int id, int pieces) {
+  const Item* item = items::byId(id);
+  if (!item) return false;
+  std::string counter = items::counterOf(id);
+  if (counter.empty()) {
+    if (std::find(array.begin(), array.end(), id) != array.end()) return false;
+    MyVar::on(item->taken[0]);
+  } else {
+    int given = 0;
+    for (auto flag : item->taken)
+      if (given < pieces && !MyVar::b(flag)) MyVar::on(flag), ++given;
+    if (given < pieces) return false;
+    bool held = MyVar::n(counter) > 0;
+    MyVar::set(counter, MyVar::n(counter) + pieces);
+    if (held) {
+      same_obj_funs();
+      return true;
+    }
+  }
+  array.insert(array.begin(), id);
+  prev();
+  funloop();
+  same_obj_funs();
+  return true;
+}

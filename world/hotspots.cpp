@@ -1,0 +1,67 @@
+#include "world/hotspots.h"
+
+#include "state/my_var.h"
+
+// The class is known only once the layout has named the clip, so the table
+// entry is looked up when the clip is placed, before its frame-1 script.
+StateHotspot::StateHotspot() {
+  frameScript(1, [this] {
+    stop();
+    if (info_ && info_->changeFlag && MyVar::b(info_->changeFlag)) gotoAndStop(3);
+  });
+  frameScript(2, [this] { stop(); });
+  frameScript(3, [this] {
+    stop();
+    if (!info_) return;
+    for (auto& h : info_->hides)
+      if (MyVar::b(h.flag))
+        if (rt::Clip* part = find(h.part)) part->visible = false;
+  });
+}
+
+void StateHotspot::created() { info_ = world::hotspotByClass(className()); }
+
+ClueHotspot::ClueHotspot() {
+  frameScript(2, [this] {
+    stop();
+    if (info_ && info_->changeFlag) MyVar::on(info_->changeFlag);
+  });
+}
+
+void ClueHotspot::created() { info_ = world::hotspotByClass(className()); }
+
+ClueClip::ClueClip(const char* flag) {
+  frameScript(1, [this, flag] {
+    stop();
+    MyVar::on(flag);
+  });
+}
+
+ExitHotspot::ExitHotspot() {
+  frameScript(1, [this] {
+    stop();
+    if (rt::Clip* wh = find("wh")) wh->visible = MyVar::b("handle_hitted");
+    if (rt::Clip* sk = find("sk")) sk->visible = MyVar::b("shell_hitted");
+  });
+}
+
+namespace world {
+
+void registerHotspots(rt::Registry& r) {
+  for (auto& area : areas())
+    for (auto& h : area.hotspots) {
+      if (h.kind == HotspotInfo::State) {
+        std::vector<std::string> parts;
+        for (auto& p : h.hides) parts.push_back(p.part);
+        r.add<StateHotspot>(h.hotspotClass, {{3, "", parts}});
+      } else if (h.kind == HotspotInfo::Clue) {
+        r.add<ClueHotspot>(h.hotspotClass);
+      } else if (h.kind == HotspotInfo::Exit) {
+        r.add<ExitHotspot>(h.hotspotClass, {{1, "", {"wh", "sk"}}});
+      }
+    }
+  r.add("Symbol57_492", [] { return std::unique_ptr<rt::Clip>(new ClueClip("plate_seen2")); });
+  r.add("Symbol75_568", [] { return std::unique_ptr<rt::Clip>(new ClueClip("stone_seen")); });
+}
+
+}  // namespace world

@@ -1,0 +1,43 @@
+// Hotspot clips with a class of their own. A state hotspot shows its
+// changed far view (frame 3) once its change flag is set and hides there
+// the pictures of items already taken; a clue hotspot's close-up frame is
+// the clue itself; a clue clip sets its clue flag whenever it is made.
+#pragma once
+
+#include "runtime/clip.h"
+#include "runtime/registry.h"
+#include "world/world_map.h"
+
+class StateHotspot : public rt::Clip {
+ public:
+  StateHotspot();
+
+ private:
+  void created() override;
+  const HotspotInfo* info_ = nullptr;
+};
+
+class ClueHotspot : public rt::Clip {
+ public:
+  ClueHotspot();
+
+ private:
+  void created() override;
+  const HotspotInfo* info_ = nullptr;
+};
+
+// A one-frame clip whose only script sets a clue flag.
+class ClueClip : public rt::Clip {
+ public:
+  explicit ClueClip(const char* flag);
+};
+
+// The exit hotspot: its fitted parts show once they have been fitted.
+class ExitHotspot : public rt::Clip {
+ public:
+  ExitHotspot();
+};
+
+namespace world {
+void registerHotspots(rt::Registry& r);
+}
