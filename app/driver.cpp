@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -171,10 +172,7 @@ class Runner {
       }
     } else if (cmd == "select") {
       need(2);
-      rt::Clip* icon = game().root().find("pannals/content/md" + w[1]);
-      if (!icon) throw ScriptError{2, "select: not available yet (the bar holds no icon md" + w[1] + ")"};
-      stage().pointerDown(centre(icon, w[1]));
-      stage().pointerUp(centre(icon, w[1]));
+      select(static_cast<int>(parseNumber(w[1])), w[1]);
     } else if (cmd == "wait") {
       need(2);
       stage().advance(parseNumber(w[1]));
@@ -202,7 +200,14 @@ class Runner {
         throw ScriptError{2, "set flag: " + w[2] + " cannot hold " + restAfter(line, 3)};
     } else if (cmd == "give") {
       need(2);
-      throw ScriptError{2, "give: not available yet (items cannot enter the bar yet)"};
+      int id = static_cast<int>(parseNumber(w[1]));
+      int pieces = w.size() > 2 ? static_cast<int>(parseNumber(w[2])) : 1;
+      if (id < 1 || id > Ads::kTotalItems) throw ScriptError{2, "give: no item " + w[1]};
+      if (pieces < 1) throw ScriptError{2, "give: N must be at least 1"};
+      if (game().root().find("pannals/content") == nullptr)
+        throw ScriptError{2, "give: the inventory bar is not on this screen"};
+      if (!game().root().giveItem(id, pieces))
+        throw ScriptError{2, "give: item " + w[1] + " cannot enter the bar (held already, or not that many pieces left)"};
     } else if (cmd == "expect") {
       need(2);
       expect(w, line);
@@ -253,6 +258,29 @@ class Runner {
     std::fprintf(stderr, "%s: line %d: warning: tap %s at (%.0f, %.0f) reaches %s\n",
                  h_.opt.scriptName.c_str(), lineNo, path.c_str(), p.x, p.y,
                  hit ? ("'" + hit->path() + "'").c_str() : "nothing");
+  }
+
+  // Taps the item's icon, scrolling the bar with its arrows until it shows.
+  void select(int id, const std::string& word) {
+    Ads& root = game().root();
+    auto it = std::find(root.array.begin(), root.array.end(), id);
+    if (it == root.array.end()) throw ScriptError{2, "select: item " + word + " is not in the bar"};
+    int page = static_cast<int>(it - root.array.begin()) / 4;
+    rt::Clip* content = clip("pannals/content");
+    for (int guard = 0; guard < 10; ++guard) {
+      int shown = static_cast<int>(std::lround(-content->y / 390.0));
+      if (shown == page) break;
+      rt::Clip* arrow = clip(shown < page ? "pannals/Up_Arr" : "pannals/Down_Arr");
+      rt::Point p = centre(arrow, arrow->path());
+      stage().pointerDown(p);
+      stage().pointerUp(p);
+      stage().advance(520);
+    }
+    rt::Clip* icon = clip("pannals/content/md" + word);
+    rt::Point p = centre(icon, icon->path());
+    warnIfOther(p, icon, icon->path());
+    stage().pointerDown(p);
+    stage().pointerUp(p);
   }
 
   bool live(rt::Clip* c) {
@@ -378,6 +406,7 @@ class Runner {
                      {"frame", root.currentFrame()},
                      {"zoomed", MyVar::get("TopCount")},
                      {"inventory", root.array},
+                     {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
                      {"flags", MyVar::changed()},
                      {"fields", fields}};
   }

@@ -118,7 +118,7 @@ def hotspot(area, name, box, kind, cls, parts, closeup):
         body["children"].append(dict(placeholder(closeup, area, box), span=2))
     if (area, name) == ("main", "m6"):
         body["children"].append(dict(placeholder("Symbol193_159", area, box), span=3))
-        body["children"].append({"name": "cu2", "class": "Symbol17_161", "span": 3})
+        body["children"].append({"name": "cu2", "class": "Symbol17_161", "frames": 1, "span": 3})
     return body
 
 
@@ -153,11 +153,11 @@ def build_inventory():
     content = []
     for k in range(SLOTS):
         content.append({"name": "nn%d" % k, "frames": 2, "frameArt": ["hud/slot_empty", "hud/slot_marker"],
-                        "w": 80, "h": 80, "ax": 40, "ay": 40, "x": 40, "y": SLOT_PITCH * k + 48.75})
+                        "w": 80, "h": 80, "ax": 40, "ay": 40, "x": 48, "y": 50 + SLOT_PITCH * k + 48.75})
     for i in range(1, 39):
         icon = {"name": "md%d" % i, "frames": 2, "frameArt": ["items/item_%d" % i, "items/item_%d" % i],
                 "frameGlow": [None, {"color": "#F2B134", "blur": 6, "strength": 2.5}],
-                "w": 80, "h": 80, "ax": 40, "ay": 40, "x": 1500, "y": 1000}
+                "w": 80, "h": 80, "ax": 40, "ay": 40, "x": 1500, "y": 1000, "hitArea": True}
         if i in (10, 14, 19, 24):
             icon["children"] = [
                 {"name": "badge", "art": "hud/badge", "w": 30, "h": 30, "x": 8, "y": 8},
@@ -165,9 +165,10 @@ def build_inventory():
                  "text": {"value": "", "size": 18, "bold": True, "color": "#2B2B2B", "align": "centre"}}]
         content.append(icon)
     bar = {"art": "hud/bar_column", "w": 96, "h": 500, "children": [
-        {"name": "content", "x": 8, "y": 50, "mask": [8, 50, 80, 390], "children": content},
-        {"name": "Down_Arr", "art": "hud/bar_up", "x": 8, "y": 4, "w": 80, "h": 40},
-        {"name": "Up_Arr", "art": "hud/bar_down", "x": 8, "y": 456, "w": 80, "h": 40},
+        # The content scrolls from y = 0 (first slots) to -1560 under a still window.
+        {"name": "content", "x": 0, "y": 0, "mask": [8, 50, 80, 390], "children": content},
+        {"name": "Down_Arr", "art": "hud/bar_up", "x": 8, "y": 4, "w": 80, "h": 40, "hitArea": True},
+        {"name": "Up_Arr", "art": "hud/bar_down", "x": 8, "y": 456, "w": 80, "h": 40, "hitArea": True},
     ]}
     called = {"frames": 38, "frameArt": ["items/item_%d" % i for i in range(1, 39)], "w": 600, "h": 600}
     views = {2: ("Symbol85_227", 6), 3: ("Symbol86_230", 12), 4: ("Symbol87_235", 37),
