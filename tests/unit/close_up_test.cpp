@@ -1,0 +1,177 @@
+// The close-up building blocks against a small fixture close-up, played in
+// a real game on fakes.
+#include <gtest/gtest.h>
+
+#include "closeups/close_up.h"
+#include "tests/unit/game_fixture.h"
+
+namespace {
+
+// Frame table of the fixture:
+//   1      waiting: dispatch; use target w1 takes item 21 (key_hitted)
+//   2..5   blocked animation
+//   6 s1   waiting: pick-up sk (item 25); two-use w2 for item 13 (knife_hitted1)
+//   7..8   blocked animation of the knife
+//   9 s2   waiting: piece placement w3 (item 24, three slots); piece pick-up pt (item 19)
+//   10     clue frame (dots_seen)
+class FixtureCloseUp : public CloseUp {
+ public:
+  FixtureCloseUp() {
+    dispatch(1, {{{"knife_hitted1"}, 0, "s2"}, {{"key_hitted"}, 0, "s1"}});
+    useTarget(1, "w1", 21, "key_hitted", [this] { gotoAndPlay(2); });
+    blockedAnimation(2, 5);
+    waitingFrame(6);
+    pickUp(6, "sk", 25, "shell_taken");
+    dispatch(6, {{{"knife_hitted1"}, 9}});
+    twoUse(6, "w2", 13, "knife_hitted1", 7, 8);
+    blockedAnimation(7, 8);
+    waitingFrame(9);
+    piecePlacement(9, "w3", 24, {"wheel_hitted1", "wheel_hitted2", "wheel_hitted3"},
+                   [this](const char* slot) { placed.push_back(slot); });
+    piecePickUp(9, "pt", 19, "shield_taken1");
+    clueFrame(10, "dots_seen");
+  }
+  std::vector<std::string> placed;
+};
+
+const char* kFixture = R"({"FixtureCloseUp": {"frames": 10, "labels": {"s1": 6, "s2": 9},
+  "art": "box", "w": 600, "h": 500, "children": [
+    {"name": "w1", "art": "box", "w": 100, "h": 100, "x": 100, "y": 100, "span": 1},
+    {"name": "sk", "art": "box", "w": 60, "h": 60, "x": 300, "y": 100, "span": 6},
+    {"name": "w2", "art": "box", "w": 100, "h": 100, "x": 100, "y": 300, "span": 6},
+    {"name": "w3", "art": "box", "w": 100, "h": 100, "x": 100, "y": 100, "span": 9},
+    {"name": "pt", "art": "box", "w": 60, "h": 60, "x": 300, "y": 300, "span": 9}
+  ]}})";
+
+struct BlocksFixture : GameFixture {
+  FixtureCloseUp* cu = nullptr;
+  BlocksFixture() {
+    layouts.loadText(kFixture, "fixture.json");
+    registry.add<FixtureCloseUp>("FixtureCloseUp");
+    boot();
+    startNewGame();
+  }
+  // Opens a fresh visit of the close-up, as a zoom would.
+  void open() {
+    if (cu) root().find("area")->removeChild(cu);
+    auto made = stage().make(*layouts.find("FixtureCloseUp"), "cu");
+    cu = static_cast<FixtureCloseUp*>(made.get());
+    root().find("area")->addChild(std::move(made));
+  }
+  void tapChild(const char* name) {
+    rt::Point p = cu->find(name)->bounds().centre();
+    stage().pointerDown(p);
+    stage().pointerUp(p);
+  }
+  void select(int id) {
+    rt::Clip* icon = root().icon(id);
+    root().pannalscontentclicks(icon);
+  }
+  bool held(int id) {
+    return std::find(root().array.begin(), root().array.end(), id) != root().array.end();
+  }
+};
+
+}  // namespace
+
+TEST(Blocks, EntryDispatchOpensOnTheFurthestStepReached) {
+  BlocksFixture f;
+  f.open();
+  EXPECT_EQ(f.cu->currentFrame(), 1);
+  MyVar::on("key_hitted");
+  f.open();
+  EXPECT_EQ(f.cu->currentLabel(), "s1");
+  MyVar::on("knife_hitted1");
+  f.open();
+  EXPECT_EQ(f.cu->currentLabel(), "s2");  // straight through s1's own dispatch
+}
+
+TEST(Blocks, UseTargetIgnoresTheWrongItemAndPlaysABlockedAnimation) {
+  BlocksFixture f;
+  f.root().giveItem(21, 1);
+  f.root().giveItem(5, 1);
+  f.open();
+  f.tapChild("w1");  // nothing selected
+  f.select(5);
+  f.tapChild("w1");  // the wrong item
+  EXPECT_FALSE(MyVar::b("key_hitted"));
+  EXPECT_EQ(f.cu->currentFrame(), 1);
+  f.select(21);
+  f.tapChild("w1");
+  EXPECT_TRUE(MyVar::b("key_hitted"));
+  EXPECT_FALSE(f.held(21));
+  EXPECT_TRUE(f.held(5));
+  EXPECT_FALSE(f.root().isSelected(5));
+  EXPECT_FALSE(f.root().inputEnabled);  // blocked from the first animation frame
+  f.stage().tick(), f.stage().tick(), f.stage().tick();
+  EXPECT_EQ(f.cu->currentFrame(), 5);
+  EXPECT_TRUE(f.root().inputEnabled);
+  f.stage().advance(500);
+  EXPECT_EQ(f.cu->currentFrame(), 6);  // the waiting frame stops the clip
+}
+
+TEST(Blocks, TwoUseItemInBothOrders) {
+  for (bool otherFirst : {false, true}) {
+    BlocksFixture f;
+    MyVar::on("key_hitted");
+    if (otherFirst) MyVar::on("knife_hitted2");
+    f.root().giveItem(13, 1);
+    f.open();
+    f.select(13);
+    f.tapChild("w2");
+    EXPECT_TRUE(MyVar::b("knife_hitted1"));
+    EXPECT_FALSE(f.root().icon(13)->visible) << "hidden during the animation";
+    EXPECT_EQ(f.held(13), !otherFirst) << "leaves the bar at its second use";
+    f.stage().advance(500);
+    EXPECT_EQ(f.cu->currentFrame(), 9);
+    EXPECT_TRUE(f.root().icon(13)->visible);
+    if (!otherFirst) {
+      EXPECT_TRUE(f.root().isSelected(13)) << "still selected after the first use";
+    }
+  }
+}
+
+TEST(Blocks, PiecePlacementTakesTheLowestFreeSlotAndTheIconGoesAtZero) {
+  BlocksFixture f;
+  MyVar::on("knife_hitted1");
+  MyVar::on("wheel_hitted1");
+  f.root().giveItem(24, 2);
+  f.open();
+  ASSERT_EQ(f.cu->currentLabel(), "s2");
+  f.tapChild("w3");  // not selected: nothing
+  EXPECT_TRUE(f.cu->placed.empty());
+  f.select(24);
+  f.tapChild("w3");
+  f.tapChild("w3");  // one click places one piece: the selection is gone now
+  EXPECT_EQ(f.cu->placed, std::vector<std::string>{"wheel_hitted2"});
+  EXPECT_EQ(MyVar::n("IconCount3"), 1);
+  EXPECT_EQ(f.root().icon(24)->find("gtxt")->text(), "1");
+  EXPECT_TRUE(f.held(24));
+  f.select(24);
+  f.tapChild("w3");
+  EXPECT_EQ(MyVar::n("IconCount3"), 0);
+  EXPECT_FALSE(f.held(24));
+  EXPECT_TRUE(MyVar::b("wheel_hitted3"));
+}
+
+TEST(Blocks, PickUpsAreHiddenByTheirTakenFlagsAndTakeOnPointerDown) {
+  BlocksFixture f;
+  MyVar::on("key_hitted");
+  MyVar::on("shell_taken");
+  f.open();
+  EXPECT_FALSE(f.cu->find("sk")->visible);
+  MyVar::on("knife_hitted1");
+  f.open();
+  rt::Clip* pt = f.cu->find("pt");
+  ASSERT_TRUE(pt->visible);
+  f.stage().pointerDown(pt->bounds().centre());
+  EXPECT_TRUE(MyVar::b("shield_taken1"));
+  EXPECT_EQ(MyVar::n("IconCount2"), 1);
+  EXPECT_EQ(f.root().array.front(), 19);
+  EXPECT_FALSE(pt->visible);
+  f.stage().advance(1000);
+  f.open();
+  EXPECT_FALSE(f.cu->find("pt")->visible);
+  f.cu->gotoAndStop(10);
+  EXPECT_TRUE(MyVar::b("dots_seen"));
+}
