@@ -138,27 +138,69 @@ void Clip::enterFrame(int f, bool force) {
   bool changed = f != frame_;
   frame_ = f;
   int serial = ++gotoDepth_;
+  std::vector<Clip*> fresh;
+  if (pendingStart_) {
+    // Sent to another frame before it ever started: its first frame's
+    // children still need their start.
+    pendingStart_ = false;
+    fresh = std::move(pending_);
+    pending_.clear();
+  }
   if (changed || force) {
-    reconcileChildren();
+    auto made = reconcileChildren();
+    fresh.insert(fresh.end(), made.begin(), made.end());
     applyMotion();
   }
-  // A child's script may have moved this clip on already; its newer frame
-  // has run its own script then.
-  if (!alive_ || serial != gotoDepth_) return;
   if (!createdDone_) {
     createdDone_ = true;
     created();
-    if (!alive_ || serial != gotoDepth_) return;
   }
-  if (!(changed || force)) return;
+  if ((changed || force) && alive_ && serial == gotoDepth_) runScript();
+  startAll(fresh);
+}
+
+void Clip::runScript() {
   if (frame_ - 1 < static_cast<int>(scripts_.size()) && scripts_[frame_ - 1]) {
     auto script = scripts_[frame_ - 1];  // a copy: the script may replace itself
     script();
   }
 }
 
-void Clip::reconcileChildren() {
-  if (!def_ || !stage_) return;
+// A new child's whole subtree is made first; scripts then run from the top
+// down, so each script finds everything below it made and a child's own
+// set-up comes after what its parent did.
+void Clip::build() {
+  frame_ = 1;
+  pendingStart_ = true;
+  pending_ = reconcileChildren();
+  applyMotion();
+}
+
+void Clip::start() {
+  if (!pendingStart_ || !alive_) return;
+  pendingStart_ = false;
+  auto fresh = std::move(pending_);
+  pending_.clear();
+  playing_ = def_ && def_->autoplay;
+  int serial = ++gotoDepth_;
+  if (!createdDone_) {
+    createdDone_ = true;
+    created();
+  }
+  if (alive_ && serial == gotoDepth_) runScript();
+  startAll(fresh);
+}
+
+void Clip::startAll(const std::vector<Clip*>& fresh) {
+  std::vector<LifeToken> lives;
+  for (Clip* c : fresh) lives.push_back(c->life());
+  for (size_t i = 0; i < fresh.size(); ++i)
+    if (alive_ && !lives[i].expired()) fresh[i]->start();
+}
+
+std::vector<Clip*> Clip::reconcileChildren() {
+  std::vector<Clip*> fresh;
+  if (!def_ || !stage_) return fresh;
   const auto& decls = def_->children;
   // Leaving a span: discard first, so names are free for the new children.
   for (int i = numChildren() - 1; i >= 0; --i) {
@@ -167,17 +209,12 @@ void Clip::reconcileChildren() {
     if (decls[d].from <= frame_ && frame_ <= decls[d].to) continue;
     removeChild(children_[i].get());
   }
-  std::vector<Clip*> fresh;
   for (int d = 0; d < static_cast<int>(decls.size()); ++d) {
     const ChildDecl& decl = decls[d];
     if (decl.from > frame_ || frame_ > decl.to) continue;
     if (std::find(declIndex_.begin(), declIndex_.end(), d) != declIndex_.end()) continue;
     const ClassDef* cdef = stage_->layouts().resolve(decl);
-    static const ClassDef kBare = [] {
-      ClassDef c;
-      c.name = "";
-      return c;
-    }();
+    static const ClassDef kBare;
     if (!cdef) {
       stage_->log(path() + ": child '" + decl.name + "' has unknown class " + decl.className);
       cdef = &kBare;
@@ -195,11 +232,8 @@ void Clip::reconcileChildren() {
     children_.insert(children_.begin() + pos, std::move(c));
     declIndex_.insert(declIndex_.begin() + pos, d);
   }
-  for (Clip* c : fresh) {
-    if (!c->alive_ || !alive_) continue;
-    c->playing_ = c->def_ && c->def_->autoplay;
-    c->enterFrame(1, true);
-  }
+  for (Clip* c : fresh) c->build();
+  return fresh;
 }
 
 void Clip::applyMotion() {
@@ -249,8 +283,8 @@ Clip* Clip::addChild(std::unique_ptr<Clip> c) {
   children_.push_back(std::move(c));
   declIndex_.push_back(-1);
   if (raw->frame_ == 0) {
-    raw->playing_ = raw->def_ && raw->def_->autoplay;
-    raw->enterFrame(1, true);
+    raw->build();
+    raw->start();
   }
   return raw;
 }

@@ -5,9 +5,10 @@
 // entered, discarded when it is left) and its frame scripts and handlers.
 // Called by: behaviour classes (which derive from Clip and attach scripts in
 // their constructor) and by the Stage, which steps timelines and routes
-// pointer input. Going to a frame reconciles the children first and then
-// runs the frame's entry script, so a script always finds its frame's
-// children already made.
+// pointer input. Going to a frame first reconciles the children (new ones
+// are made and placed), then runs the frame's entry script, then the new
+// children's own frame-1 scripts: a script finds its frame's children made,
+// and their set-up has the last word over what the parent did to them.
 #pragma once
 
 #include <functional>
@@ -161,7 +162,11 @@ class Clip {
  private:
   friend class Stage;
   void enterFrame(int frame, bool force);
-  void reconcileChildren();
+  void build();
+  void start();
+  void startAll(const std::vector<Clip*>& fresh);
+  void runScript();
+  std::vector<Clip*> reconcileChildren();
   void applyMotion();
   void discard();
   void renderInto(Renderer& r, const Affine& parentWorld, double parentAlpha,
@@ -186,6 +191,9 @@ class Clip {
   std::function<void()> enterFrame_;
   std::optional<TextField> text_;
   bool createdDone_ = false;
+  // Made with its subtree, its frame-1 script not yet run.
+  bool pendingStart_ = false;
+  std::vector<Clip*> pending_;
 };
 
 }  // namespace rt

@@ -35,8 +35,8 @@ Clip* Stage::start(const std::string& rootClass) {
     def = &kBare;
   }
   root_ = make(*def, "root");
-  root_->playing_ = def->autoplay;
-  root_->enterFrame(1, true);
+  root_->build();
+  root_->start();
   return root_.get();
 }
 

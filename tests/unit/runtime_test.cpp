@@ -281,3 +281,28 @@ TEST(Layout, RegistryCheckNamesClassFrameLabelAndChild) {
   EXPECT_EQ(faults[1], "class Holder, frame 1 (a): no child named 'mid'");
   EXPECT_EQ(faults[2], "class Holder: no frame labelled 'zz'");
 }
+
+TEST(Timeline, ParentScriptFindsTheWholeSubtreeAndChildrenSetUpAfterIt) {
+  Layouts l;
+  l.loadText(R"({"P": {"frames": 2, "children": [{"name": "c", "class": "C", "span": 2}]},
+                 "C": {"children": [{"name": "g", "art": "box", "w": 5, "h": 5}]}})", "t.json");
+  struct C : Clip {
+    C() {
+      frameScript(1, [this] { find("g")->visible = false; });
+    }
+  };
+  Registry r;
+  r.add<C>("C");
+  BoxArt art;
+  FakeServices fakes;
+  Stage stage(l, r, &art, fakes.services());
+  Clip* p = stage.start("P");
+  bool sawGrandchild = false;
+  p->frameScript(2, [&] {
+    sawGrandchild = p->find("c/g") != nullptr;
+    p->find("c/g")->visible = true;
+  });
+  p->gotoAndStop(2);
+  EXPECT_TRUE(sawGrandchild);
+  EXPECT_FALSE(p->find("c/g")->visible);  // the child's own set-up came last
+}
