@@ -9,6 +9,7 @@
 #include "shell/ads.h"
 #include "shell/settings_popup.h"
 #include "state/my_var.h"
+#include "closeups/register.h"
 #include "inventory/inventory_bar.h"
 #include "world/area_clip.h"
 #include "world/hotspots.h"
@@ -39,6 +40,7 @@ void loadContent(const std::string& assets, rt::Layouts& layouts, rt::Registry& 
   Ads::registerClasses(registry);
   AreaClip::registerClasses(registry);
   world::registerHotspots(registry);
+  closeups::registerClasses(registry);
   registry.add<InventoryBar>("Symbol407copy_381", {{1, "", {"content", "Up_Arr", "Down_Arr"}}});
   registry.add<SettingsPopup>("Symbol199copy_294",
                               {{1, "", {"bg_snd", "e_snd", "cls", "rateBtn"}}});

@@ -94,7 +94,8 @@ void CloseUp::blockedAnimation(int from, int to) {
   });
 }
 
-void CloseUp::pickUp(int frame, const char* child, int item, const char* takenFlag) {
+void CloseUp::pickUp(int frame, const char* child, int item, const char* takenFlag,
+                     std::function<void()> beforeTake) {
   on(frame, [=] {
     rt::Clip* c = at(child);
     c->tabEnabled = false;
@@ -107,8 +108,18 @@ void CloseUp::pickUp(int frame, const char* child, int item, const char* takenFl
       MyVar::on(takenFlag);
       rt::Clip* self = at(child);
       self->visible = false;
+      if (beforeTake) beforeTake();
       self->disarm();
       if (Ads* g = game()) g->subtakeInv(item);
+    });
+  });
+}
+
+void CloseUp::tapSpot(int frame, const char* child) {
+  on(frame, [this, child] {
+    at(child)->arm(PointerType::Click, [this, child](PointerEvent&) {
+      at(child)->disarm();
+      nextFrame();
     });
   });
 }

@@ -51,7 +51,12 @@ class CloseUp : public rt::Clip {
   // on into the next waiting frame.
   void blockedAnimation(int from, int to);
   // A whole item lying ready: hidden once taken, else taken on pointer down.
-  void pickUp(int frame, const char* child, int item, const char* takenFlag);
+  // `beforeTake` runs just before the item enters the bar (an inspected item
+  // it replaces leaves first).
+  void pickUp(int frame, const char* child, int item, const char* takenFlag,
+              std::function<void()> beforeTake = {});
+  // A plain tap spot: a click drops its handler and shows the next frame.
+  void tapSpot(int frame, const char* child);
   // One piece of a multi-piece item (10, 14, 19, 24).
   void piecePickUp(int frame, const char* child, int item, const char* takenFlag);
   // Sets a clue flag each time the frame shows.

@@ -98,7 +98,7 @@ int frameRef(const Value& v, const ClassDef& parent, const Where& at) {
 }
 
 const char* const kInlineKeys[] = {"art", "frameArt", "frameGlow", "frames", "labels", "w", "h", "ax",
-                                   "ay", "autoplay", "text", "children", "hitArea"};
+                                   "ay", "autoplay", "loop", "text", "children", "hitArea"};
 
 void parseClassBody(ClassDef& def, const Value& v, const Where& at);
 
@@ -211,6 +211,7 @@ void parseClassBody(ClassDef& def, const Value& v, const Where& at) {
   def.ax = number(v, "ax", 0, at);
   def.ay = number(v, "ay", 0, at);
   def.autoplay = v.value("autoplay", false);
+  def.loop = v.value("loop", true);
   def.hitArea = v.value("hitArea", false);
   if (v.contains("text")) def.text = parseText(v["text"], at);
   if (v.contains("children")) {

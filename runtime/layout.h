@@ -58,6 +58,7 @@ struct ClassDef {
   double w = 0, h = 0;    // the art's box
   double ax = 0, ay = 0;  // anchor: the box is drawn at (-ax, -ay)
   bool autoplay = false;  // plays from frame 1 when created
+  bool loop = true;       // a playing timeline starts again after its last frame
   bool hitArea = false;   // hit-tested as its whole box, not its drawn pixels
   bool isInline = false;  // defined inside a parent's child list
   std::optional<TextDef> text;

@@ -13,6 +13,7 @@ Stage::~Stage() {
   // Timers and tweens may hold callbacks into clips; drop them first.
   timers_.clear();
   tweens_.clear();
+  values_.clear();
   listeners_.clear();
   if (root_) root_->discard();
 }
@@ -158,6 +159,13 @@ void Stage::tween(Clip* clip, double seconds, To to, Ease e, std::function<void(
   tweens_.push_back(std::move(tw));
 }
 
+void Stage::tweenValue(LifeToken owner, double from, double to, double seconds, Ease e,
+                       std::function<void(double)> update, std::function<void()> done) {
+  values_.push_back({owner, now(), std::max(0.0, seconds * 1000.0), e, from, to,
+                     std::move(update), std::move(done)});
+  if (values_.back().update) values_.back().update(from);
+}
+
 void Stage::killTweens(Clip* clip) {
   for (auto& tw : tweens_)
     if (tw.clip == clip) tw.clip = nullptr;
@@ -191,6 +199,23 @@ void Stage::runTweens() {
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                [](const Tween& tw) { return !tw.clip; }),
                 tweens_.end());
+  size_t values = values_.size();
+  for (size_t i = 0; i < values; ++i) {
+    ValueTween& v = values_[i];
+    if (v.owner.expired() || !v.update) {
+      v.update = nullptr;
+      continue;
+    }
+    double t = v.duration <= 0 ? 1 : (now() - v.start) / v.duration;
+    v.update(v.from + (v.to - v.from) * ease(v.ease, std::min(1.0, t)));
+    if (t >= 1) {
+      v.update = nullptr;
+      if (v.done) finished.push_back(std::move(v.done));
+    }
+  }
+  values_.erase(std::remove_if(values_.begin(), values_.end(),
+                               [](const ValueTween& v) { return !v.update; }),
+                values_.end());
   for (auto& fn : finished) fn();
 }
 
@@ -212,6 +237,10 @@ void Stage::runTimelines() {
   for (auto& [c, life] : all) {
     if (life.expired()) continue;
     if (c->playing_ && c->totalFrames() > 1) {
+      if (c->frame_ >= c->totalFrames() && c->def_ && !c->def_->loop) {
+        c->playing_ = false;
+        continue;
+      }
       int next = c->frame_ >= c->totalFrames() ? 1 : c->frame_ + 1;
       c->enterFrame(next, false);
     }

@@ -62,6 +62,10 @@ class Stage {
   // A new tween of a clip replaces any running tween of that clip.
   void tween(Clip* clip, double seconds, To to, Ease ease = Ease::QuadOut,
              std::function<void()> done = {});
+  // Any other value (an iris radius, say): `update` gets each new value;
+  // the tween ends early when `owner` expires.
+  void tweenValue(LifeToken owner, double from, double to, double seconds, Ease ease,
+                  std::function<void(double)> update, std::function<void()> done = {});
   void killTweens(Clip* clip);
   bool tweening(const Clip* clip) const;
 
@@ -110,6 +114,14 @@ class Stage {
     bool has[6];
     std::function<void()> done;
   };
+  struct ValueTween {
+    LifeToken owner;
+    double start, duration;
+    Ease ease;
+    double from, to;
+    std::function<void(double)> update;
+    std::function<void()> done;
+  };
   struct Listener {
     ListenerId id;
     PointerType type;
@@ -134,6 +146,7 @@ class Stage {
   int nextId_ = 1;
   std::vector<Timer> timers_;
   std::vector<Tween> tweens_;
+  std::vector<ValueTween> values_;
   std::vector<Listener> listeners_;
   std::vector<std::unique_ptr<Clip>> graveyard_;
   LifeToken downTarget_;

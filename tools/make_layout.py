@@ -108,18 +108,330 @@ def hotspot(area, name, box, kind, cls, parts, closeup):
         cu["span"] = 2
         body["children"].append(cu)
     elif kind == "exit":
-        body["children"] += [
-            {"name": "wh", "art": art + "_wh", "w": 80, "h": 80, "x": 86, "y": 86, "span": 1},
-            {"name": "sk", "art": art + "_sk", "w": 70, "h": 60, "x": 91, "y": 2, "span": 1},
-            dict(placeholder(closeup, area, box), span=2)]
+        return exit_hotspot(area, box)
     elif closeup in CLUE_CLIPS:
         body["children"].append(dict(full_view(closeup, CLUE_CLIPS[closeup], box), span=2))
     else:
-        body["children"].append(dict(placeholder(closeup, area, box), span=2))
+        body["children"].append(dict(close_up_child(closeup, area, box), span=2))
     if (area, name) == ("main", "m6"):
-        body["children"].append(dict(placeholder("Symbol193_159", area, box), span=3))
-        body["children"].append({"name": "cu2", "class": "Symbol17_161", "frames": 1, "span": 3})
+        # The plate clue fills the view; the shield piece lies on top of it.
+        body["children"].append(dict(close_up_child("Symbol17_161", area, box, "cu2"), span=3))
+        body["children"].append(dict(close_up_child("Symbol193_159", area, box), span=3))
     return body
+
+
+# --- close-ups ------------------------------------------------------------
+
+def part(name, art, x, y, w, h, span=None, motion=None, hit=False, **extra):
+    d = {"name": name, "x": x, "y": y, "w": w, "h": h}
+    if art:
+        d["art"] = art
+    if span is not None:
+        d["span"] = span
+    if motion:
+        d["motion"] = motion
+    if hit or not art:
+        d["hitArea"] = True
+    d.update(extra)
+    return d
+
+
+def item(name, item_id, x, y, size, span):
+    return part(name, "items/item_%d" % item_id, x, y, size, size, span, hit=True)
+
+
+def frames_of(n, *runs):
+    """frameArt from runs of (art, count); the rest repeats the last."""
+    out = []
+    for art, count in runs:
+        out += [art] * count
+    while len(out) < n:
+        out.append(out[-1])
+    return out[:n]
+
+
+def view(frames, labels, art_runs, children, w=960, h=640):
+    return {"frames": frames, "labels": labels, "frameArt": frames_of(frames, *art_runs),
+            "w": w, "h": h, "children": children}
+
+
+def slide(f0, f1, **ends):
+    """Motion keys between two frames: ends maps a property to (start, end)."""
+    a = {"f": f0}
+    b = {"f": f1}
+    for k, (v0, v1) in ends.items():
+        a[k], b[k] = v0, v1
+    return [a, b]
+
+
+def dots_lock():
+    sockets = [(360, 230), (480, 230), (600, 230), (360, 340), (480, 340), (600, 340)]
+    # Each button shows its own number of dots; they sit shuffled on the panel.
+    order = [4, 1, 6, 3, 5, 2]
+    cells = []
+    for (cx, cy), n in zip(sockets, order):
+        cells.append({"name": "m%d" % n, "x": cx - 45, "y": cy - 45, "w": 90, "h": 90, "span": [2, 12],
+                      "frames": 8, "loop": False, "hitArea": True,
+                      "frameArt": ["cu/dot_%d" % n] + ["cu/dot_%d_lit" % n] * 7})
+    return view(12, {"s1": 12}, [("cu/dots_closed", 1), ("cu/dots_panel", 11)], [
+        part("w2", "cu/dots_flap", 330, 170, 300, 300, 1, hit=True),
+        *cells,
+        part("lid", "cu/dots_lid", 395, 410, 170, 110, [2, 11],
+             slide(3, 11, y=(410, 330), alpha=(1, 0))),
+        item("sk", 21, 420, 400, 120, 12)])
+
+
+def cell_lock():
+    drop = 550
+    children = [part("front", "cu/cells_front", 170, 150, 620, 320, [1, 12],
+                     slide(2, 12, y=(150, 150 + drop)))]
+    for k in range(14):
+        row, col = divmod(k, 7)
+        x = 170 + 61 + 83 * col - 38
+        y = 150 + (100 if row == 0 else 220) - 38
+        children.append({"name": "m%d" % (k + 1), "x": x, "y": y, "w": 76, "h": 76, "span": [1, 12],
+                         "frames": 6, "loop": False, "hitArea": True,
+                         "frameArt": ["cu/cell"] + ["cu/cell_lit"] * 5,
+                         "motion": slide(2, 12, y=(y, y + drop))})
+    children.append(item("sk", 37, 420, 320, 120, 13))
+    return view(13, {"s1": 13}, [("cu/cells_bg", 13)], children)
+
+
+# The route board: where the twenty nodes stand (a dodecahedron drawn flat:
+# outer ring 1-5, middle ring 6-15, inner ring 16-20).
+ROUTE_CENTRE = (300, 290)
+
+
+def route_nodes():
+    import math
+    cx, cy = ROUTE_CENTRE
+    pos = {}
+    base = -90  # node 1 at the top
+    for k in range(5):
+        a = math.radians(base + 72 * k)
+        pos[k + 1] = (cx + 230 * math.cos(a), cy + 230 * math.sin(a))
+    for m in range(6, 16):
+        a = math.radians(base + 36 * (m - 8))
+        pos[m] = (cx + 158 * math.cos(a), cy + 158 * math.sin(a))
+    inner = {17: -36, 18: 36, 19: 108, 20: 180, 16: 252}
+    for n, d in inner.items():
+        a = math.radians(base + d)
+        pos[n] = (cx + 78 * math.cos(a), cy + 78 * math.sin(a))
+    return pos
+
+
+ROUTE_EDGES = [(1, 2), (2, 3), (3, 4), (4, 5), (5, 1)] + [(m, m + 1) for m in range(6, 15)] + [(15, 6)] + \
+    [(16, 17), (17, 18), (18, 19), (19, 20), (20, 16)] + \
+    [(1, 8), (2, 10), (3, 12), (4, 14), (5, 6), (7, 17), (9, 18), (11, 19), (13, 20), (15, 16)]
+
+
+def route_lines_svg():
+    pos = route_nodes()
+    lines = []
+    for a, b in ROUTE_EDGES:
+        (x1, y1), (x2, y2) = pos[a], pos[b]
+        lines.append('<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f"/>' % (x1, y1, x2, y2))
+    groove = "".join(lines)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="600" height="580" viewBox="0 0 600 580">'
+            '<g stroke="#1F3A33" stroke-width="12" stroke-linecap="round" fill="none">%s</g>'
+            '<g stroke="#9A9486" stroke-width="5" stroke-linecap="round" fill="none">%s</g></svg>\n'
+            % (groove, groove))
+
+
+def route_puzzle():
+    pos = route_nodes()
+    children = [part("lines", "cu/route_lines", 0, 0, 600, 580, hit=False)]
+    for n in range(1, 21):
+        x, y = pos[n]
+        children.append({"name": "m%d" % n, "x": round(x, 1), "y": round(y, 1), "w": 56, "h": 56,
+                         "ax": 28, "ay": 28, "frames": 3, "hitArea": True,
+                         "frameArt": ["cu/node_token", "cu/node_free", "cu/node_visited"],
+                         "children": [{"name": "num", "x": -28, "y": 14, "w": 56, "h": 22,
+                                       "text": {"value": str(n), "size": 15, "bold": True,
+                                                "color": "#FFFFFF", "align": "centre"}}]})
+    # The lamp lies where the last node travels when the route is done.
+    children.insert(1, {"name": "m21", "x": 4.5 - 35, "y": 26 - 35, "w": 70, "h": 70, "frames": 2,
+                        "frameArt": ["cu/lamp_off", "cu/lamp_on"]})
+    children.append(part("ss", "cu/route_reset", 520, 0, 80, 80, hit=True))
+    return {"frames": 2, "labels": {"reset": 2}, "children": children}
+
+
+def stone_board():
+    return view(18, {"s1": 4, "s2": 18}, [("cu/slab_bg", 18)], [
+        part("w1", "cu/slab_vines", 180, 90, 560, 480, 1, hit=True),
+        part("w2", None, 390, 470, 140, 90, 2),
+        part("deer", "cu/slab_deer", 385, 465, 150, 100, [3, 18]),
+        {"name": "route", "class": "Symbol1copy3_534", "x": 175, "y": 60, "span": 3},
+        part("drawer", "cu/slab_drawer", 560, 480, 220, 90, [4, 18], slide(5, 16, x=(560, 620))),
+        item("sk", 13, 660, 455, 100, 18)])
+
+
+def needle_tin():
+    return view(2, {}, [("cu/needle_tin", 1), ("cu/needle_tin_open", 1)], [
+        part("w1", None, 160, 160, 80, 80, 1),
+        item("sk", 32, 120, 120, 160, 2)], w=400, h=400)
+
+
+def bottle_rope():
+    return view(8, {"s1": 8}, [("cu/bottle_big", 7), ("", 1)], [
+        part("w1", None, 240, 130, 110, 110, 1),
+        part("rope", "cu/rope_tied", 230, 140, 160, 120, [2, 7], slide(2, 6, alpha=(0, 1))),
+        item("sk", 11, 80, 80, 240, 8)], w=400, h=400)
+
+
+def plate_clue():
+    return view(7, {}, [("cu/plate_recess", 6), ("cu/plate_clue", 1)], [
+        part("w1", None, 380, 200, 200, 200, 1),
+        part("plate", "cu/plate_part", 380, 620, 200, 200, [2, 6], slide(2, 6, y=(620, 200)))])
+
+
+def shield_piece_spot():
+    return {"children": [item("pt", 19, 670, 385, 100, 1)]}
+
+
+def water_jar():
+    return view(22, {}, [("cu/jar_bg", 22)], [
+        part("w1", None, 300, 150, 360, 180, 1),
+        part("rope", "cu/rope_line", 470, -300, 20, 300, [2, 21],
+             [{"f": 2, "y": -300}, {"f": 10, "y": -20}, {"f": 13, "y": -20}, {"f": 21, "y": -300}]),
+        item("b11", 11, 400, -150, 160, [2, 11]),
+        item("b12", 12, 400, 120, 160, [12, 21]),
+        item("sk", 12, 400, 360, 160, 22)] + [])
+
+
+def with_motion(d, motion):
+    d["motion"] = motion
+    d.pop("hitArea", None)
+    return d
+
+
+def sand_mound():
+    shovel = with_motion(item("tool", 15, 560, 160, 200, [2, 10]),
+                         [{"f": 2, "y": 120, "rotation": -30}, {"f": 6, "y": 230, "rotation": 20},
+                          {"f": 10, "y": 120, "rotation": -30}])
+    return view(11, {"s1": 11}, [("cu/sand_bg", 11)], [
+        part("w1", "cu/sand_mound", 280, 280, 400, 220, [1, 10], slide(3, 10, y=(280, 600), alpha=(1, 0)),
+             hit=True),
+        shovel, item("sk", 16, 400, 310, 160, 11)])
+
+
+def boulder_crust():
+    hammer = with_motion(item("tool", 28, 600, 120, 220, [2, 6]),
+                         [{"f": 2, "rotation": -40}, {"f": 4, "rotation": 20}, {"f": 6, "rotation": -40}])
+    return view(12, {}, [("cu/boulder_bg", 11), ("cu/boulder_clue", 1)], [
+        part("w1", "cu/boulder_crust", 270, 170, 420, 300, [1, 11],
+             [{"f": 4, "y": 170, "rotation": 0, "alpha": 1}, {"f": 11, "y": 640, "rotation": 25, "alpha": 0}],
+             hit=True),
+        hammer])
+
+
+def earth_lump():
+    shovel = with_motion(item("tool", 15, 520, 120, 200, [2, 8]),
+                         [{"f": 2, "rotation": -30}, {"f": 5, "rotation": 25}, {"f": 8, "rotation": -30}])
+    return view(9, {"s1": 9}, [("cu/earth_bg", 8), ("cu/angle_clue", 1)], [
+        part("w1", "cu/earth_lump", 290, 260, 380, 220, [1, 8], slide(3, 8, x=(290, 720), alpha=(1, 0)),
+             hit=True),
+        shovel])
+
+
+def branch_leaf():
+    return view(4, {"s1": 4}, [("cu/branch_bg", 4)], [
+        part("w1", None, 60, 380, 220, 220, 1),
+        part("leaf0", "cu/leaf", 460, 160, 360, 260, 1),
+        part("ladder", "cu/ladder_part", 80, 200, 160, 420, [2, 4]),
+        part("w1", "cu/leaf", 460, 160, 360, 260, 2, hit=True),
+        part("w1", "cu/leaf", 580, 40, 360, 260, 3, hit=True, rotation=-20),
+        item("sk", 26, 520, 230, 120, 4)])
+
+
+def leaf_pile():
+    broom = with_motion(item("tool", 4, 120, 220, 220, [2, 7]),
+                        [{"f": 2, "x": 120, "rotation": -20}, {"f": 7, "x": 560, "rotation": 20}])
+    return view(8, {"s1": 8}, [("cu/flag_bg", 8)], [
+        part("w1", "cu/leaf_pile", 270, 300, 420, 240, [1, 7], slide(3, 7, x=(270, 720), alpha=(1, 0)),
+             hit=True),
+        broom, item("sk", 30, 330, 360, 110, 8), item("sk1", 31, 500, 350, 130, 8)])
+
+
+def pillar_vines():
+    knife = with_motion(item("tool", 13, 620, 100, 200, [2, 10]),
+                        [{"f": 2, "y": 100, "rotation": -30}, {"f": 6, "y": 300, "rotation": 30},
+                         {"f": 10, "y": 100, "rotation": -30}])
+    return view(21, {"s1": 21}, [("cu/pillar_bg", 20), ("cu/pillar_clue", 1)], [
+        part("w1", "cu/vines", 270, 110, 420, 420, [1, 20], slide(8, 20, y=(110, 640), alpha=(1, 0)),
+             hit=True),
+        knife])
+
+
+def boat_chest():
+    return view(58, {"s1": 49, "s2": 50, "s3": 58}, [("cu/boat_1", 30), ("cu/boat_2", 27), ("cu/boat_3", 1)], [
+        part("w1", None, 430, 260, 100, 80, 1),
+        part("plug", "cu/boat_plug", 425, 255, 110, 90, [2, 30]),
+        part("w2", None, 700, 360, 100, 80, 2),
+        part("can", "items/item_30", 660, 250, 120, 120, [3, 20],
+             [{"f": 3, "rotation": 0, "alpha": 1}, {"f": 12, "rotation": 60, "alpha": 1},
+              {"f": 20, "rotation": 60, "alpha": 0}]),
+        part("w3", None, 420, 380, 120, 60, 49),
+        part("needle", "items/item_32", 380, 300, 140, 140, [50, 57], slide(50, 57, x=(380, 470), alpha=(1, 0))),
+        item("sk", 29, 430, 320, 110, 58)])
+
+
+def coconut():
+    spots = [(370, 320, 0), (430, 330, 30), (490, 340, 60), (550, 350, 90), (610, 350, 120), (670, 340, 150)]
+    children = []
+    for f, (x, y, r) in enumerate(spots, start=1):
+        children.append({"name": "w1", "art": "cu/coconut_big", "x": x + 110, "y": y + 110, "w": 220, "h": 220,
+                         "ax": 110, "ay": 110, "rotation": r, "span": f, "hitArea": True})
+    children.append({"name": "nut", "art": "cu/coconut_big", "x": 840, "y": 450, "w": 220, "h": 220,
+                     "ax": 110, "ay": 110, "rotation": 180, "span": 7})
+    children.append(item("sk", 22, 420, 370, 120, 7))
+    return view(7, {}, [("cu/coconut_bg", 7)], children)
+
+
+def exit_close_up():
+    wheel = {"name": "wh", "art": "cu/exit_wheel", "x": 460, "y": 330, "w": 420, "h": 420, "ax": 210, "ay": 210,
+             "span": [3, 17], "motion": [{"f": 3, "rotation": 0}, {"f": 4, "rotation": 800},
+                                         {"f": 15, "rotation": 1160}],
+             "children": [{"name": "ss", "art": "cu/exit_grip", "x": 125, "y": -35, "w": 70, "h": 70,
+                           "hitArea": True}]}
+    return view(17, {"s1": 17}, [("cu/exit_1", 17)], [
+        part("w1", None, 410, 90, 100, 70, 1),
+        part("shell", "cu/exit_shell", 405, 85, 110, 80, [2, 17]),
+        part("kk", "cu/exit_core", 310, 180, 300, 300, [2, 17]),
+        part("w2", None, 410, 280, 100, 100, 2),
+        wheel])
+
+
+CLOSEUPS = {
+    "Symbol4_196": dots_lock, "Symbol14_133": cell_lock, "Symbol1copy3_534": route_puzzle,
+    "Symbol61_530": stone_board, "Symbol116_291": needle_tin, "Symbol85_227": bottle_rope,
+    "Symbol17_161": plate_clue, "Symbol193_159": shield_piece_spot, "ufguSymbol67_155": water_jar,
+    "Symbol19_415": sand_mound, "Symbol21_419": boulder_crust, "Symbol36_462": earth_lump,
+    "Symbol40_470": branch_leaf, "Symbol48_489": leaf_pile, "Symbol55_522": pillar_vines,
+    "hgSymbol71_558": boat_chest, "Symbol9_119": coconut, "Symbol83_584": exit_close_up,
+}
+
+
+def close_up_child(cls, area, box, name="cu"):
+    """The close-up on a hotspot's zoom frame, covering the whole view."""
+    if cls in CLOSEUPS:
+        return {"name": name, "class": cls, "x": -box[0], "y": -box[1]}
+    return placeholder(cls, area, box, name)
+
+
+def exit_hotspot(area, box):
+    x, y, w, h = box
+    art = "spots/%s_m7" % area
+    doors = [
+        part("gate", "cu/gate_bg", -x, -y, 960, 640, [3, 38]),
+        part("door_l", "cu/gate_door_l", -x, -y, 480, 640, [3, 38], slide(6, 34, x=(-x, -x - 480))),
+        part("door_r", "cu/gate_door_r", 480 - x, -y, 480, 640, [3, 38], slide(6, 34, x=(480 - x, 960 - x))),
+    ]
+    return {"frames": 38, "labels": {"c1": 3}, "frameArt": [art, ""], "w": w, "h": h, "hitArea": True,
+            "children": [
+                {"name": "wh", "art": art + "_wh", "w": 80, "h": 80, "x": 86, "y": 86, "span": 1},
+                {"name": "sk", "art": art + "_sk", "w": 70, "h": 60, "x": 91, "y": 2, "span": 1},
+                dict(close_up_child("Symbol83_584", area, box), span=2)] + doors}
 
 
 def build_world():
@@ -142,6 +454,8 @@ def build_world():
             children.append({"name": "fruit", "frames": 2, "frameArt": ["spots/f3_fruit", "spots/f3_fruit_b"],
                              "x": 598, "y": 300, "w": 90, "h": 40, "hitArea": True})
         classes[area_class] = {"art": "area/" + area, "w": 960, "h": 640, "children": children}
+    for cls, make in CLOSEUPS.items():
+        classes[cls] = make()
     return classes
 
 
@@ -176,9 +490,11 @@ def build_inventory():
     panel_children = [
         {"name": "bg", "art": "popup/inspect_bg", "w": 960, "h": 640, "span": [2, 6]},
     ]
-    for frame, (cls, item) in sorted(views.items()):
-        panel_children.append({"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130,
-                               "art": "items/item_%d" % item, "w": 400, "h": 400})
+    for frame, (cls, item_id) in sorted(views.items()):
+        cu = {"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130}
+        if cls not in CLOSEUPS:
+            cu.update({"art": "items/item_%d" % item_id, "w": 400, "h": 400})
+        panel_children.append(cu)
     panel_children.append({"name": "btn", "frames": 2, "frameArt": ["popup/close", "popup/close_down"],
                            "x": 740, "y": 76, "w": 64, "h": 64, "span": [2, 6]})
     return {"Symbol407copy_381": bar, "EnlargedItem": called,
@@ -193,5 +509,7 @@ def write(name, data):
 
 
 if __name__ == "__main__":
+    with open(os.path.join(ROOT, "assets", "art", "cu", "route_lines.svg"), "w") as f:
+        f.write(route_lines_svg())
     write("world.json", build_world())
     write("inventory.json", build_inventory())

@@ -37,14 +37,6 @@ ClueClip::ClueClip(const char* flag) {
   });
 }
 
-ExitHotspot::ExitHotspot() {
-  frameScript(1, [this] {
-    stop();
-    if (rt::Clip* wh = find("wh")) wh->visible = MyVar::b("handle_hitted");
-    if (rt::Clip* sk = find("sk")) sk->visible = MyVar::b("shell_hitted");
-  });
-}
-
 namespace world {
 
 void registerHotspots(rt::Registry& r) {
@@ -56,8 +48,6 @@ void registerHotspots(rt::Registry& r) {
         r.add<StateHotspot>(h.hotspotClass, {{3, "", parts}});
       } else if (h.kind == HotspotInfo::Clue) {
         r.add<ClueHotspot>(h.hotspotClass);
-      } else if (h.kind == HotspotInfo::Exit) {
-        r.add<ExitHotspot>(h.hotspotClass, {{1, "", {"wh", "sk"}}});
       }
     }
   r.add("Symbol57_492", [] { return std::unique_ptr<rt::Clip>(new ClueClip("plate_seen2")); });

@@ -32,12 +32,6 @@ class ClueClip : public rt::Clip {
   explicit ClueClip(const char* flag);
 };
 
-// The exit hotspot: its fitted parts show once they have been fitted.
-class ExitHotspot : public rt::Clip {
- public:
-  ExitHotspot();
-};
-
 namespace world {
 void registerHotspots(rt::Registry& r);
 }

@@ -1,0 +1,119 @@
+#include "closeups/final_exit.h"
+
+#include "runtime/stage.h"
+#include "shell/ads.h"
+#include "state/my_var.h"
+
+ExitHotspot::ExitHotspot() {
+  on(1, [this] {
+    stop();
+    at("wh")->visible = MyVar::b("handle_hitted");
+    at("sk")->visible = MyVar::b("shell_hitted");
+  });
+  waitingFrame(2);
+  // "c1": the exit animation, which nothing may interrupt.
+  on(3, [this] {
+    if (parent() && parent()->parent()) parent()->parent()->at("Down_btn")->visible = false;
+    if (Ads* g = game()) g->DisabledFunc();
+  });
+  on(37, [this] {
+    if (Ads* g = game()) g->EnabledFunc();
+  });
+  on(38, [this] {
+    stop();
+    root()->gotoAndStop("finalpages");
+  });
+}
+
+ExitCloseUp::ExitCloseUp() {
+  dispatch(1, {{{"handle_hitted"}, 3}, {{"shell_hitted"}, 2}});
+  useTarget(1, "w1", 25, "shell_hitted", [this] { gotoAndStop(2); });
+  on(2, [this] {
+    stop();
+    if (!MyVar::b("sym")) {
+      MyVar::on("sym");
+      reveal();
+    }
+  });
+  dispatch(2, {{{"handle_hitted"}, 3}});
+  useTarget(2, "w2", 33, "handle_hitted", [this] { gotoAndStop(3); });
+  on(3, [this] {
+    stop();
+    downs_ = false;
+    cnt_ = cts_ = 0;
+    if (MyVar::b("wheel_rotate")) return gotoAndStop("s1");
+    rots_fun();
+  });
+  on(4, [this] {
+    if (Ads* g = game()) g->DisabledFunc();
+    MyVar::on("wheel_rotate");
+    play();
+  });
+  on(16, [this] {
+    if (Ads* g = game()) g->EnabledFunc();
+    if (parent()) parent()->gotoAndPlay("c1");
+  });
+  waitingFrame(17);
+}
+
+// A circular opening grows from the centre of `kk` until all of it shows.
+void ExitCloseUp::reveal() {
+  rt::Clip* kk = at("kk");
+  rt::Rect box = kk->artBox();
+  double full = std::hypot(box.w, box.h) / 2;
+  kk->iris = rt::Iris{box.centre(), 0};
+  rt::LifeToken life = kk->life();
+  stage()->tweenValue(
+      life, 0, full, 0.5, rt::Ease::QuintOut,
+      [kk, life](double r) {
+        if (!life.expired()) kk->iris->radius = r;
+      },
+      [kk, life] {
+        if (!life.expired()) kk->iris.reset();
+      });
+}
+
+void ExitCloseUp::rots_fun() {
+  at("wh/ss")->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { down_fun(); });
+  upListener_ = stage()->listen(rt::PointerType::Up, [this](rt::PointerEvent&) { up_funs(); }, life());
+}
+
+void ExitCloseUp::down_fun() {
+  if (downs_) return;
+  downs_ = true;
+  moveListener_ =
+      stage()->listen(rt::PointerType::Move, [this](rt::PointerEvent&) { EnterFrame(); }, life());
+}
+
+void ExitCloseUp::up_funs() {
+  if (!downs_) return;
+  downs_ = false;
+  stage()->unlisten(moveListener_);
+  moveListener_ = 0;
+}
+
+void ExitCloseUp::EnterFrame() {
+  if (!downs_) return;
+  ++cts_;
+  at("wh")->rotation += kDegreesPerMove;
+  gats_fun();
+}
+
+void ExitCloseUp::gats_fun() {
+  if (cts_ >= kMovesPerStep) {
+    cts_ = 0;
+    ++cnt_;
+  }
+  if (cnt_ >= kSteps) {
+    MyVar::on("wheel_rotate");
+    remove_list();
+    gotoAndPlay(4);
+  }
+}
+
+void ExitCloseUp::remove_list() {
+  stage()->unlisten(upListener_);
+  stage()->unlisten(moveListener_);
+  upListener_ = moveListener_ = 0;
+  downs_ = false;
+}
