@@ -406,6 +406,7 @@ class Runner {
                      {"frame", root.currentFrame()},
                      {"zoomed", MyVar::get("TopCount")},
                      {"inventory", root.array},
+                     {"input", root.inputEnabled},
                      {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
                      {"flags", MyVar::changed()},
                      {"fields", fields}};

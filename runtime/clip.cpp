@@ -322,7 +322,8 @@ Rect boundsOf(const Clip& c, const Affine& parentWorld) {
   if (!c.visible) return {};
   Affine world = parentWorld * c.localTransform();
   Rect r;
-  if (!c.currentArt().empty() || c.isText()) r = world.map(c.artBox());
+  bool drawsBox = !c.currentArt().empty() || c.isText() || (c.def() && c.def()->hitArea);
+  if (drawsBox) r = world.map(c.artBox());
   for (int i = 0; i < c.numChildren(); ++i) r = r.united(boundsOf(*c.childAt(i), world));
   if (c.mask) r = r.intersected(parentWorld.map(*c.mask));
   return r;

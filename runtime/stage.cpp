@@ -187,7 +187,8 @@ void Stage::runTweens() {
       tw.clip = nullptr;
       continue;
     }
-    double t = tw.duration <= 0 ? 1 : (now() - tw.start) / tw.duration;
+    // Frame times are thirtieths of a second: allow for their rounding.
+    double t = tw.duration <= 0 ? 1 : (now() - tw.start + 1e-6) / tw.duration;
     double k = ease(tw.ease, std::min(1.0, t));
     for (int p = 0; p < 6; ++p)
       if (tw.has[p]) *field(tw.clip, p) = tw.from[p] + (tw.to[p] - tw.from[p]) * k;
@@ -206,7 +207,7 @@ void Stage::runTweens() {
       v.update = nullptr;
       continue;
     }
-    double t = v.duration <= 0 ? 1 : (now() - v.start) / v.duration;
+    double t = v.duration <= 0 ? 1 : (now() - v.start + 1e-6) / v.duration;
     v.update(v.from + (v.to - v.from) * ease(v.ease, std::min(1.0, t)));
     if (t >= 1) {
       v.update = nullptr;
