@@ -19,6 +19,7 @@
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
+#include "world/area_clip.h"
 
 namespace {
 
@@ -208,6 +209,8 @@ class Runner {
         throw ScriptError{2, "give: the inventory bar is not on this screen"};
       if (!game().root().giveItem(id, pieces))
         throw ScriptError{2, "give: item " + w[1] + " cannot enter the bar (held already, or not that many pieces left)"};
+      // A pick-up lying in the scene shown now goes, as if it had been taken.
+      if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) area->hideTakenLoose();
     } else if (cmd == "expect") {
       need(2);
       expect(w, line);

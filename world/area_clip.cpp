@@ -26,6 +26,16 @@ AreaClip::AreaClip() {
   });
 }
 
+void AreaClip::hideTakenLoose() {
+  if (!info_) return;
+  for (auto& loose : info_->loose)
+    if (MyVar::b(loose.flag)) {
+      rt::Clip* c = at(loose.name);
+      c->visible = false;
+      c->disarm();
+    }
+}
+
 void AreaClip::created() {
   info_ = world::areaByClass(className());
   if (info_) spots_.assign(info_->hotspots.size(), {});

@@ -23,6 +23,8 @@ class AreaClip : public rt::Clip {
   void takeLoose(const LooseInfo& loose);  // sk_fun_2, sk1_fun_2, sk2_fun_2
   void pt_fun_2(const LooseInfo& loose);
 
+  // Hides the loose pick-ups whose taken flags are set.
+  void hideTakenLoose();
   const AreaInfo* info() const { return info_; }
 
  private:
