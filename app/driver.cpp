@@ -190,7 +190,9 @@ class Runner {
     } else if (cmd == "network") {
       need(2);
       if (w[1] != "on" && w[1] != "off") throw ScriptError{2, "network: on or off"};
-      h_.network->set(w[1] == "on");
+      // Nothing in the game watches the network before the network watch
+      // exists; a scenario relying on it must not pass silently.
+      throw ScriptError{2, "network: not available yet (the game has no network watch)"};
     } else if (cmd == "restart") {
       h_.boot();
     } else if (cmd == "set") {

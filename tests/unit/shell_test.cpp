@@ -10,6 +10,22 @@ TEST(Content, EveryScreenFindsEveryChildItsScriptsUse) {
   for (auto& line : g.fakes.log.lines) ADD_FAILURE() << line;
 }
 
+TEST(Content, EveryClassOfTheLayoutShowsEveryFrameWithoutMissingChildren) {
+  GameFixture g;
+  g.startNewGame();
+  for (const std::string& name : g.layouts.names()) {
+    if (name == "Ads") continue;
+    auto made = g.stage().make(*g.layouts.find(name), "probe");
+    rt::Clip* probe = g.root().addChild(std::move(made));
+    for (int f = 1; f <= probe->totalFrames() && probe->alive(); ++f) probe->gotoAndStop(f);
+    g.root().removeChild(probe);
+    g.stage().tick();
+  }
+  for (auto& line : g.fakes.log.lines)
+    if (line.find("no clip") != std::string::npos || line.find("unknown") != std::string::npos)
+      ADD_FAILURE() << line;
+}
+
 TEST(Content, AFaultyLayoutIsALoadErrorNamingClassFrameAndChild) {
   rt::Layouts layouts;
   layouts.loadText(R"({"Ads": {"frames": 10, "labels": {"playpage": 2}}})", "shell.json");
