@@ -261,9 +261,10 @@ def stone_board():
         part("w1", "cu/slab_vines", 180, 90, 560, 480, 1, hit=True),
         part("w2", None, 390, 470, 140, 90, 2),
         part("deer", "cu/slab_deer", 385, 465, 150, 100, [3, 18]),
-        {"name": "route", "class": "Symbol1copy3_534", "x": 175, "y": 60, "span": 3},
-        part("drawer", "cu/slab_drawer", 560, 480, 220, 90, [4, 18], slide(5, 16, x=(560, 620))),
-        item("sk", 13, 660, 455, 100, 18)])
+        {"name": "route", "class": "Symbol1copy3_534", "x": 175, "y": 20, "span": 3},
+        # The drawer at the board's foot slides out towards the player.
+        part("drawer", "cu/slab_drawer", 350, 540, 220, 90, [4, 18], slide(5, 16, y=(540, 470))),
+        item("sk", 13, 410, 455, 100, 18)])
 
 
 def needle_tin():
