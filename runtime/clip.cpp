@@ -94,12 +94,15 @@ void Clip::gotoAndStop(int f) {
 }
 
 void Clip::gotoAndStop(const std::string& label) {
+  if (int f = labelledFrame(label)) gotoAndStop(f);
+}
+
+// The frame of a label, or 0 with a log line: a script naming a label the
+// layout lacks stays where it is.
+int Clip::labelledFrame(const std::string& label) {
   int f = frameOf(label);
-  if (f == 0) {
-    if (stage_) stage_->log(path() + ": no frame labelled '" + label + "'");
-    return;
-  }
-  gotoAndStop(f);
+  if (f == 0 && stage_) stage_->log(path() + ": no frame labelled '" + label + "'");
+  return f;
 }
 
 void Clip::gotoAndPlay(int f) {
@@ -108,12 +111,7 @@ void Clip::gotoAndPlay(int f) {
 }
 
 void Clip::gotoAndPlay(const std::string& label) {
-  int f = frameOf(label);
-  if (f == 0) {
-    if (stage_) stage_->log(path() + ": no frame labelled '" + label + "'");
-    return;
-  }
-  gotoAndPlay(f);
+  if (int f = labelledFrame(label)) gotoAndPlay(f);
 }
 
 void Clip::nextFrame() {

@@ -162,6 +162,7 @@ class Clip {
  private:
   friend class Stage;
   void enterFrame(int frame, bool force);
+  int labelledFrame(const std::string& label);
   void build();
   void start();
   void startAll(const std::vector<Clip*>& fresh);
