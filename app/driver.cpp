@@ -60,7 +60,8 @@ struct Host {
     sound = std::make_unique<rt::FakeSound>([this] { return game ? game->stage().now() : 0.0; });
     app = std::make_unique<rt::FakeApp>();
     network = std::make_unique<rt::FakeNetwork>();
-    rt::Services s{sound.get(), store.get(), app.get(), network.get(), &browser, &ads, &rating, &log};
+    rt::Services s{sound.get(), store.get(), app.get(), network.get(),
+                   &browser,    &ads,        &rating,   &log};
     game = std::make_unique<Game>(layouts, registry, renderer.get(), s);
   }
   ~Host() {
@@ -210,9 +211,12 @@ class Runner {
       if (game().root().find("pannals/content") == nullptr)
         throw ScriptError{2, "give: the inventory bar is not on this screen"};
       if (!game().root().giveItem(id, pieces))
-        throw ScriptError{2, "give: item " + w[1] + " cannot enter the bar (held already, or not that many pieces left)"};
+        throw ScriptError{2,
+                          "give: item " + w[1] +
+                              " cannot enter the bar (held already, or not that many pieces left)"};
       // A pick-up lying in the scene shown now goes, as if it had been taken.
-      if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) area->hideTakenLoose();
+      if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor")))
+        area->hideTakenLoose();
     } else if (cmd == "expect") {
       need(2);
       expect(w, line);
@@ -296,8 +300,8 @@ class Runner {
     if (!within(hit, c)) return false;
     bool handler = false, hand = false;
     for (rt::Clip* k = hit; k; k = k->parent()) {
-      handler = handler || k->hasHandler(rt::PointerType::Down) ||
-                k->hasHandler(rt::PointerType::Click);
+      handler =
+          handler || k->hasHandler(rt::PointerType::Down) || k->hasHandler(rt::PointerType::Click);
       hand = hand || k->handCursor;
     }
     return handler && hand;
@@ -324,7 +328,8 @@ class Runner {
       rt::Value want = parseValue(restAfter(line, 2));
       std::string label = root.currentLabel();
       if (!want.is_string() || want.get<std::string>() != label)
-        fail("label " + restAfter(line, 2), label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
+        fail("label " + restAfter(line, 2),
+             label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
     } else if (kind == "frame") {
       need(4);
       int want = static_cast<int>(parseNumber(w[3]));
@@ -352,19 +357,24 @@ class Runner {
       bool want = parseBool(w[3]);
       rt::Clip* c = root.find(w[2]);
       bool got;
-      if (kind == "exists") got = c != nullptr;
-      else if (!c) throw ScriptError{2, "no clip at path " + w[2]};
-      else got = kind == "visible" ? shown(c) : live(c);
+      if (kind == "exists")
+        got = c != nullptr;
+      else if (!c)
+        throw ScriptError{2, "no clip at path " + w[2]};
+      else
+        got = kind == "visible" ? shown(c) : live(c);
       if (got != want) fail(w[2] + " " + kind + " " + w[3], got ? "true" : "false");
     } else if (kind == "text") {
       need(4);
       rt::Value want = parseValue(restAfter(line, 3));
       std::string got = clip(w[2])->text();
       if (!want.is_string()) want = want.dump();
-      if (want.get<std::string>() != got) fail(w[2] + " showing " + rt::Value(want).dump(), rt::Value(got).dump());
+      if (want.get<std::string>() != got)
+        fail(w[2] + " showing " + rt::Value(want).dump(), rt::Value(got).dump());
     } else if (kind == "music") {
       need(3);
-      if (w[2] != "playing" && w[2] != "stopped") throw ScriptError{2, "expect music playing|stopped"};
+      if (w[2] != "playing" && w[2] != "stopped")
+        throw ScriptError{2, "expect music playing|stopped"};
       bool playing = h_.sound->isPlaying("bgSound");
       if (playing != (w[2] == "playing")) fail("music " + w[2], playing ? "playing" : "stopped");
     } else if (kind == "store-size") {
@@ -407,14 +417,15 @@ class Runner {
     for (const char* f : {"score", "timerunss", "min", "sec", "timeCnt", "once", "gametimeStart",
                           "timedeactive", "gametimePause", "bg_mut", "ef_mut", "mutStart", "ans"})
       fields[f] = root.field(f);
-    return rt::Value{{"label", root.currentLabel()},
-                     {"frame", root.currentFrame()},
-                     {"zoomed", MyVar::get("TopCount")},
-                     {"inventory", root.array},
-                     {"input", root.inputEnabled},
-                     {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
-                     {"flags", MyVar::changed()},
-                     {"fields", fields}};
+    return rt::Value{
+        {"label", root.currentLabel()},
+        {"frame", root.currentFrame()},
+        {"zoomed", MyVar::get("TopCount")},
+        {"inventory", root.array},
+        {"input", root.inputEnabled},
+        {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
+        {"flags", MyVar::changed()},
+        {"fields", fields}};
   }
 
  public:

@@ -6,11 +6,11 @@
 #include <climits>
 #include <cstdlib>
 
+#include "closeups/register.h"
+#include "inventory/inventory_bar.h"
 #include "shell/ads.h"
 #include "shell/settings_popup.h"
 #include "state/my_var.h"
-#include "closeups/register.h"
-#include "inventory/inventory_bar.h"
 #include "world/area_clip.h"
 #include "world/hotspots.h"
 

@@ -26,10 +26,14 @@ int main(int argc, char** argv) {
   std::string script, dataDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--headless") headless = true;
-    else if (a == "--echo") echo = true;
-    else if (a == "--script" && i + 1 < argc) script = argv[++i];
-    else if (a == "--data-dir" && i + 1 < argc) dataDir = argv[++i];
+    if (a == "--headless")
+      headless = true;
+    else if (a == "--echo")
+      echo = true;
+    else if (a == "--script" && i + 1 < argc)
+      script = argv[++i];
+    else if (a == "--data-dir" && i + 1 < argc)
+      dataDir = argv[++i];
     else if (a == "--autoplay") {
       std::fprintf(stderr, "tarnwyk: --autoplay is not available yet\n");
       return 2;

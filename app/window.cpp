@@ -25,7 +25,9 @@ class WindowNotices : public rt::AppNotices {
  public:
   void onActivate(std::function<void()> h) override { activate_.push_back(std::move(h)); }
   void onDeactivate(std::function<void()> h) override { deactivate_.push_back(std::move(h)); }
-  void onKeyDown(std::function<void(const rt::KeyEvent&)> h) override { keys_.push_back(std::move(h)); }
+  void onKeyDown(std::function<void(const rt::KeyEvent&)> h) override {
+    keys_.push_back(std::move(h));
+  }
   void keepAwake(bool on) override { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
   std::string cpuArchitecture() const override {
 #if defined(__aarch64__) || defined(__arm__)
@@ -65,8 +67,9 @@ bool displayPresent() {
 
 int runWindow(const WindowOptions& options) {
   if (!displayPresent()) {
-    std::fprintf(stderr, "tarnwyk: no display to open a window on (DISPLAY is not set); "
-                         "try: tarnwyk --headless --script FILE\n");
+    std::fprintf(stderr,
+                 "tarnwyk: no display to open a window on (DISPLAY is not set); "
+                 "try: tarnwyk --headless --script FILE\n");
     return 3;
   }
   // One finger must never give two taps: no touch-to-mouse or mouse-to-touch.
@@ -77,15 +80,15 @@ int runWindow(const WindowOptions& options) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
   }
-  SDL_Window* window =
-      SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        960, 640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     SDL_Quit();
     return 3;
   }
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* sdl =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     std::fprintf(stderr, "tarnwyk: cannot draw into the window: %s\n", SDL_GetError());
@@ -175,24 +178,28 @@ int runWindow(const WindowOptions& options) {
                 stage.pointerUp(toStage(e.button.x, e.button.y));
               break;
             case SDL_MOUSEMOTION:
-              if (e.motion.which != SDL_TOUCH_MOUSEID) stage.pointerMove(toStage(e.motion.x, e.motion.y));
+              if (e.motion.which != SDL_TOUCH_MOUSEID)
+                stage.pointerMove(toStage(e.motion.x, e.motion.y));
               break;
             // One touch point: the first finger down is the pointer.
             case SDL_FINGERDOWN:
               if (!fingerDown) {
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                stage.pointerDown({e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                stage.pointerDown(
+                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
               }
               break;
             case SDL_FINGERMOTION:
               if (fingerDown && e.tfinger.fingerId == finger)
-                stage.pointerMove({e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                stage.pointerMove(
+                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
               break;
             case SDL_FINGERUP:
               if (fingerDown && e.tfinger.fingerId == finger) {
                 fingerDown = false;
-                stage.pointerUp({e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                stage.pointerUp(
+                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
               }
               break;
           }

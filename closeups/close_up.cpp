@@ -35,8 +35,10 @@ void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
       bool reached = true;
       for (auto f : step.flags) reached = reached && MyVar::b(f);
       if (!reached) continue;
-      if (step.label) gotoAndStop(step.label);
-      else gotoAndStop(step.frame);
+      if (step.label)
+        gotoAndStop(step.label);
+      else
+        gotoAndStop(step.frame);
       return;
     }
   });
@@ -127,26 +129,38 @@ void CloseUp::tapSpot(int frame, const char* child) {
 namespace {
 void refreshCount(Ads& g, int item) {
   switch (item) {
-    case 10: return g.icon_text();
-    case 14: return g.icon_text1();
-    case 19: return g.icon_text2();
-    case 24: return g.icon_text3();
+    case 10:
+      return g.icon_text();
+    case 14:
+      return g.icon_text1();
+    case 19:
+      return g.icon_text2();
+    case 24:
+      return g.icon_text3();
   }
 }
 void refreshUsedCount(Ads& g, int item) {
   switch (item) {
-    case 10: return g.icon_hitted_text();
-    case 14: return g.icon_hitted_text1();
-    case 19: return g.icon_hitted_text2();
-    case 24: return g.icon_hitted_text3();
+    case 10:
+      return g.icon_hitted_text();
+    case 14:
+      return g.icon_hitted_text1();
+    case 19:
+      return g.icon_hitted_text2();
+    case 24:
+      return g.icon_hitted_text3();
   }
 }
 void removePieces(Ads& g, int item) {
   switch (item) {
-    case 10: return g.black_used_fun();
-    case 14: return g.flower_used_fun();
-    case 19: return g.shield_used_fun();
-    case 24: return g.wheel_used_fun();
+    case 10:
+      return g.black_used_fun();
+    case 14:
+      return g.flower_used_fun();
+    case 19:
+      return g.shield_used_fun();
+    case 24:
+      return g.wheel_used_fun();
   }
 }
 }  // namespace

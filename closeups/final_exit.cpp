@@ -75,14 +75,15 @@ void ExitCloseUp::reveal() {
 
 void ExitCloseUp::rots_fun() {
   at("wh/ss")->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { down_fun(); });
-  upListener_ = stage()->listen(rt::PointerType::Up, [this](rt::PointerEvent&) { up_funs(); }, life());
+  upListener_ = stage()->listen(
+      rt::PointerType::Up, [this](rt::PointerEvent&) { up_funs(); }, life());
 }
 
 void ExitCloseUp::down_fun() {
   if (downs_) return;
   downs_ = true;
-  moveListener_ =
-      stage()->listen(rt::PointerType::Move, [this](rt::PointerEvent&) { EnterFrame(); }, life());
+  moveListener_ = stage()->listen(
+      rt::PointerType::Move, [this](rt::PointerEvent&) { EnterFrame(); }, life());
 }
 
 void ExitCloseUp::up_funs() {

@@ -7,10 +7,9 @@
 #include "state/my_var.h"
 
 const int RoutePuzzle::kNext[21][3] = {
-    {0, 0, 0},    {2, 5, 8},    {1, 10, 3},   {2, 12, 4},   {3, 14, 5},   {4, 6, 1},
-    {5, 7, 15},   {6, 8, 17},   {9, 7, 1},    {10, 8, 18},  {2, 9, 11},   {10, 19, 12},
-    {3, 11, 13},  {12, 20, 14}, {13, 15, 4},  {14, 6, 16},  {20, 17, 15}, {18, 16, 7},
-    {19, 9, 17},  {11, 18, 20}, {19, 16, 13}};
+    {0, 0, 0},   {2, 5, 8},   {1, 10, 3},   {2, 12, 4},  {3, 14, 5},   {4, 6, 1},    {5, 7, 15},
+    {6, 8, 17},  {9, 7, 1},   {10, 8, 18},  {2, 9, 11},  {10, 19, 12}, {3, 11, 13},  {12, 20, 14},
+    {13, 15, 4}, {14, 6, 16}, {20, 17, 15}, {18, 16, 7}, {19, 9, 17},  {11, 18, 20}, {19, 16, 13}};
 const int RoutePuzzle::kRouteA[20] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                       11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 const int RoutePuzzle::kRouteB[20] = {1,  5,  4,  3,  2,  10, 9,  8,  7,  6,
@@ -68,8 +67,10 @@ void RoutePuzzle::fun1(int n) {
   frameOfTemp_ = from->currentFrame();
   frameOfSecond_ = tapped->currentFrame();
   if (Ads* g = game()) g->DisabledFunc();
-  stage()->tween(from, 0.4, {.x = tapped->x, .y = tapped->y}, rt::Ease::QuadOut, [this] { endFun(); });
-  stage()->tween(tapped, 0.4, {.x = from->x, .y = from->y}, rt::Ease::QuadOut, [this] { endFun(); });
+  stage()->tween(from, 0.4, {.x = tapped->x, .y = tapped->y}, rt::Ease::QuadOut,
+                 [this] { endFun(); });
+  stage()->tween(tapped, 0.4, {.x = from->x, .y = from->y}, rt::Ease::QuadOut,
+                 [this] { endFun(); });
 }
 
 void RoutePuzzle::endFun() {

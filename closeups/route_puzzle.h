@@ -10,7 +10,7 @@
 
 class RoutePuzzle : public CloseUp {
  public:
-  static const int kNext[21][3];    // neighbours of nodes 1..20
+  static const int kNext[21][3];  // neighbours of nodes 1..20
   static const int kRouteA[20], kRouteB[20];
   RoutePuzzle();
 

@@ -40,8 +40,15 @@ DotsLock::DotsLock()
 }
 
 CellLock::CellLock()
-    : TapLock({1, 14, "m1m3m6m7m9m11m12m14", {"plate_seen1", "plate_seen2"}, "plate_used", 2, 12,
-               37, "book_taken"}) {
+    : TapLock({1,
+               14,
+               "m1m3m6m7m9m11m12m14",
+               {"plate_seen1", "plate_seen2"},
+               "plate_used",
+               2,
+               12,
+               37,
+               "book_taken"}) {
   waitingFrame(13);
   pickUp(13, "sk", 37, "book_taken");
 }

@@ -12,8 +12,10 @@ InventoryBar::InventoryBar() {
 
 void InventoryBar::armArrows() {
   double y = at("content")->y;
-  if (y > kLowest) at("Up_Arr")->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { scrollUp(); });
-  if (y <= 0) at("Down_Arr")->arm(rt::PointerType::Click, [this](rt::PointerEvent&) { scrollDown(); });
+  if (y > kLowest)
+    at("Up_Arr")->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { scrollUp(); });
+  if (y <= 0)
+    at("Down_Arr")->arm(rt::PointerType::Click, [this](rt::PointerEvent&) { scrollDown(); });
 }
 
 namespace {

@@ -38,8 +38,8 @@ Clip* Clip::find(const std::string& p) {
   size_t start = 0;
   while (c && start <= p.size()) {
     size_t slash = p.find('/', start);
-    std::string step = p.substr(start, slash == std::string::npos ? std::string::npos
-                                                                   : slash - start);
+    std::string step =
+        p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!step.empty()) c = c->child(step);
     if (slash == std::string::npos) break;
     start = slash + 1;
@@ -246,8 +246,10 @@ void Clip::applyMotion() {
       const MotionKey* after = nullptr;
       for (auto& k : keys) {
         if (!(k.*field)) continue;
-        if (k.frame <= frame_) before = &k;
-        else if (!after) after = &k;
+        if (k.frame <= frame_)
+          before = &k;
+        else if (!after)
+          after = &k;
       }
       if (before && after) {
         double t = double(frame_ - before->frame) / double(after->frame - before->frame);
@@ -347,7 +349,8 @@ bool Clip::ownArtCovers(Point p, const Affine& world) const {
 
 namespace {
 
-bool coversFrom(const Clip& c, Point p, const Affine& parentWorld, bool (*own)(const Clip&, Point, const Affine&)) {
+bool coversFrom(const Clip& c, Point p, const Affine& parentWorld,
+                bool (*own)(const Clip&, Point, const Affine&)) {
   if (!c.visible) return false;
   if (c.mask && !parentWorld.map(*c.mask).contains(p)) return false;
   Affine world = parentWorld * c.localTransform();
@@ -360,9 +363,8 @@ bool coversFrom(const Clip& c, Point p, const Affine& parentWorld, bool (*own)(c
 
 bool Clip::covers(Point p) const {
   Affine parentWorld = parent_ ? parent_->worldTransform() : Affine{};
-  return coversFrom(*this, p, parentWorld, [](const Clip& c, Point q, const Affine& w) {
-    return c.ownArtCovers(q, w);
-  });
+  return coversFrom(*this, p, parentWorld,
+                    [](const Clip& c, Point q, const Affine& w) { return c.ownArtCovers(q, w); });
 }
 
 bool Clip::overlaps(const Clip& other) const {

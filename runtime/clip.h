@@ -31,9 +31,9 @@ constexpr int kPointerTypes = 4;
 
 struct PointerEvent {
   PointerType type = PointerType::Down;
-  Point stage;                   // where, in stage units
-  Clip* target = nullptr;        // the clip that was hit (deepest)
-  Clip* currentTarget = nullptr; // the clip whose handler runs now
+  Point stage;                    // where, in stage units
+  Clip* target = nullptr;         // the clip that was hit (deepest)
+  Clip* currentTarget = nullptr;  // the clip whose handler runs now
 };
 
 using PointerHandler = std::function<void(PointerEvent&)>;
@@ -170,8 +170,8 @@ class Clip {
   std::vector<Clip*> reconcileChildren();
   void applyMotion();
   void discard();
-  void renderInto(Renderer& r, const Affine& parentWorld, double parentAlpha,
-                  const Glow* glow, const Iris* iris, const Affine* irisSpace) const;
+  void renderInto(Renderer& r, const Affine& parentWorld, double parentAlpha, const Glow* glow,
+                  const Iris* iris, const Affine* irisSpace) const;
   Clip* hitTarget(Point stagePoint, const Affine& parentWorld);
   bool ownArtCovers(Point stagePoint, const Affine& world) const;
 

@@ -1,7 +1,8 @@
 #include "runtime/layout.h"
 
-#include <algorithm>
 #include <dirent.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -80,10 +81,14 @@ TextDef parseText(const Value& v, const Where& at) {
   t.style.bold = v.value("bold", false);
   if (v.contains("color")) t.style.colour = colour(v["color"], at);
   std::string align = v.value("align", "left");
-  if (align == "centre" || align == "center") t.style.align = TextStyle::Centre;
-  else if (align == "right") t.style.align = TextStyle::Right;
-  else if (align == "left") t.style.align = TextStyle::Left;
-  else at.fail("unknown text align '" + align + "'");
+  if (align == "centre" || align == "center")
+    t.style.align = TextStyle::Centre;
+  else if (align == "right")
+    t.style.align = TextStyle::Right;
+  else if (align == "left")
+    t.style.align = TextStyle::Left;
+  else
+    at.fail("unknown text align '" + align + "'");
   return t;
 }
 
@@ -97,8 +102,9 @@ int frameRef(const Value& v, const ClassDef& parent, const Where& at) {
   at.fail("span entries must be frame numbers or labels");
 }
 
-const char* const kInlineKeys[] = {"art", "frameArt", "frameGlow", "frames", "labels", "w", "h", "ax",
-                                   "ay", "autoplay", "loop", "text", "children", "hitArea"};
+const char* const kInlineKeys[] = {"art",  "frameArt", "frameGlow", "frames", "labels",
+                                   "w",    "h",        "ax",        "ay",     "autoplay",
+                                   "loop", "text",     "children",  "hitArea"};
 
 void parseClassBody(ClassDef& def, const Value& v, const Where& at);
 
@@ -115,9 +121,10 @@ ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer,
     // A child may bring its own look; with a class it keeps that class's
     // behaviour (the six area containers share one behaviour, not one look).
     c.inlineDef = std::make_shared<ClassDef>();
-    c.inlineDef->name = !c.className.empty()
-                            ? c.className
-                            : parent.name + "." + (c.name.empty() ? "#" + std::to_string(index) : c.name);
+    c.inlineDef->name =
+        !c.className.empty()
+            ? c.className
+            : parent.name + "." + (c.name.empty() ? "#" + std::to_string(index) : c.name);
     c.inlineDef->file = at.file;
     c.inlineDef->isInline = true;
     parseClassBody(*c.inlineDef, v, at);

@@ -37,9 +37,9 @@ struct TextDef {
 
 struct ChildDecl {
   std::string name;
-  std::string className;             // a named class, or empty for an inline one
+  std::string className;                // a named class, or empty for an inline one
   std::shared_ptr<ClassDef> inlineDef;  // set when the child defines its own look
-  int from = 1, to = 1 << 30;        // frame span on the parent's timeline
+  int from = 1, to = 1 << 30;           // frame span on the parent's timeline
   double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
   bool visible = true;
   std::optional<Rect> mask;  // in the parent's units

@@ -29,8 +29,8 @@ std::string missingStep(const Layouts& layouts, const ClassDef* def, int frame,
   size_t start = 0;
   while (def) {
     size_t slash = path.find('/', start);
-    std::string step = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                      : slash - start);
+    std::string step =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const ChildDecl* c = def->child(step, frame);
     if (!c) return step;
     if (slash == std::string::npos) return {};
@@ -50,35 +50,35 @@ std::vector<std::string> Registry::check(const Layouts& layouts) const {
     auto defs = layouts.variants(name);
     if (defs.empty() && !entry.needs.empty()) faults.push_back("class " + name + ": no layout");
     for (const ClassDef* def : defs)
-    for (auto& need : entry.needs) {
-      std::vector<int> frames;
-      if (!need.label.empty()) {
-        int f = def->frameOf(need.label);
-        if (f == 0) {
-          faults.push_back("class " + name + ": no frame labelled '" + need.label + "'");
-          continue;
+      for (auto& need : entry.needs) {
+        std::vector<int> frames;
+        if (!need.label.empty()) {
+          int f = def->frameOf(need.label);
+          if (f == 0) {
+            faults.push_back("class " + name + ": no frame labelled '" + need.label + "'");
+            continue;
+          }
+          frames.push_back(f);
+        } else if (need.frame > 0) {
+          frames.push_back(need.frame);
+        } else {
+          for (int f = 1; f <= def->frames; ++f) frames.push_back(f);
         }
-        frames.push_back(f);
-      } else if (need.frame > 0) {
-        frames.push_back(need.frame);
-      } else {
-        for (int f = 1; f <= def->frames; ++f) frames.push_back(f);
+        for (int f : frames) {
+          if (f > def->frames) {
+            faults.push_back("class " + name + ": no frame " + std::to_string(f));
+            continue;
+          }
+          std::string label = def->labelOf(f);
+          for (auto& path : need.children) {
+            std::string miss = missingStep(layouts, def, f, path);
+            if (miss.empty()) continue;
+            faults.push_back("class " + name + ", frame " + std::to_string(f) +
+                             (label.empty() ? "" : " (" + label + ")") + ": no child named '" +
+                             miss + "'" + (miss == path ? "" : " (in '" + path + "')"));
+          }
+        }
       }
-      for (int f : frames) {
-        if (f > def->frames) {
-          faults.push_back("class " + name + ": no frame " + std::to_string(f));
-          continue;
-        }
-        std::string label = def->labelOf(f);
-        for (auto& path : need.children) {
-          std::string miss = missingStep(layouts, def, f, path);
-          if (miss.empty()) continue;
-          faults.push_back("class " + name + ", frame " + std::to_string(f) +
-                           (label.empty() ? "" : " (" + label + ")") + ": no child named '" +
-                           miss + "'" + (miss == path ? "" : " (in '" + path + "')"));
-        }
-      }
-    }
   }
   return faults;
 }

@@ -30,7 +30,8 @@ class Registry {
   void add(const std::string& className, Factory make, std::vector<Needs> needs = {});
   template <class T>
   void add(const std::string& className, std::vector<Needs> needs = {}) {
-    add(className, [] { return std::unique_ptr<Clip>(new T()); }, std::move(needs));
+    add(
+        className, [] { return std::unique_ptr<Clip>(new T()); }, std::move(needs));
   }
   bool has(const std::string& className) const { return entries_.count(className) > 0; }
   // nullptr when the class has no behaviour of its own.

@@ -47,10 +47,10 @@ class Renderer {
   virtual ~Renderer() = default;
   virtual void begin() = 0;
   // Draws the picture into the local box (0,0,w,h) under the transform.
-  virtual void art(const std::string& art, const Affine& world, double w, double h,
-                   double alpha, const Glow* glow, const Iris* iris) = 0;
-  virtual void text(const std::string& value, const TextStyle& style, const Affine& world,
-                    double w, double h, double alpha) = 0;
+  virtual void art(const std::string& art, const Affine& world, double w, double h, double alpha,
+                   const Glow* glow, const Iris* iris) = 0;
+  virtual void text(const std::string& value, const TextStyle& style, const Affine& world, double w,
+                    double h, double alpha) = 0;
   virtual void end() = 0;
   // Restrict drawing to a stage rectangle until the matching popClip();
   // nested clips intersect.

@@ -118,8 +118,8 @@ void Stage::runTimers() {
     // The earliest due timer first; ties by creation order.
     Timer* next = nullptr;
     for (auto& tm : timers_)
-      if (tm.fn && tm.due <= t && (!next || tm.due < next->due ||
-                                   (tm.due == next->due && tm.id < next->id)))
+      if (tm.fn && tm.due <= t &&
+          (!next || tm.due < next->due || (tm.due == next->due && tm.id < next->id)))
         next = &tm;
     if (!next) break;
     if (next->hasOwner && next->owner.expired()) {
@@ -127,13 +127,15 @@ void Stage::runTimers() {
       continue;
     }
     auto fn = next->fn;
-    if (next->interval > 0) next->due += next->interval;
-    else next->fn = nullptr;
+    if (next->interval > 0)
+      next->due += next->interval;
+    else
+      next->fn = nullptr;
     fn();  // may add or cancel timers; `next` is not used after this
   }
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                               [](const Timer& tm) { return !tm.fn; }),
-                timers_.end());
+  timers_.erase(
+      std::remove_if(timers_.begin(), timers_.end(), [](const Timer& tm) { return !tm.fn; }),
+      timers_.end());
 }
 
 // --- tweens ------------------------------------------------------------------
@@ -148,8 +150,8 @@ double* field(Clip* c, int i) {
 void Stage::tween(Clip* clip, double seconds, To to, Ease e, std::function<void()> done) {
   if (!clip || !clip->alive()) return;
   killTweens(clip);
-  Tween tw{clip, clip->life(), now(), std::max(0.0, seconds * 1000.0), e, {}, {}, {},
-           std::move(done)};
+  Tween tw{clip, clip->life(), now(),          std::max(0.0, seconds * 1000.0), e, {},
+           {},   {},           std::move(done)};
   std::optional<double> target[6] = {to.x, to.y, to.scaleX, to.scaleY, to.rotation, to.alpha};
   for (int i = 0; i < 6; ++i) {
     tw.has[i] = target[i].has_value();
@@ -161,8 +163,8 @@ void Stage::tween(Clip* clip, double seconds, To to, Ease e, std::function<void(
 
 void Stage::tweenValue(LifeToken owner, double from, double to, double seconds, Ease e,
                        std::function<void(double)> update, std::function<void()> done) {
-  values_.push_back({owner, now(), std::max(0.0, seconds * 1000.0), e, from, to,
-                     std::move(update), std::move(done)});
+  values_.push_back({owner, now(), std::max(0.0, seconds * 1000.0), e, from, to, std::move(update),
+                     std::move(done)});
   if (values_.back().update) values_.back().update(from);
 }
 
@@ -197,9 +199,9 @@ void Stage::runTweens() {
       if (tw.done) finished.push_back(std::move(tw.done));
     }
   }
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                               [](const Tween& tw) { return !tw.clip; }),
-                tweens_.end());
+  tweens_.erase(
+      std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& tw) { return !tw.clip; }),
+      tweens_.end());
   size_t values = values_.size();
   for (size_t i = 0; i < values; ++i) {
     ValueTween& v = values_[i];
@@ -214,9 +216,9 @@ void Stage::runTweens() {
       if (v.done) finished.push_back(std::move(v.done));
     }
   }
-  values_.erase(std::remove_if(values_.begin(), values_.end(),
-                               [](const ValueTween& v) { return !v.update; }),
-                values_.end());
+  values_.erase(
+      std::remove_if(values_.begin(), values_.end(), [](const ValueTween& v) { return !v.update; }),
+      values_.end());
   for (auto& fn : finished) fn();
 }
 

@@ -29,8 +29,7 @@ class Stage {
   static constexpr int kFps = 30;
   static constexpr double kWidth = 960, kHeight = 640;
 
-  Stage(const Layouts& layouts, const Registry& registry, const ArtSource* art,
-        Services services);
+  Stage(const Layouts& layouts, const Registry& registry, const ArtSource* art, Services services);
   ~Stage();
 
   // Creates the root clip of the class and enters its frame 1.

@@ -18,10 +18,10 @@ Ads::Ads() {
 Ads* Ads::of(rt::Clip* any) { return any ? dynamic_cast<Ads*>(any->root()) : nullptr; }
 
 void Ads::registerClasses(rt::Registry& r) {
-  std::vector<std::string> furniture = {"Right_btn", "Left_btn", "Up_btn", "Down_btn",
-                                        "pannals",   "called",   "panel",  "mute_btn",
-                                        "mute_bg",   "tmt/timer_txt", "walk_btn", "watch_vid",
-                                        "nMc",       "area/dor", "area/Down_btn"};
+  std::vector<std::string> furniture = {"Right_btn", "Left_btn",      "Up_btn",       "Down_btn",
+                                        "pannals",   "called",        "panel",        "mute_btn",
+                                        "mute_bg",   "tmt/timer_txt", "walk_btn",     "watch_vid",
+                                        "nMc",       "area/dor",      "area/Down_btn"};
   std::vector<rt::Needs> needs = {
       {1, "", {"popUp", "splash"}},
       {0, "playpage", {"play_btn", "loadbtn", "rateBtn"}},
@@ -151,7 +151,8 @@ void Ads::introFrame() {
     if (services().rating) services().rating->prompt();
   });
   at("next_btn")->disarm();
-  st().after(800, [this] { ttd(); }, life());
+  st().after(
+      800, [this] { ttd(); }, life());
 }
 
 void Ads::ttd() {
@@ -200,7 +201,8 @@ void Ads::coomonfunscalls() {
   MyVar::set("HitClip", false);
   at("tmt/timer_txt")->setText(min + ":" + sec);
   if (gid) st().cancel(gid);
-  gid = st().every(1000, [this] { gametimer(); }, life());
+  gid = st().every(
+      1000, [this] { gametimer(); }, life());
   at("watch_vid")->visible = false;
   // The walkthrough offer belongs to its own subsystem; the button is there.
   at("walk_btn")->handCursor = true;
@@ -254,4 +256,3 @@ void Ads::resetvaribl() {
   subSoundObj.clear();
   ksk = objectTaken = gesec = sub = mm = 0;
 }
-

@@ -20,8 +20,7 @@ void Ads::musicOn() {
 }
 
 void Ads::soundFun_new() {
-  if (!gametimeStart || timedeactive || MyVar::b("monVal") || MyVar::b("Hint_clicked") ||
-      bg_mut)
+  if (!gametimeStart || timedeactive || MyVar::b("monVal") || MyVar::b("Hint_clicked") || bg_mut)
     return;
   if (!services().sound) return;
   services().sound->stopAll();

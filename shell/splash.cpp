@@ -13,11 +13,14 @@ Splash::Splash() {
 
 void Splash::created() {
   stop();
-  stage()->after(5000, [this] {
-    running_ = true;
-    onEnterFrame([this] {
-      // Step frame by frame so no frame's script is skipped.
-      for (int i = 0; i < kFramesPerTick && running_; ++i) nextFrame();
-    });
-  }, life());
+  stage()->after(
+      5000,
+      [this] {
+        running_ = true;
+        onEnterFrame([this] {
+          // Step frame by frame so no frame's script is skipped.
+          for (int i = 0; i < kFramesPerTick && running_; ++i) nextFrame();
+        });
+      },
+      life());
 }

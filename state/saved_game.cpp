@@ -34,7 +34,8 @@ struct Reader {
   long integer(const std::string& key, long lo, long hi, long fallback = 0) const {
     rt::Value v = so.read(key);
     if (v.is_null()) return fallback;
-    if (!v.is_number() || v.get<double>() != static_cast<double>(static_cast<long>(v.get<double>()))) {
+    if (!v.is_number() ||
+        v.get<double>() != static_cast<double>(static_cast<long>(v.get<double>()))) {
       reject(key, v, "not a whole number");
       return fallback;
     }
@@ -163,8 +164,10 @@ void Ads::loadFun() {
   anothermov = nullptr;
   // A long game is fine; a clock of more than a thousand hours is not a save.
   timerunss = in.integer("timerunss", 0, 3600L * 1000);
-  min = in.digits("min", timerunss ? clockLabel(timerunss).substr(0, clockLabel(timerunss).find(':')) : "0");
-  sec = in.digits("sec", timerunss ? clockLabel(timerunss).substr(clockLabel(timerunss).find(':') + 1) : "0");
+  min = in.digits(
+      "min", timerunss ? clockLabel(timerunss).substr(0, clockLabel(timerunss).find(':')) : "0");
+  sec = in.digits(
+      "sec", timerunss ? clockLabel(timerunss).substr(clockLabel(timerunss).find(':') + 1) : "0");
   ksk = in.integer("ksk", 0, 1000000);
   objectTaken = in.integer("objectTaken", 0, 1000000);
   subSoundObj.clear();
@@ -188,8 +191,10 @@ void Ads::loadFun() {
         MyVar::set(name, in.boolean(name));
         break;
       case MyVar::Type::Int:
-        if (name == "TopCount") MyVar::set(name, in.integer(name, 0, hotspots));
-        else MyVar::set(name, in.integer(name, 0, 1000, name == "lastFrame" ? 0 : 1));
+        if (name == "TopCount")
+          MyVar::set(name, in.integer(name, 0, hotspots));
+        else
+          MyVar::set(name, in.integer(name, 0, 1000, name == "lastFrame" ? 0 : 1));
         break;
       case MyVar::Type::Number:
         MyVar::set(name, in.number(name, 0, counterLimit(name), name == "panelFrame" ? 1 : 0));
@@ -197,7 +202,8 @@ void Ads::loadFun() {
       case MyVar::Type::Text: {
         rt::Value v = so->read(name);
         static const std::set<std::string> areas = {"", "main", "f1", "f2", "f3", "f4", "f5"};
-        if (v.is_string() && areas.count(v.get<std::string>())) MyVar::set(name, v);
+        if (v.is_string() && areas.count(v.get<std::string>()))
+          MyVar::set(name, v);
         else {
           if (!v.is_null()) in.reject(name, v, "not an area label");
           MyVar::set(name, "");

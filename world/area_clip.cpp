@@ -19,8 +19,10 @@ AreaClip::AreaClip() {
       }
       const LooseInfo* l = &loose;
       c->arm(rt::PointerType::Down, [this, l](rt::PointerEvent&) {
-        if (std::string(l->name) == "pt") pt_fun_2(*l);
-        else takeLoose(*l);
+        if (std::string(l->name) == "pt")
+          pt_fun_2(*l);
+        else
+          takeLoose(*l);
       });
     }
   });
@@ -111,13 +113,17 @@ void AreaClip::zoomIn(int n) {
   bringToFront(h);
   MyVar::set("HitClip", true);
   spots_[n - 1].select = true;
-  stage()->after(10, [this, n] {
-    tween_fun();
-    setFun();
-    rt::Clip* spot = hotspot(n);
-    bool secondView = std::string(info_->label) == "main" && n == 6 && MyVar::b("bottle_taken2");
-    spot->gotoAndStop(secondView ? 3 : 2);
-  }, life());
+  stage()->after(
+      10,
+      [this, n] {
+        tween_fun();
+        setFun();
+        rt::Clip* spot = hotspot(n);
+        bool secondView =
+            std::string(info_->label) == "main" && n == 6 && MyVar::b("bottle_taken2");
+        spot->gotoAndStop(secondView ? 3 : 2);
+      },
+      life());
 }
 
 void AreaClip::tween_fun() {

@@ -14,12 +14,12 @@ struct HiddenPart {
 
 struct HotspotInfo {
   enum Kind { Plain, State, Clue, Exit } kind = Plain;
-  const char* name;                // m1..m7
-  std::vector<const char*> done;   // all set: the hotspot is no longer live
-  const char* hotspotClass;        // state, clue or exit class, or nullptr
-  const char* changeFlag;          // state: frame 1 shows frame 3 once set; clue: the clue flag
-  std::vector<HiddenPart> hides;   // state: pictures frame 3 hides
-  const char* closeUp;             // the class on the close-up frame
+  const char* name;               // m1..m7
+  std::vector<const char*> done;  // all set: the hotspot is no longer live
+  const char* hotspotClass;       // state, clue or exit class, or nullptr
+  const char* changeFlag;         // state: frame 1 shows frame 3 once set; clue: the clue flag
+  std::vector<HiddenPart> hides;  // state: pictures frame 3 hides
+  const char* closeUp;            // the class on the close-up frame
 };
 
 struct LooseInfo {

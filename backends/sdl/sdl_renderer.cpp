@@ -204,8 +204,10 @@ void SdlRenderer::pushClip(const rt::Rect& stageRect) {
 void SdlRenderer::popClip() {
   if (clips_.empty()) return;
   clips_.pop_back();
-  if (clips_.empty()) SDL_RenderSetClipRect(r_, nullptr);
-  else SDL_RenderSetClipRect(r_, &clips_.back());
+  if (clips_.empty())
+    SDL_RenderSetClipRect(r_, nullptr);
+  else
+    SDL_RenderSetClipRect(r_, &clips_.back());
 }
 
 // --- art files ---------------------------------------------------------------

@@ -141,7 +141,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource {
   rt::Log* log_;
   int outW_ = 960, outH_ = 640;
   std::vector<SDL_Rect> clips_;  // nested clip rectangles, in pixels
-  double sx_ = 1, sy_ = 1;  // output pixels per stage unit
+  double sx_ = 1, sy_ = 1;       // output pixels per stage unit
   int maxTexture_ = 4096;
 
   mutable std::unordered_map<std::string, ArtInfo> info_;

@@ -261,9 +261,10 @@ Pcm object() {
   const int notes[] = {79, 84, 88};  // G5 C6 E6
   for (int k = 0; k < 3; ++k) {
     double tau = k == 2 ? 0.14 : 0.10;
-    struck(bus, frames(0.075 * k), midiHz(notes[k]), k == 2 ? 1.0 : 0.8, -0.3 + 0.3 * k,
-           {{1.0, 1.0, tau}, {2.0, 0.22, tau * 0.5}, {3.0, 0.07, tau * 0.3}, {4.16, 0.05, tau * 0.2}},
-           0.002);
+    struck(
+        bus, frames(0.075 * k), midiHz(notes[k]), k == 2 ? 1.0 : 0.8, -0.3 + 0.3 * k,
+        {{1.0, 1.0, tau}, {2.0, 0.22, tau * 0.5}, {3.0, 0.07, tau * 0.3}, {4.16, 0.05, tau * 0.2}},
+        0.002);
   }
   return finish(bus, 0.5, 0.12);
 }
@@ -290,17 +291,16 @@ struct Note {
 // kalimba. The last note leads back to the first.
 const Note kMelody[] = {
     {0, 76, .90},  {2, 79, .70},  {3, 76, .60},  {4, 74, .75},  {6, 72, .65},  {7, 74, .55},
-    {8, 76, .85},  {11, 72, .60}, {12, 69, .70}, {14, 67, .60},
-    {16, 69, .85}, {18, 72, .65}, {19, 76, .60}, {20, 79, .75}, {22, 76, .60}, {23, 74, .50},
-    {24, 72, .80}, {27, 69, .60}, {28, 67, .65}, {30, 69, .55},
-    {32, 74, .85}, {34, 69, .60}, {35, 72, .60}, {36, 74, .70}, {38, 79, .70}, {39, 76, .55},
-    {40, 74, .80}, {43, 72, .60}, {44, 69, .65}, {46, 72, .50},
+    {8, 76, .85},  {11, 72, .60}, {12, 69, .70}, {14, 67, .60}, {16, 69, .85}, {18, 72, .65},
+    {19, 76, .60}, {20, 79, .75}, {22, 76, .60}, {23, 74, .50}, {24, 72, .80}, {27, 69, .60},
+    {28, 67, .65}, {30, 69, .55}, {32, 74, .85}, {34, 69, .60}, {35, 72, .60}, {36, 74, .70},
+    {38, 79, .70}, {39, 76, .55}, {40, 74, .80}, {43, 72, .60}, {44, 69, .65}, {46, 72, .50},
     {48, 67, .80}, {50, 69, .60}, {51, 72, .60}, {52, 74, .70}, {54, 76, .65}, {55, 79, .60},
     {56, 81, .85}, {58, 79, .65}, {60, 76, .70}, {61, 74, .55}, {62, 72, .60}, {63, 74, .50},
 };
 
 const Note kKalimba[] = {
-    {9, 88, .50}, {13, 84, .45}, {25, 84, .50}, {29, 81, .45},
+    {9, 88, .50},  {13, 84, .45}, {25, 84, .50}, {29, 81, .45},
     {41, 86, .50}, {45, 81, .45}, {57, 88, .40},
 };
 
@@ -321,13 +321,14 @@ const Chord kChords[] = {
 void marimba(Bus& out, long start, int midi, double vel, double panPos) {
   double hz = midiHz(midi);
   double tau = 0.45 * std::sqrt(440.0 / hz);
-  struck(out, start, hz, vel, panPos, {{1.0, 1.0, tau}, {4.0, 0.22, tau * 0.18}, {10.0, 0.04, tau * 0.06}},
-         0.003);
+  struck(out, start, hz, vel, panPos,
+         {{1.0, 1.0, tau}, {4.0, 0.22, tau * 0.18}, {10.0, 0.04, tau * 0.06}}, 0.003);
 }
 
 void kalimba(Bus& out, long start, int midi, double vel, double panPos) {
   double hz = midiHz(midi);
-  struck(out, start, hz, vel, panPos, {{1.0, 1.0, 0.7}, {2.0, 0.06, 0.2}, {5.9, 0.10, 0.04}}, 0.004);
+  struck(out, start, hz, vel, panPos, {{1.0, 1.0, 0.7}, {2.0, 0.06, 0.2}, {5.9, 0.10, 0.04}},
+         0.004);
 }
 
 // Two slightly detuned voices spread left and right, swelling in slowly and
@@ -400,7 +401,8 @@ void shake(Bus& out, long start, double gain, double panPos, Rng& rng) {
   for (long n = 0; n < len; ++n) {
     double x = rng.next();
     double band = high(x - low(x));
-    double env = amp * rise(static_cast<double>(n) / attack) * rise(static_cast<double>(len - n) / fade);
+    double env =
+        amp * rise(static_cast<double>(n) / attack) * rise(static_cast<double>(len - n) / fade);
     out.add(start + n, env * band, p);
     amp *= decay;
   }

@@ -36,6 +36,8 @@ void SystemBrowser::open(const std::string& url) {
     }
     _exit(0);
   }
-  if (pid > 0) waitpid(pid, nullptr, 0);
-  else if (log_) log_->line("browser: cannot start xdg-open");
+  if (pid > 0)
+    waitpid(pid, nullptr, 0);
+  else if (log_)
+    log_->line("browser: cannot start xdg-open");
 }

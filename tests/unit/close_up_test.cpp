@@ -1,8 +1,9 @@
 // The close-up building blocks against a small fixture close-up, played in
 // a real game on fakes.
+#include "closeups/close_up.h"
+
 #include <gtest/gtest.h>
 
-#include "closeups/close_up.h"
 #include "tests/unit/game_fixture.h"
 
 namespace {

@@ -106,7 +106,8 @@ TEST(Input, ClickNeedsDownAndUpOnTheSameClipAndBubbles) {
   std::vector<std::string> got;
   Clip* back = w.root->find("back");
   back->on(PointerType::Click, [&](PointerEvent& e) { got.push_back("back:" + e.target->name()); });
-  w.root->on(PointerType::Click, [&](PointerEvent& e) { got.push_back("root:" + e.target->name()); });
+  w.root->on(PointerType::Click,
+             [&](PointerEvent& e) { got.push_back("root:" + e.target->name()); });
   // The ring's hole shows the box beneath: taps there reach "back".
   w.stage->pointerDown({50, 50});
   w.stage->pointerUp({50, 50});
@@ -161,9 +162,10 @@ TEST(Timers, OneShotRepeatCancelAndOwnerLife) {
   int ticks = 0;
   auto rep = w.stage->every(1000, [&] { ++ticks; });
   w.root->gotoAndStop(2);
-  w.stage->after(100, [&] { fired.push_back(-1); }, w.root->find("mid")->life());
+  w.stage->after(
+      100, [&] { fired.push_back(-1); }, w.root->find("mid")->life());
   w.root->gotoAndStop(4);  // the owner is gone before its timer is due
-  w.stage->advance(760);  // 23 frames: not yet
+  w.stage->advance(760);   // 23 frames: not yet
   EXPECT_TRUE(fired.empty());
   w.stage->advance(60);
   ASSERT_EQ(fired.size(), 1u);
@@ -212,7 +214,7 @@ TEST(Geometry, BoundsAndPixelExactOverlap) {
   Rect b = top->bounds();
   EXPECT_DOUBLE_EQ(b.w, 100);
   w.root->gotoAndStop(2);
-  Clip* mid = w.root->find("mid");  // 20 x 20 at x 10
+  Clip* mid = w.root->find("mid");                            // 20 x 20 at x 10
   mid->x = 45, mid->y = 45, mid->scaleX = mid->scaleY = 0.5;  // in the ring's hole
   EXPECT_FALSE(mid->overlaps(*top));
   mid->x = 30;
@@ -273,11 +275,12 @@ TEST(Layout, RegistryCheckNamesClassFrameLabelAndChild) {
   Layouts l;
   l.loadText(kLayout, "test.json");
   Registry r;
-  r.add<Counter>("Holder", {{0, "b", {"mid", "label"}}, {1, "", {"back", "mid"}},
-                            {0, "", {"top"}}, {0, "zz", {}}});
+  r.add<Counter>(
+      "Holder",
+      {{0, "b", {"mid", "label"}}, {1, "", {"back", "mid"}}, {0, "", {"top"}}, {0, "zz", {}}});
   auto faults = r.check(l);
   ASSERT_EQ(faults.size(), 3u);
-  EXPECT_EQ(faults[0], "class Holder, frame 3 (b): no child named 'label'") ;
+  EXPECT_EQ(faults[0], "class Holder, frame 3 (b): no child named 'label'");
   EXPECT_EQ(faults[1], "class Holder, frame 1 (a): no child named 'mid'");
   EXPECT_EQ(faults[2], "class Holder: no frame labelled 'zz'");
 }
@@ -285,7 +288,8 @@ TEST(Layout, RegistryCheckNamesClassFrameLabelAndChild) {
 TEST(Timeline, ParentScriptFindsTheWholeSubtreeAndChildrenSetUpAfterIt) {
   Layouts l;
   l.loadText(R"({"P": {"frames": 2, "children": [{"name": "c", "class": "C", "span": 2}]},
-                 "C": {"children": [{"name": "g", "art": "box", "w": 5, "h": 5}]}})", "t.json");
+                 "C": {"children": [{"name": "g", "art": "box", "w": 5, "h": 5}]}})",
+             "t.json");
   struct C : Clip {
     C() {
       frameScript(1, [this] { find("g")->visible = false; });

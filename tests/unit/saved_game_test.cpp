@@ -85,7 +85,7 @@ TEST(SavedGame, DamagedValuesAreTreatedAsAbsentAndNamedInTheLog) {
       {"timerunss", 1e15, "timerunss", 0},
       {"timerunss", 2.5, "timerunss", 0},
       {"timeCnt", -1, "timeCnt", 0},
-      {"min", "1:0", "min", "00"},  // made again from the restored seconds
+      {"min", "1:0", "min", "00"},     // made again from the restored seconds
       {"TopCount", 5, "TopCount", 0},  // "f4" has four hotspots
       {"IconCount", 9, "IconCount", 0},
       {"IconCount1", -1, "IconCount1", 0},
@@ -103,7 +103,7 @@ TEST(SavedGame, DamagedValuesAreTreatedAsAbsentAndNamedInTheLog) {
     ASSERT_EQ(g.root().currentLabel(), "f4") << c.key;
     rt::Value got = MyVar::known(c.field) ? MyVar::get(c.field) : g.root().field(c.field);
     EXPECT_EQ(got, c.expected) << c.key << " = " << c.bad.dump();
-    if (std::string(c.key) != "pframe" && std::string(c.key) != "once" ) {
+    if (std::string(c.key) != "pframe" && std::string(c.key) != "once") {
       EXPECT_TRUE(g.fakes.log.has(std::string("\"") + c.key + "\"")) << c.key;
     }
   }
@@ -114,12 +114,8 @@ TEST(SavedGame, ContinueIsOfferedOnlyForAStoredArea) {
     rt::Value store;
     bool offered;
   } cases[] = {
-      {rt::Value::object(), false},
-      {{{"lastFrame", 0}}, false},
-      {{{"lastFrame", 3}}, false},
-      {{{"lastFrame", 10}}, false},
-      {{{"lastFrame", "7"}}, false},
-      {{{"score", 5}}, false},
+      {rt::Value::object(), false}, {{{"lastFrame", 0}}, false},   {{{"lastFrame", 3}}, false},
+      {{{"lastFrame", 10}}, false}, {{{"lastFrame", "7"}}, false}, {{{"score", 5}}, false},
       {{{"lastFrame", 9}}, true},
   };
   for (auto& c : cases) {
@@ -141,10 +137,9 @@ TEST(SavedGame, OnlyLastFrameStoredGoesOnWithEverythingFalse) {
   EXPECT_TRUE(g.root().array.empty());
   EXPECT_EQ(g.root().score, 0);
   EXPECT_EQ(g.root().find("tmt/timer_txt")->text(), "0:0");
-  EXPECT_EQ(MyVar::changed().size(), MyVar::changed().count("lastFrame") +
-                                          MyVar::changed().count("pframe") +
-                                          MyVar::changed().count("letters_seen2") +
-                                          MyVar::changed().count("monopen"));
+  EXPECT_EQ(MyVar::changed().size(),
+            MyVar::changed().count("lastFrame") + MyVar::changed().count("pframe") +
+                MyVar::changed().count("letters_seen2") + MyVar::changed().count("monopen"));
 }
 
 TEST(SavedGame, DamagedFilesGiveACleanMenuAndAreKeptAside) {

@@ -33,7 +33,8 @@ TEST(Content, AFaultyLayoutIsALoadErrorNamingClassFrameAndChild) {
   Ads::registerClasses(registry);
   auto faults = registry.check(layouts);
   bool named = false;
-  for (auto& f : faults) named = named || f == "class Ads, frame 2 (playpage): no child named 'loadbtn'";
+  for (auto& f : faults)
+    named = named || f == "class Ads, frame 2 (playpage): no child named 'loadbtn'";
   EXPECT_TRUE(named);
 }
 

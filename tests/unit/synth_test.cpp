@@ -1,3 +1,5 @@
+#include "backends/sdl/synth.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "backends/sdl/sdl_sound.h"
-#include "backends/sdl/synth.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ double seconds(const synth::Pcm& p) {
 // One channel as fractions of full scale.
 std::vector<double> channel(const synth::Pcm& p, int c) {
   std::vector<double> out;
-  for (std::size_t i = c; i < p.samples.size(); i += p.channels) out.push_back(p.samples[i] / 32768.0);
+  for (std::size_t i = c; i < p.samples.size(); i += p.channels)
+    out.push_back(p.samples[i] / 32768.0);
   return out;
 }
 
@@ -155,7 +157,8 @@ TEST(Synth, EachAssetIsAUsableSound) {
     EXPECT_EQ(p.samples, synth::render(a.name).samples) << "renders differ";
     if (!a.loops) {
       // A one-shot starts and ends at silence, so it neither clicks on nor off.
-      for (std::size_t i : {std::size_t{0}, std::size_t{1}, p.samples.size() - 2, p.samples.size() - 1}) {
+      for (std::size_t i :
+           {std::size_t{0}, std::size_t{1}, p.samples.size() - 2, p.samples.size() - 1}) {
         EXPECT_LT(std::abs(p.samples[i]), 328) << "sample " << i;
       }
     }
@@ -215,7 +218,8 @@ TEST(Synth, WavCarriesTheRenderedSamples) {
   ASSERT_EQ(w.size(), 44 + p.samples.size() * 2);
   auto tag = [&](std::size_t at) { return std::string(w.begin() + at, w.begin() + at + 4); };
   auto u32 = [&](std::size_t at) {
-    return uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 | uint32_t(w[at + 2]) << 16 | uint32_t(w[at + 3]) << 24;
+    return uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 | uint32_t(w[at + 2]) << 16 |
+           uint32_t(w[at + 3]) << 24;
   };
   auto u16 = [&](std::size_t at) { return uint16_t(w[at] | w[at + 1] << 8); };
   EXPECT_EQ(tag(0), "RIFF");
