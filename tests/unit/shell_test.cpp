@@ -105,3 +105,33 @@ TEST(Clock, LabelReadsMinutesAndSecondsWithoutAnHourField) {
   } cases[] = {{0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {600, "10:00"}, {6000, "100:00"}};
   for (auto& c : cases) EXPECT_EQ(Ads::clockLabel(c.seconds), c.label) << c.seconds;
 }
+
+TEST(Navigation, EveryMoveOfTheTableIncludingTheHiddenUpArrow) {
+  struct Case {
+    const char* from;
+    void (Ads::*move)();
+    const char* to;
+  } cases[] = {
+      {"main", &Ads::Right_btnFun, "f1"}, {"main", &Ads::Left_btnFun, "main"},
+      {"main", &Ads::Up_btnFun, "main"},  {"f1", &Ads::Right_btnFun, "f2"},
+      {"f1", &Ads::Left_btnFun, "main"},  {"f1", &Ads::Up_btnFun, "f4"},
+      {"f2", &Ads::Right_btnFun, "f3"},   {"f2", &Ads::Left_btnFun, "f1"},
+      {"f2", &Ads::Up_btnFun, "f2"},      {"f3", &Ads::Right_btnFun, "f4"},
+      {"f3", &Ads::Left_btnFun, "f2"},    {"f4", &Ads::Right_btnFun, "f5"},
+      {"f4", &Ads::Left_btnFun, "f3"},    {"f5", &Ads::Right_btnFun, "f5"},
+      {"f5", &Ads::Left_btnFun, "f4"},    {"f3", &Ads::Down_btnFun, "f3"},
+  };
+  GameFixture g;
+  g.startNewGame();
+  for (auto& c : cases) {
+    g.root().gotoAndStop(c.from);
+    g.root().giveItem(5, 1);
+    g.root().pannalscontentclicks(g.root().icon(5));
+    int clicks = g.fakes.sound.count("button");
+    (g.root().*c.move)();
+    EXPECT_EQ(g.root().currentLabel(), c.to) << c.from;
+    EXPECT_EQ(g.fakes.sound.count("button"), clicks + 1) << c.from;
+    EXPECT_FALSE(g.root().isSelected(5)) << "every arrow deselects";
+    g.root().array.clear();
+  }
+}
