@@ -114,9 +114,9 @@ def hotspot(area, name, box, kind, cls, parts, closeup):
     else:
         body["children"].append(dict(close_up_child(closeup, area, box), span=2))
     if (area, name) == ("main", "m6"):
-        # The plate clue fills the view; the shield piece lies on top of it.
-        body["children"].append(dict(close_up_child("Symbol17_161", area, box, "cu2"), span=3))
-        body["children"].append(dict(close_up_child("Symbol193_159", area, box), span=3))
+        # The plate clue fills the view; the shield piece beside it lies on top.
+        body["children"].append(dict(close_up_child("Symbol17_161", area, box), span=3))
+        body["children"].append(dict(close_up_child("Symbol193_159", area, box, "cu2"), span=3))
     return body
 
 
