@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/frame_hash.h"
 #include "app/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/sdl_renderer.h"
@@ -134,6 +135,9 @@ int runWindow(const WindowOptions& options) {
     const Uint64 tickLen = freq / rt::Stage::kFps;
     Uint64 nextTick = SDL_GetPerformanceCounter();
     bool running = true;
+    FrameHash fingerprint;
+    std::uint64_t shown = 0;
+    bool mustDraw = true;
 
     auto toStage = [&](double px, double py) {
       int w = 1, h = 1;
@@ -155,6 +159,8 @@ int runWindow(const WindowOptions& options) {
               running = false;
               break;
             case SDL_WINDOWEVENT:
+              // Whatever was on screen may be gone: draw the next frame anew.
+              mustDraw = true;
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                   e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 notices.setActive(false);
@@ -215,12 +221,16 @@ int runWindow(const WindowOptions& options) {
         ++ticks;
       }
       if (now >= nextTick) nextTick = now + tickLen;
+      SDL_SetCursor(stage.handCursorAt(stage.pointer()) ? hand : arrow);
+      stage.render(fingerprint);
+      if (!mustDraw && fingerprint.value() == shown) continue;
       int pw = 960, ph = 640;
       SDL_GetRendererOutputSize(sdl, &pw, &ph);
       renderer.setOutputSize(pw, ph);
       stage.render(renderer);
       SDL_RenderPresent(sdl);
-      SDL_SetCursor(stage.handCursorAt(stage.pointer()) ? hand : arrow);
+      shown = fingerprint.value();
+      mustDraw = false;
     }
     SDL_FreeCursor(arrow);
     SDL_FreeCursor(hand);
