@@ -64,21 +64,6 @@ void AreaClip::MoveFuns1() {
   }
 }
 
-// The two hotspots with rules of their own: the exit is always live, and
-// the spot the fruits open is live only once they have been placed.
-bool AreaClip::liveRuleAllows(int n) const {
-  const HotspotInfo& h = info_->hotspots[n - 1];
-  if (h.kind == HotspotInfo::Exit) return true;
-  if (std::string(info_->label) == "f3" && n == 3)
-    return !MyVar::b("plate_used") && MyVar::b("fruits_hitted");
-  return !world::isDone(h);
-}
-
-bool AreaClip::ignoresTap(int n) const {
-  const HotspotInfo& h = info_->hotspots[n - 1];
-  return h.kind != HotspotInfo::Exit && world::isDone(h);
-}
-
 void AreaClip::clipFuns1() {
   if (!info_) return;
   long top = MyVar::i("TopCount");
@@ -95,7 +80,7 @@ void AreaClip::clipFuns1() {
   }
   for (int n = 1; n <= static_cast<int>(spots_.size()); ++n) {
     rt::Clip* h = hotspot(n);
-    if (!liveRuleAllows(n)) {
+    if (!world::isLive(info_->hotspots[n - 1])) {
       // A handler armed earlier stays, but zoomIn() ignores its taps.
       h->handCursor = false;
       continue;
@@ -105,7 +90,7 @@ void AreaClip::clipFuns1() {
 }
 
 void AreaClip::zoomIn(int n) {
-  if (!info_ || ignoresTap(n)) return;
+  if (!info_ || world::isDone(info_->hotspots[n - 1])) return;
   rt::Clip* h = hotspot(n);
   h->off(rt::PointerType::Click);
   h->handCursor = false;
@@ -118,10 +103,8 @@ void AreaClip::zoomIn(int n) {
       [this, n] {
         tween_fun();
         setFun();
-        rt::Clip* spot = hotspot(n);
-        bool secondView =
-            std::string(info_->label) == "main" && n == 6 && MyVar::b("bottle_taken2");
-        spot->gotoAndStop(secondView ? 3 : 2);
+        const char* second = info_->hotspots[n - 1].secondViewFlag;
+        hotspot(n)->gotoAndStop(second && MyVar::b(second) ? 3 : 2);
       },
       life());
 }

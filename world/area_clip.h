@@ -19,7 +19,7 @@ class AreaClip : public rt::Clip {
   void zoomIn(int n);  // m1_fun1 .. m7_fun1
   void tween_fun();
   void setFun();
-  virtual void endFun();
+  void endFun();
   void takeLoose(const LooseInfo& loose);  // sk_fun_2, sk1_fun_2, sk2_fun_2
   void pt_fun_2(const LooseInfo& loose);
 
@@ -30,8 +30,6 @@ class AreaClip : public rt::Clip {
  private:
   void created() override;
   rt::Clip* hotspot(int n);
-  bool liveRuleAllows(int n) const;
-  bool ignoresTap(int n) const;
 
   struct HotspotState {
     bool select = false;

@@ -28,7 +28,9 @@ const std::vector<AreaInfo> kAreas = {
           nullptr,
           nullptr,
           {},
-          "ufguSymbol67_155"},
+          "ufguSymbol67_155",
+          nullptr,
+          "bottle_taken2"},
          {H::Clue, "m7", {"colours_used"}, "Symbol1_116", "colours_seen", {}, nullptr},
      },
      {{"pt", 10, "black_taken1"}, {"sk", 1, "bucket_taken"}, {"sk1", 2, "bag_taken"}}},
@@ -94,7 +96,7 @@ const std::vector<AreaInfo> kAreas = {
           "angle_used",
           {{"sk", "deer_taken"}},
           "Symbol53_495"},
-         {H::Plain, "m3", {"plate_used"}, nullptr, nullptr, {}, "Symbol57_492"},
+         {H::Plain, "m3", {"plate_used"}, nullptr, nullptr, {}, "Symbol57_492", "fruits_hitted"},
          {H::State, "m4", {"handle_taken"}, "Symbol49_501", "handle_taken", {}, "Symbol51_502"},
          {H::Plain, "m5", {"can_taken", "needle_taken"}, nullptr, nullptr, {}, "Symbol48_489"},
      },
@@ -159,6 +161,10 @@ const HotspotInfo* hotspotByClass(const std::string& cls) {
     for (auto& h : a.hotspots)
       if (h.hotspotClass && cls == h.hotspotClass) return &h;
   return nullptr;
+}
+
+bool isLive(const HotspotInfo& h) {
+  return !isDone(h) && (!h.liveOnlyWith || MyVar::b(h.liveOnlyWith));
 }
 
 bool isDone(const HotspotInfo& h) {

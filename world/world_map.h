@@ -20,6 +20,10 @@ struct HotspotInfo {
   const char* changeFlag;         // state: frame 1 shows frame 3 once set; clue: the clue flag
   std::vector<HiddenPart> hides;  // state: pictures frame 3 hides
   const char* closeUp;            // the class on the close-up frame
+  // Live only once this flag is set (besides not being done).
+  const char* liveOnlyWith = nullptr;
+  // The zoom opens frame 3 instead of 2 once this flag is set.
+  const char* secondViewFlag = nullptr;
 };
 
 struct LooseInfo {
@@ -43,7 +47,9 @@ const AreaInfo* areaByClass(const std::string& cls);
 const AreaInfo* areaByFrame(int frame);
 // The hotspot that has this state, clue or exit class.
 const HotspotInfo* hotspotByClass(const std::string& cls);
-// Are all the hotspot's done flags set?
+// Are all the hotspot's done flags set? (Never, for one with none.)
 bool isDone(const HotspotInfo& h);
+// Would a tap on the hotspot zoom in now?
+bool isLive(const HotspotInfo& h);
 
 }  // namespace world
