@@ -126,45 +126,6 @@ void CloseUp::tapSpot(int frame, const char* child) {
   });
 }
 
-namespace {
-void refreshCount(Ads& g, int item) {
-  switch (item) {
-    case 10:
-      return g.icon_text();
-    case 14:
-      return g.icon_text1();
-    case 19:
-      return g.icon_text2();
-    case 24:
-      return g.icon_text3();
-  }
-}
-void refreshUsedCount(Ads& g, int item) {
-  switch (item) {
-    case 10:
-      return g.icon_hitted_text();
-    case 14:
-      return g.icon_hitted_text1();
-    case 19:
-      return g.icon_hitted_text2();
-    case 24:
-      return g.icon_hitted_text3();
-  }
-}
-void removePieces(Ads& g, int item) {
-  switch (item) {
-    case 10:
-      return g.black_used_fun();
-    case 14:
-      return g.flower_used_fun();
-    case 19:
-      return g.shield_used_fun();
-    case 24:
-      return g.wheel_used_fun();
-  }
-}
-}  // namespace
-
 void CloseUp::piecePickUp(int frame, const char* child, int item, const char* takenFlag) {
   on(frame, [=] {
     rt::Clip* c = at(child);
@@ -174,23 +135,7 @@ void CloseUp::piecePickUp(int frame, const char* child, int item, const char* ta
       return;
     }
     c->arm(PointerType::Down, [=](PointerEvent&) {
-      Ads* g = game();
-      std::string counter = items::counterOf(item);
-      if (!g || counter.empty()) return;
-      MyVar::on(takenFlag);
-      rt::Clip* self = at(child);
-      if (MyVar::n(counter) <= 0) {
-        MyVar::set(counter, MyVar::n(counter) + 1);
-        self->visible = false;
-        refreshCount(*g, item);
-        self->disarm();
-        g->subtakeInv(item);
-      } else {
-        self->visible = false;
-        self->disarm();
-        refreshCount(*g, item);
-        g->subtakeInv1(item);
-      }
+      if (Ads* g = game()) g->pickUpPiece(item, takenFlag, at(child));
     });
   });
 }
@@ -215,15 +160,7 @@ void CloseUp::piecePlacement(int frame, const char* child, int item,
         }
       if (!slot) return;
       MyVar::on(slot);
-      MyVar::set(counter, MyVar::n(counter) - 1);
-      g->icon(item)->gotoAndStop(1);
-      g->prev();
-      if (MyVar::n(counter) >= 1) {
-        refreshUsedCount(*g, item);
-      } else {
-        g->icon(item)->gotoAndStop(1);
-        removePieces(*g, item);
-      }
+      g->usePiece(item);
       if (then) then(slot);
     });
   });

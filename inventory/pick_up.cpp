@@ -86,6 +86,25 @@ void writeCount(Ads& root, int id) {
   long n = static_cast<long>(MyVar::n(items::counterOf(id)));
   text->setText(std::to_string(n));
 }
+
+// The operations the game names for each multi-piece item.
+struct PieceOps {
+  int id;
+  void (Ads::*countText)();
+  void (Ads::*usedCountText)();
+  void (Ads::*remove)();
+};
+const PieceOps kPieces[] = {
+    {10, &Ads::icon_text, &Ads::icon_hitted_text, &Ads::black_used_fun},
+    {14, &Ads::icon_text1, &Ads::icon_hitted_text1, &Ads::flower_used_fun},
+    {19, &Ads::icon_text2, &Ads::icon_hitted_text2, &Ads::shield_used_fun},
+    {24, &Ads::icon_text3, &Ads::icon_hitted_text3, &Ads::wheel_used_fun},
+};
+const PieceOps* piecesOf(int id) {
+  for (auto& p : kPieces)
+    if (p.id == id) return &p;
+  return nullptr;
+}
 }  // namespace
 
 void Ads::icon_text() { writeCount(*this, 10); }
@@ -96,6 +115,36 @@ void Ads::icon_hitted_text() { writeCount(*this, 10); }
 void Ads::icon_hitted_text1() { writeCount(*this, 14); }
 void Ads::icon_hitted_text2() { writeCount(*this, 19); }
 void Ads::icon_hitted_text3() { writeCount(*this, 24); }
+
+void Ads::pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) {
+  const PieceOps* ops = piecesOf(id);
+  if (!ops) return;
+  std::string counter = items::counterOf(id);
+  MyVar::on(takenFlag);
+  piece->visible = false;
+  piece->disarm();
+  if (MyVar::n(counter) <= 0) {
+    MyVar::set(counter, MyVar::n(counter) + 1);
+    (this->*ops->countText)();
+    subtakeInv(id);
+  } else {
+    (this->*ops->countText)();
+    subtakeInv1(id);
+  }
+}
+
+void Ads::usePiece(int id) {
+  const PieceOps* ops = piecesOf(id);
+  if (!ops) return;
+  std::string counter = items::counterOf(id);
+  MyVar::set(counter, MyVar::n(counter) - 1);
+  icon(id)->gotoAndStop(1);
+  prev();
+  if (MyVar::n(counter) >= 1)
+    (this->*ops->usedCountText)();
+  else
+    (this->*ops->remove)();
+}
 
 void Ads::same_obj_funs() {
   icon_text(), icon_text1(), icon_text2(), icon_text3();

@@ -106,6 +106,11 @@ class Ads : public rt::Clip {
   void same_obj_funs();
   void funloop();
   void inventrys();
+  // One piece of a multi-piece item (10, 14, 19, 24) picked up from `piece`:
+  // the first piece held brings the icon in, a further one only counts.
+  void pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece);
+  // One held piece used up: the count goes down, at 0 the icon leaves.
+  void usePiece(int id);
   // Test and driver set-up: item `id` enters the bar at once as its pick-up
   // would leave it, with `pieces` pieces of a multi-piece item.
   bool giveItem(int id, int pieces);

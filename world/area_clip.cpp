@@ -146,19 +146,5 @@ void AreaClip::takeLoose(const LooseInfo& loose) {
 }
 
 void AreaClip::pt_fun_2(const LooseInfo& loose) {
-  Ads* game = Ads::of(this);
-  MyVar::on(loose.flag);
-  rt::Clip* c = at(loose.name);
-  if (MyVar::n("IconCount") <= 0) {
-    MyVar::set("IconCount", MyVar::n("IconCount") + 1);
-    c->visible = false;
-    if (game) game->icon_text();
-    c->disarm();
-    if (game) game->subtakeInv(10);
-  } else {
-    c->visible = false;
-    c->disarm();
-    if (game) game->icon_text();
-    if (game) game->subtakeInv1(10);
-  }
+  if (Ads* game = Ads::of(this)) game->pickUpPiece(10, loose.flag, at(loose.name));
 }
