@@ -1,6 +1,7 @@
 #include "runtime/stage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace rt {
@@ -13,7 +14,6 @@ Stage::~Stage() {
   // Timers and tweens may hold callbacks into clips; drop them first.
   timers_.clear();
   tweens_.clear();
-  values_.clear();
   listeners_.clear();
   if (root_) root_->discard();
 }
@@ -150,32 +150,39 @@ double* field(Clip* c, int i) {
 void Stage::tween(Clip* clip, double seconds, To to, Ease e, std::function<void()> done) {
   if (!clip || !clip->alive()) return;
   killTweens(clip);
-  Tween tw{clip, clip->life(), now(),          std::max(0.0, seconds * 1000.0), e, {},
-           {},   {},           std::move(done)};
   std::optional<double> target[6] = {to.x, to.y, to.scaleX, to.scaleY, to.rotation, to.alpha};
+  std::array<double, 6> from{}, end{};
+  std::array<bool, 6> has{};
   for (int i = 0; i < 6; ++i) {
-    tw.has[i] = target[i].has_value();
-    tw.from[i] = *field(clip, i);
-    tw.to[i] = target[i].value_or(tw.from[i]);
+    has[i] = target[i].has_value();
+    from[i] = *field(clip, i);
+    end[i] = target[i].value_or(from[i]);
   }
-  tweens_.push_back(std::move(tw));
+  auto apply = [clip, from, end, has](double k) {
+    for (int p = 0; p < 6; ++p)
+      if (has[p]) *field(clip, p) = from[p] + (end[p] - from[p]) * k;
+  };
+  tweens_.push_back(
+      {clip, clip->life(), now(), std::max(0.0, seconds * 1000.0), e, apply, std::move(done)});
 }
 
 void Stage::tweenValue(LifeToken owner, double from, double to, double seconds, Ease e,
                        std::function<void(double)> update, std::function<void()> done) {
-  values_.push_back({owner, now(), std::max(0.0, seconds * 1000.0), e, from, to, std::move(update),
-                     std::move(done)});
-  if (values_.back().update) values_.back().update(from);
+  if (!update) return;
+  update(from);
+  auto apply = [from, to, update](double k) { update(from + (to - from) * k); };
+  tweens_.push_back(
+      {nullptr, owner, now(), std::max(0.0, seconds * 1000.0), e, apply, std::move(done)});
 }
 
 void Stage::killTweens(Clip* clip) {
   for (auto& tw : tweens_)
-    if (tw.clip == clip) tw.clip = nullptr;
+    if (tw.clip == clip) tw.apply = nullptr;
 }
 
 bool Stage::tweening(const Clip* clip) const {
   for (auto& tw : tweens_)
-    if (tw.clip == clip && !tw.life.expired()) return true;
+    if (tw.clip == clip && tw.apply && !tw.owner.expired()) return true;
   return false;
 }
 
@@ -185,40 +192,21 @@ void Stage::runTweens() {
   std::vector<std::function<void()>> finished;
   for (size_t i = 0; i < count; ++i) {
     Tween& tw = tweens_[i];
-    if (!tw.clip || tw.life.expired()) {
-      tw.clip = nullptr;
+    if (!tw.apply || tw.owner.expired()) {
+      tw.apply = nullptr;
       continue;
     }
     // Frame times are thirtieths of a second: allow for their rounding.
     double t = tw.duration <= 0 ? 1 : (now() - tw.start + 1e-6) / tw.duration;
-    double k = ease(tw.ease, std::min(1.0, t));
-    for (int p = 0; p < 6; ++p)
-      if (tw.has[p]) *field(tw.clip, p) = tw.from[p] + (tw.to[p] - tw.from[p]) * k;
+    tw.apply(ease(tw.ease, std::min(1.0, t)));
     if (t >= 1) {
-      tw.clip = nullptr;
+      tw.apply = nullptr;
       if (tw.done) finished.push_back(std::move(tw.done));
     }
   }
   tweens_.erase(
-      std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& tw) { return !tw.clip; }),
+      std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& tw) { return !tw.apply; }),
       tweens_.end());
-  size_t values = values_.size();
-  for (size_t i = 0; i < values; ++i) {
-    ValueTween& v = values_[i];
-    if (v.owner.expired() || !v.update) {
-      v.update = nullptr;
-      continue;
-    }
-    double t = v.duration <= 0 ? 1 : (now() - v.start + 1e-6) / v.duration;
-    v.update(v.from + (v.to - v.from) * ease(v.ease, std::min(1.0, t)));
-    if (t >= 1) {
-      v.update = nullptr;
-      if (v.done) finished.push_back(std::move(v.done));
-    }
-  }
-  values_.erase(
-      std::remove_if(values_.begin(), values_.end(), [](const ValueTween& v) { return !v.update; }),
-      values_.end());
   for (auto& fn : finished) fn();
 }
 

@@ -104,21 +104,14 @@ class Stage {
     LifeToken owner;
     bool hasOwner;
   };
+  // Clip tweens and value tweens alike: `apply` gets the eased progress
+  // 0..1; `clip` (may be null) is the clip a newer tween replaces it on.
   struct Tween {
-    Clip* clip;
-    LifeToken life;
-    double start, duration;
-    Ease ease;
-    double from[6], to[6];
-    bool has[6];
-    std::function<void()> done;
-  };
-  struct ValueTween {
+    const Clip* clip;
     LifeToken owner;
     double start, duration;
     Ease ease;
-    double from, to;
-    std::function<void(double)> update;
+    std::function<void(double)> apply;
     std::function<void()> done;
   };
   struct Listener {
@@ -145,7 +138,6 @@ class Stage {
   int nextId_ = 1;
   std::vector<Timer> timers_;
   std::vector<Tween> tweens_;
-  std::vector<ValueTween> values_;
   std::vector<Listener> listeners_;
   std::vector<std::unique_ptr<Clip>> graveyard_;
   LifeToken downTarget_;
