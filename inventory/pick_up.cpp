@@ -154,15 +154,10 @@ void Ads::same_obj_funs() {
 void Ads::inventrys() {
   for (int id = 1; id <= total; ++id) {
     rt::Clip* c = icon(id);
-    c->arm(rt::PointerType::Down, [this](rt::PointerEvent& e) {
-      // The target may be a child of the icon (its count text never is).
-      for (rt::Clip* k = e.target; k; k = k->parent())
-        if (k->name().rfind("md", 0) == 0 && k->parent() && k->parent()->name() == "content")
-          return pannalscontentclicks(k);
-    });
+    c->arm(rt::PointerType::Down, [this, c](rt::PointerEvent&) { pannalscontentclicks(c); });
   }
-  if (rt::Clip* close = find("panel/btn"))
-    close->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { btncloserfuns(); });
+  // The panel's close button lives only while the panel is open; opening it
+  // arms the button (pannalscontentclicks).
 }
 
 bool Ads::giveItem(int id, int pieces) {

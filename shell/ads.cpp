@@ -119,13 +119,17 @@ bool Ads::canContinue() const {
   return f >= kFirstArea && f <= kLastArea;
 }
 
-void Ads::menuFrame() {
-  stop();
-  // The rating page belongs to the ad and rating subsystem; until it is in,
-  // the button only asks the rating service.
-  at("rateBtn")->arm(PointerType::Down, [this](PointerEvent&) {
+// The rating page belongs to the ad and rating subsystem; until it is in,
+// a rate button only asks the rating service.
+void Ads::armRateButton(rt::Clip* button) {
+  button->arm(PointerType::Down, [this](PointerEvent&) {
     if (services().rating) services().rating->prompt();
   });
+}
+
+void Ads::menuFrame() {
+  stop();
+  armRateButton(at("rateBtn"));
   at("play_btn")->arm(PointerType::Down, [this](PointerEvent&) { playNow1(); });
   rt::Clip* load = at("loadbtn");
   if (!canContinue()) {
@@ -147,9 +151,7 @@ void Ads::playNow1() {
 
 void Ads::introFrame() {
   stop();
-  at("rateBtn")->arm(PointerType::Down, [this](PointerEvent&) {
-    if (services().rating) services().rating->prompt();
-  });
+  armRateButton(at("rateBtn"));
   at("next_btn")->disarm();
   st().after(
       800, [this] { ttd(); }, life());
@@ -220,9 +222,7 @@ void Ads::coomonfunscalls() {
 
 void Ads::endFrame() {
   stop();
-  at("rateBtn")->arm(PointerType::Down, [this](PointerEvent&) {
-    if (services().rating) services().rating->prompt();
-  });
+  armRateButton(at("rateBtn"));
   if (services().sound) services().sound->stopAll();
   gametimeStart = false;
   timeCnt = 480;

@@ -62,6 +62,7 @@ class Ads : public rt::Clip {
   void playNow();
   void coomonfunscalls();
   void resetvaribl();
+  void armRateButton(rt::Clip* button);
   // Continue is offered for a store that names a valid area.
   bool canContinue() const;
 

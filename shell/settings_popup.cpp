@@ -14,9 +14,7 @@ SettingsPopup::SettingsPopup() {
     Ads* game = Ads::of(this);
     at("bg_snd")->gotoAndStop(game && game->bg_mut ? 2 : 1);
     at("e_snd")->gotoAndStop(game && game->ef_mut ? 2 : 1);
-    at("rateBtn")->arm(PointerType::Down, [this](PointerEvent&) {
-      if (stage()->services().rating) stage()->services().rating->prompt();
-    });
+    if (game) game->armRateButton(at("rateBtn"));
   });
 }
 
