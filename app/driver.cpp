@@ -342,10 +342,9 @@ class Runner {
       if (!sameValue(want, got)) fail(w[2] + " = " + want.dump(), got.dump());
     } else if (kind == "field") {
       need(4);
-      rt::Value want = parseValue(restAfter(line, 3)), got = root.field(w[2]);
-      if (got.is_null() && w[2] != "pFrame" && w[2] != "sizingMc" && w[2] != "cleartimer" &&
-          w[2] != "anothermov" && w[2] != "dummymovieclip" && w[2] != "subSoundObj")
-        throw ScriptError{2, "expect field: no root field named " + w[2]};
+      std::optional<rt::Value> value = root.field(w[2]);
+      if (!value) throw ScriptError{2, "expect field: no root field named " + w[2]};
+      rt::Value want = parseValue(restAfter(line, 3)), got = *value;
       if (!sameValue(want, got)) fail(w[2] + " = " + want.dump(), got.dump());
     } else if (kind == "inventory") {
       rt::Value want = rt::Value::array();
@@ -416,7 +415,7 @@ class Runner {
     rt::Value fields = rt::Value::object();
     for (const char* f : {"score", "timerunss", "min", "sec", "timeCnt", "once", "gametimeStart",
                           "timedeactive", "gametimePause", "bg_mut", "ef_mut", "mutStart", "ans"})
-      fields[f] = root.field(f);
+      fields[f] = *root.field(f);
     return rt::Value{
         {"label", root.currentLabel()},
         {"frame", root.currentFrame()},

@@ -105,7 +105,6 @@ int runWindow(const WindowOptions& options) {
     dataDir = pref ? pref : ".";
     SDL_free(pref);
   }
-  int status = 0;
   {
     rt::Layouts layouts;
     rt::Registry registry;
@@ -238,5 +237,5 @@ int runWindow(const WindowOptions& options) {
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return status;
+  return 0;
 }

@@ -135,7 +135,7 @@ void Clip::enterFrame(int f, bool force) {
   f = std::clamp(f, 1, totalFrames());
   bool changed = f != frame_;
   frame_ = f;
-  int serial = ++gotoDepth_;
+  int serial = ++entries_;
   std::vector<Clip*> fresh;
   if (pendingStart_) {
     // Sent to another frame before it ever started: its first frame's
@@ -153,7 +153,7 @@ void Clip::enterFrame(int f, bool force) {
     createdDone_ = true;
     created();
   }
-  if ((changed || force) && alive_ && serial == gotoDepth_) runScript();
+  if ((changed || force) && alive_ && serial == entries_) runScript();
   startAll(fresh);
 }
 
@@ -180,12 +180,12 @@ void Clip::start() {
   auto fresh = std::move(pending_);
   pending_.clear();
   playing_ = def_ && def_->autoplay;
-  int serial = ++gotoDepth_;
+  int serial = ++entries_;
   if (!createdDone_) {
     createdDone_ = true;
     created();
   }
-  if (alive_ && serial == gotoDepth_) runScript();
+  if (alive_ && serial == entries_) runScript();
   startAll(fresh);
 }
 

@@ -186,7 +186,7 @@ class Clip {
   std::vector<int> declIndex_;
   int frame_ = 0;
   bool playing_ = false;
-  int gotoDepth_ = 0;
+  int entries_ = 0;  // counts frame entries: a script that moved on is seen
   std::vector<std::function<void()>> scripts_;
   PointerHandler handlers_[kPointerTypes];
   std::function<void()> enterFrame_;

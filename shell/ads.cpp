@@ -35,7 +35,7 @@ void Ads::registerClasses(rt::Registry& r) {
   r.add<AreaContainer>("Symbol85_114", {{1, "", {"dor", "Down_btn"}}});
 }
 
-rt::Value Ads::field(const std::string& name) const {
+std::optional<rt::Value> Ads::field(const std::string& name) const {
   auto clipName = [](rt::Clip* c) { return c ? rt::Value(c->name()) : rt::Value(); };
   if (name == "once") return once;
   if (name == "gametimeStart") return gametimeStart;
@@ -73,7 +73,7 @@ rt::Value Ads::field(const std::string& name) const {
   if (name == "gesec") return gesec;
   if (name == "sub") return sub;
   if (name == "mm") return mm;
-  return {};
+  return std::nullopt;
 }
 
 // --- start-up ------------------------------------------------------------------

@@ -5,9 +5,11 @@
 // The operations are grouped by subsystem in their own files: screens and
 // start-up (ads.cpp), area navigation (navigation.cpp), the play clock
 // (clock.cpp), sound and the settings popup (sound.cpp), the saved game
-// (state/saved_game.cpp).
+// (state/saved_game.cpp), the inventory bar (inventory/pick_up.cpp) and
+// selection and use (inventory/selection.cpp).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,9 @@ class Ads : public rt::Clip {
   std::string subSoundObj;
   long ksk = 0, objectTaken = 0, gesec = 0, sub = 0, mm = 0;
 
-  // A root field by name, for the driver and the saved game; null if unknown.
-  rt::Value field(const std::string& name) const;
+  // A root field by name, for the driver and the saved game; nothing for a
+  // name that is not a root field. Runtime objects read as their names.
+  std::optional<rt::Value> field(const std::string& name) const;
 
   // --- screens (ads.cpp) ---------------------------------------------------
   void playNow1();

@@ -107,40 +107,21 @@ struct Reader {
   }
 };
 
-rt::Value orNull(const std::string& s) { return s.empty() ? rt::Value() : rt::Value(s); }
-
 }  // namespace
 
 void Ads::saveFun() {
   rt::KeyValueStore* so = MyVar::so();
   if (!once || !so) return;
-  auto clipName = [](rt::Clip* c) { return c ? rt::Value(c->name()) : rt::Value(); };
+  // The order of writing: "clueArr", "lastFrame", the other root fields,
+  // then the game flags.
+  static const char* const kRootKeys[] = {
+      "timeCnt",   "gameStatus",     "bgSndObj", "gid",        "cleartimer", "backArray",
+      "sizingMc",  "dummymovieclip", "min",      "sec",        "ksk",        "objectTaken",
+      "timerunss", "subSoundObj",    "score",    "anothermov", "ans",        "pFrame",
+      "gesec",     "puzzlearry",     "arr",      "sub",        "mm",         "array"};
   so->write("clueArr", clueArr);
   so->write("lastFrame", MyVar::get("lastFrame"));
-  so->write("timeCnt", timeCnt);
-  so->write("gameStatus", gameStatus);
-  so->write("bgSndObj", rt::Value("bgSound"));
-  so->write("gid", gid);
-  so->write("cleartimer", cleartimer);
-  so->write("backArray", backArray);
-  so->write("sizingMc", sizingMc);
-  so->write("dummymovieclip", clipName(dummymovieclip));
-  so->write("min", min);
-  so->write("sec", sec);
-  so->write("ksk", ksk);
-  so->write("objectTaken", objectTaken);
-  so->write("timerunss", timerunss);
-  so->write("subSoundObj", orNull(subSoundObj));
-  so->write("score", score);
-  so->write("anothermov", clipName(anothermov));
-  so->write("ans", ans);
-  so->write("pFrame", pFrame);
-  so->write("gesec", gesec);
-  so->write("puzzlearry", puzzlearry);
-  so->write("arr", arr);
-  so->write("sub", sub);
-  so->write("mm", mm);
-  so->write("array", array);
+  for (const char* key : kRootKeys) so->write(key, field(key).value_or(rt::Value()));
   for (auto& name : MyVar::savedNames())
     if (name != "lastFrame") so->write(name, MyVar::get(name));
   if (!so->flush() && services().log) services().log->line("saved game: flush failed");
@@ -164,10 +145,11 @@ void Ads::loadFun() {
   anothermov = nullptr;
   // A long game is fine; a clock of more than a thousand hours is not a save.
   timerunss = in.integer("timerunss", 0, 3600L * 1000);
-  min = in.digits(
-      "min", timerunss ? clockLabel(timerunss).substr(0, clockLabel(timerunss).find(':')) : "0");
-  sec = in.digits(
-      "sec", timerunss ? clockLabel(timerunss).substr(clockLabel(timerunss).find(':') + 1) : "0");
+  // A damaged clock text is made again from the restored seconds.
+  std::string label = clockLabel(timerunss);
+  size_t colon = label.find(':');
+  min = in.digits("min", timerunss ? label.substr(0, colon) : "0");
+  sec = in.digits("sec", timerunss ? label.substr(colon + 1) : "0");
   ksk = in.integer("ksk", 0, 1000000);
   objectTaken = in.integer("objectTaken", 0, 1000000);
   subSoundObj.clear();
@@ -194,7 +176,7 @@ void Ads::loadFun() {
         if (name == "TopCount")
           MyVar::set(name, in.integer(name, 0, hotspots));
         else
-          MyVar::set(name, in.integer(name, 0, 1000, name == "lastFrame" ? 0 : 1));
+          MyVar::set(name, in.integer(name, 0, 1000, 1));  // cframe and bgf start at 1
         break;
       case MyVar::Type::Number:
         MyVar::set(name, in.number(name, 0, counterLimit(name), name == "panelFrame" ? 1 : 0));

@@ -101,7 +101,7 @@ TEST(SavedGame, DamagedValuesAreTreatedAsAbsentAndNamedInTheLog) {
     g.wait(8000);
     g.tap("loadbtn");
     ASSERT_EQ(g.root().currentLabel(), "f4") << c.key;
-    rt::Value got = MyVar::known(c.field) ? MyVar::get(c.field) : g.root().field(c.field);
+    rt::Value got = MyVar::known(c.field) ? MyVar::get(c.field) : *g.root().field(c.field);
     EXPECT_EQ(got, c.expected) << c.key << " = " << c.bad.dump();
     if (std::string(c.key) != "pframe" && std::string(c.key) != "once") {
       EXPECT_TRUE(g.fakes.log.has(std::string("\"") + c.key + "\"")) << c.key;
