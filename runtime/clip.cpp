@@ -212,10 +212,9 @@ std::vector<Clip*> Clip::reconcileChildren() {
     if (decl.from > frame_ || frame_ > decl.to) continue;
     if (std::find(declIndex_.begin(), declIndex_.end(), d) != declIndex_.end()) continue;
     const ClassDef* cdef = stage_->layouts().resolve(decl);
-    static const ClassDef kBare;
     if (!cdef) {
       stage_->log(path() + ": child '" + decl.name + "' has unknown class " + decl.className);
-      cdef = &kBare;
+      cdef = &ClassDef::bare();
     }
     auto c = stage_->make(*cdef, decl.name);
     c->x = decl.x, c->y = decl.y, c->scaleX = decl.scaleX, c->scaleY = decl.scaleY;
@@ -347,34 +346,29 @@ bool Clip::ownArtCovers(Point p, const Affine& world) const {
   return stage_->art()->coverage(art, u, v) > 0.25;
 }
 
-namespace {
-
-bool coversFrom(const Clip& c, Point p, const Affine& parentWorld,
-                bool (*own)(const Clip&, Point, const Affine&)) {
-  if (!c.visible) return false;
-  if (c.mask && !parentWorld.map(*c.mask).contains(p)) return false;
-  Affine world = parentWorld * c.localTransform();
-  for (int i = c.numChildren() - 1; i >= 0; --i)
-    if (coversFrom(*c.childAt(i), p, world, own)) return true;
-  return own(c, p, world);
+bool Clip::coversFrom(Point p, const Affine& parentWorld) const {
+  if (!visible) return false;
+  if (mask && !parentWorld.map(*mask).contains(p)) return false;
+  Affine world = parentWorld * localTransform();
+  for (int i = numChildren() - 1; i >= 0; --i)
+    if (children_[i]->coversFrom(p, world)) return true;
+  return ownArtCovers(p, world);
 }
 
-}  // namespace
-
 bool Clip::covers(Point p) const {
-  Affine parentWorld = parent_ ? parent_->worldTransform() : Affine{};
-  return coversFrom(*this, p, parentWorld,
-                    [](const Clip& c, Point q, const Affine& w) { return c.ownArtCovers(q, w); });
+  return coversFrom(p, parent_ ? parent_->worldTransform() : Affine{});
 }
 
 bool Clip::overlaps(const Clip& other) const {
   Rect r = bounds().intersected(other.bounds());
   if (r.empty()) return false;
+  Affine mine = parent_ ? parent_->worldTransform() : Affine{};
+  Affine theirs = other.parent_ ? other.parent_->worldTransform() : Affine{};
   // Sample the shared box on a grid of at most 64 x 64 points.
   double step = std::max(1.0, std::max(r.w, r.h) / 64.0);
   for (double yy = r.y + step / 2; yy < r.y + r.h; yy += step)
     for (double xx = r.x + step / 2; xx < r.x + r.w; xx += step)
-      if (covers({xx, yy}) && other.covers({xx, yy})) return true;
+      if (coversFrom({xx, yy}, mine) && other.coversFrom({xx, yy}, theirs)) return true;
   return false;
 }
 

@@ -174,6 +174,7 @@ class Clip {
                   const Iris* iris, const Affine* irisSpace) const;
   Clip* hitTarget(Point stagePoint, const Affine& parentWorld);
   bool ownArtCovers(Point stagePoint, const Affine& world) const;
+  bool coversFrom(Point stagePoint, const Affine& parentWorld) const;
 
   std::string name_;
   const ClassDef* def_ = nullptr;

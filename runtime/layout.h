@@ -64,6 +64,11 @@ struct ClassDef {
   std::optional<TextDef> text;
   std::vector<ChildDecl> children;
 
+  // A class with no layout: one empty frame, nothing drawn.
+  static const ClassDef& bare() {
+    static const ClassDef none;
+    return none;
+  }
   std::string artAt(int frame) const;
   const Glow* glowAt(int frame) const;
   int frameOf(const std::string& label) const;  // 0 when unknown

@@ -30,10 +30,9 @@ std::unique_ptr<Clip> Stage::make(const ClassDef& def, const std::string& name) 
 
 Clip* Stage::start(const std::string& rootClass) {
   const ClassDef* def = layouts_.find(rootClass);
-  static const ClassDef kBare;
   if (!def) {
     log("no layout for the root class " + rootClass);
-    def = &kBare;
+    def = &ClassDef::bare();
   }
   root_ = make(*def, "root");
   root_->build();
@@ -43,8 +42,7 @@ Clip* Stage::start(const std::string& rootClass) {
 
 Clip* Stage::standIn() {
   if (!standIn_) {
-    static const ClassDef kBare;
-    standIn_ = make(kBare, "(missing)");
+    standIn_ = make(ClassDef::bare(), "(missing)");
   }
   // Whatever a script did to the last stand-in must not leak into the next.
   standIn_->x = standIn_->y = 0;
