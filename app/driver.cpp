@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -246,13 +247,19 @@ class Runner {
     return c;
   }
 
-  rt::Point centre(rt::Clip* c, const std::string& path) {
+  // Where a finger would tap what the clip draws: the centre of its part on
+  // the screen (or of all of it when none is on the screen).
+  static std::optional<rt::Point> tapPoint(rt::Clip* c) {
     rt::Rect b = c->bounds();
-    if (b.empty()) throw ScriptError{2, path + " draws nothing to tap"};
-    // Clamp to the stage: a finger cannot tap outside the screen.
-    rt::Point p = b.intersected({0, 0, rt::Stage::kWidth, rt::Stage::kHeight}).centre();
-    if (b.intersected({0, 0, rt::Stage::kWidth, rt::Stage::kHeight}).empty()) p = b.centre();
-    return p;
+    if (b.empty()) return std::nullopt;
+    rt::Rect onScreen = b.intersected({0, 0, rt::Stage::kWidth, rt::Stage::kHeight});
+    return onScreen.empty() ? b.centre() : onScreen.centre();
+  }
+
+  rt::Point centre(rt::Clip* c, const std::string& path) {
+    std::optional<rt::Point> p = tapPoint(c);
+    if (!p) throw ScriptError{2, path + " draws nothing to tap"};
+    return *p;
   }
 
   static bool within(rt::Clip* c, rt::Clip* ancestor) {
@@ -293,10 +300,9 @@ class Runner {
   }
 
   bool live(rt::Clip* c) {
-    if (!c->alive()) return false;
-    rt::Rect b = c->bounds();
-    if (b.empty()) return false;
-    rt::Clip* hit = stage().hitTest(b.intersected({0, 0, 960, 640}).centre());
+    std::optional<rt::Point> p = c->alive() ? tapPoint(c) : std::nullopt;
+    if (!p) return false;
+    rt::Clip* hit = stage().hitTest(*p);
     if (!within(hit, c)) return false;
     bool handler = false, hand = false;
     for (rt::Clip* k = hit; k; k = k->parent()) {
