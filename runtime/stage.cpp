@@ -220,8 +220,11 @@ void collect(Clip* c, std::vector<std::pair<Clip*, LifeToken>>& out) {
 void Stage::runTimelines() {
   if (!root_) return;
   // Scripts may add or discard clips while the tree is stepped: take the
-  // list at the start, skip what died on the way, free it afterwards.
-  std::vector<std::pair<Clip*, LifeToken>> all;
+  // list at the start, skip what died on the way, free it afterwards. The
+  // list's storage is kept from frame to frame, so an idle frame allocates
+  // nothing.
+  auto all = std::move(stepList_);
+  all.clear();
   collect(root_.get(), all);
   for (auto& [c, life] : all) {
     if (life.expired()) continue;
@@ -239,6 +242,7 @@ void Stage::runTimelines() {
     auto fn = c->enterFrame_;
     fn();
   }
+  stepList_ = std::move(all);
 }
 
 // --- pointer input -------------------------------------------------------------

@@ -138,6 +138,7 @@ class Stage {
   int nextId_ = 1;
   std::vector<Timer> timers_;
   std::vector<Tween> tweens_;
+  std::vector<std::pair<Clip*, LifeToken>> stepList_;
   std::vector<Listener> listeners_;
   std::vector<std::unique_ptr<Clip>> graveyard_;
   LifeToken downTarget_;
