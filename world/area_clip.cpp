@@ -2,6 +2,7 @@
 
 #include "shell/ads.h"
 #include "state/my_var.h"
+#include "world/items.h"
 
 AreaClip::AreaClip() {
   frameScript(1, [this] {
@@ -9,17 +10,14 @@ AreaClip::AreaClip() {
     MoveFuns1();
     clipFuns1();
     if (!info_) return;
+    hideTakenLoose();
     for (auto& loose : info_->loose) {
       rt::Clip* c = at(loose.name);
       c->tabEnabled = false;
-      if (MyVar::b(loose.flag)) {
-        c->visible = false;
-        c->disarm();
-        continue;
-      }
+      if (MyVar::b(loose.flag)) continue;
       const LooseInfo* l = &loose;
       c->arm(rt::PointerType::Down, [this, l](rt::PointerEvent&) {
-        if (std::string(l->name) == "pt")
+        if (items::isMultiPiece(l->item))
           pt_fun_2(*l);
         else
           takeLoose(*l);
