@@ -8,18 +8,16 @@
 
 #include "shell/ads.h"
 #include "state/my_var.h"
+#include "world/items.h"
+#include "world/world_map.h"
 
 namespace {
 
-// Hotspots per area, root frames 4 to 9: the highest TopCount each allows.
-constexpr int kHotspots[] = {7, 5, 5, 5, 4, 7};
-
-// Pieces each piece counter can hold.
+// Pieces a piece counter can hold: as many as its item comes in. The
+// counters nothing uses only need to be sane.
 long counterLimit(const std::string& name) {
-  if (name == "IconCount") return 4;
-  if (name == "IconCount1") return 2;
-  if (name == "IconCount2") return 4;
-  if (name == "IconCount3") return 6;
+  for (int id = 1; id <= Ads::kTotalItems; ++id)
+    if (items::counterOf(id) == name) return static_cast<long>(items::byId(id)->taken.size());
   return 1000000;
 }
 
@@ -165,7 +163,9 @@ void Ads::loadFun() {
   arr = dummyarry = in.list("arr", rt::Value::array());
   sub = in.integer("sub", 0, 1000000);
   mm = in.integer("mm", 0, 1000000);
-  int hotspots = last ? kHotspots[last - kFirstArea] : 0;
+  // A zoomed hotspot must be one of the stored area's.
+  const AreaInfo* area = world::areaByFrame(static_cast<int>(last));
+  long hotspots = area ? static_cast<long>(area->hotspots.size()) : 0;
   for (auto& name : MyVar::savedNames()) {
     if (name == "lastFrame") continue;
     switch (MyVar::type(name)) {
