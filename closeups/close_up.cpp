@@ -1,5 +1,8 @@
 #include "closeups/close_up.h"
 
+#include <memory>
+
+#include "runtime/stage.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
 #include "world/items.h"
@@ -9,7 +12,7 @@ using rt::PointerType;
 
 Ads* CloseUp::game() { return Ads::of(this); }
 
-void CloseUp::on(int frame, std::function<void()> action) {
+void CloseUp::onFrame(int frame, std::function<void()> action) {
   bool first = actions_.find(frame) == actions_.end();
   actions_[frame].push_back(std::move(action));
   if (first) frameScript(frame, [this, frame] { runFrame(frame); });
@@ -24,18 +27,72 @@ void CloseUp::runFrame(int frame) {
   }
 }
 
+void CloseUp::record(int frame, const std::string& child, PointerType type) {
+  rt::Needs need;
+  need.frame = frame;
+  need.children = {child};
+  need.event = static_cast<int>(type);
+  need.claimant = ++blocks_;
+  uses_.push_back(std::move(need));
+}
+
+void CloseUp::uses(int frame, std::vector<std::string> children) {
+  rt::Needs need;
+  need.frame = frame;
+  need.children = std::move(children);
+  uses_.push_back(std::move(need));
+}
+
+// The first claim of a (frame, child, event) arms the child when the frame
+// shows, at its place in the frame's order; the handler asks each claim in
+// turn and stops at the first that acts.
+void CloseUp::claim(int frame, const std::string& child, PointerType type,
+                    std::function<bool(PointerEvent&)> handler) {
+  record(frame, child, type);
+  Key key{frame, child, static_cast<int>(type)};
+  bool first = claims_.find(key) == claims_.end();
+  claims_[key].push_back(std::move(handler));
+  if (!first) return;
+  onFrame(frame, [this, key, child, type] {
+    at(child)->arm(type, [this, key](PointerEvent& e) {
+      auto list = claims_[key];  // a copy: a claim may leave the frame
+      for (auto& c : list)
+        if (c(e)) return;
+    });
+  });
+}
+
+CloseUp::Then CloseUp::playFrom(int frame) {
+  return [this, frame] { gotoAndPlay(frame); };
+}
+CloseUp::Then CloseUp::playFrom(const std::string& label) {
+  return [this, label] { gotoAndPlay(label); };
+}
+CloseUp::Then CloseUp::showFrame(int frame) {
+  return [this, frame] { gotoAndStop(frame); };
+}
+CloseUp::Then CloseUp::showFrame(const std::string& label) {
+  return [this, label] { gotoAndStop(label); };
+}
+
 void CloseUp::waitingFrame(int frame) {
-  on(frame, [this] { stop(); });
+  onFrame(frame, [this] { stop(); });
 }
 
 void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
-  on(frame, [this, latestFirst] {
+  for (auto& step : latestFirst)
+    if (!step.label.empty()) {
+      rt::Needs need;
+      need.label = step.label;
+      uses_.push_back(std::move(need));
+    }
+  onFrame(frame, [this, latestFirst] {
     stop();
     for (auto& step : latestFirst) {
       bool reached = true;
-      for (auto f : step.flags) reached = reached && MyVar::b(f);
+      for (auto& f : step.flags) reached = reached && MyVar::b(f);
       if (!reached) continue;
-      if (step.label)
+      if (!step.label.empty())
         gotoAndStop(step.label);
       else
         gotoAndStop(step.frame);
@@ -44,124 +101,191 @@ void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
   });
 }
 
-void CloseUp::cover(int frame, const char* child, int toFrame) {
-  on(frame, [this, child, toFrame] {
-    at(child)->arm(PointerType::Click, [this, child, toFrame](PointerEvent&) {
-      at(child)->disarm();
-      gotoAndStop(toFrame);
-    });
+void CloseUp::cover(int frame, const std::string& child, int toFrame) {
+  claim(frame, child, PointerType::Click, [this, child, toFrame](PointerEvent&) {
+    at(child)->disarm();
+    gotoAndStop(toFrame);
+    return true;
   });
 }
 
-void CloseUp::useTarget(int frame, const char* child, int item, const char* usedFlag,
-                        std::function<void()> then, std::function<bool()> also) {
-  on(frame, [=] {
-    at(child)->arm(PointerType::Click, [=](PointerEvent&) {
-      Ads* g = game();
-      if (!g || !g->isSelected(item) || (also && !also())) return;
-      MyVar::on(usedFlag);
-      g->coomonremo();
-      if (then) then();
-    });
+CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Condition also) {
+  return {[this, item, usedFlag, then, also] {
+    Ads* g = game();
+    if (!g || !g->isSelected(item) || (also && !also())) return false;
+    MyVar::on(usedFlag);
+    g->coomonremo();
+    if (then) then();
+    return true;
+  }};
+}
+
+CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animFrom,
+                                Condition also) {
+  return {[this, item, usedFlag, animFrom, also] {
+    Ads* g = game();
+    if (!g || !g->isSelected(item) || (also && !also())) return false;
+    g->icon(item)->visible = false;
+    MyVar::on(usedFlag);
+    bool both = true;
+    for (auto f : items::twoUseFlags(item)) both = both && MyVar::b(f);
+    if (both) g->coomonremo();
+    gotoAndPlay(animFrom);
+    return true;
+  }};
+}
+
+CloseUp::Take CloseUp::placePiece(int item, std::vector<std::string> slotFlags,
+                                  std::function<void(const std::string&)> then) {
+  return {[this, item, slotFlags, then] {
+    Ads* g = game();
+    std::string counter = items::counterOf(item);
+    if (!g || counter.empty() || !g->isSelected(item) || MyVar::n(counter) < 1) return false;
+    for (auto& slot : slotFlags) {
+      if (MyVar::b(slot)) continue;
+      MyVar::on(slot);
+      g->usePiece(item);
+      if (then) then(slot);
+      return true;
+    }
+    return false;
+  }};
+}
+
+void CloseUp::target(int frame, const std::string& child, std::vector<Take> takes) {
+  claim(frame, child, PointerType::Click, [takes](PointerEvent&) {
+    for (auto& t : takes)
+      if (t.act()) return true;
+    return false;
   });
 }
 
-void CloseUp::twoUse(int frame, const char* child, int item, const char* usedFlag, int animFrom,
-                     int animTo, std::function<bool()> also) {
-  on(frame, [=] {
-    at(child)->arm(PointerType::Click, [=](PointerEvent&) {
-      Ads* g = game();
-      if (!g || !g->isSelected(item) || (also && !also())) return;
-      g->icon(item)->visible = false;
-      MyVar::on(usedFlag);
-      bool both = true;
-      for (auto f : items::twoUseFlags(item)) both = both && MyVar::b(f);
-      if (both) g->coomonremo();
-      gotoAndPlay(animFrom);
-    });
-  });
-  on(animTo, [this, item] {
+void CloseUp::useTarget(int frame, const std::string& child, int item, const std::string& usedFlag,
+                        Then then, Condition also) {
+  target(frame, child, {use(item, usedFlag, std::move(then), std::move(also))});
+}
+
+void CloseUp::twoUse(int frame, const std::string& child, int item, const std::string& usedFlag,
+                     int animFrom, int animTo, Condition also) {
+  target(frame, child, {useTwice(item, usedFlag, animFrom, std::move(also))});
+  iconBackAt(animTo, item);
+}
+
+void CloseUp::iconBackAt(int frame, int item) {
+  onFrame(frame, [this, item] {
     if (Ads* g = game()) g->icon(item)->visible = true;
   });
 }
 
+void CloseUp::piecePlacement(int frame, const std::string& child, int item,
+                             std::vector<std::string> slotFlags,
+                             std::function<void(const std::string&)> then) {
+  target(frame, child, {placePiece(item, std::move(slotFlags), std::move(then))});
+}
+
+void CloseUp::useStep(int frame, const std::string& child, int item, const std::string& usedFlag,
+                      int animFrom, int animTo, Condition also) {
+  useTarget(frame, child, item, usedFlag, playFrom(animFrom), std::move(also));
+  blockedAnimation(animFrom, animTo);
+}
+
+void CloseUp::twoUseStep(int frame, const std::string& child, int item, const std::string& usedFlag,
+                         int animFrom, int animTo, Condition also) {
+  twoUse(frame, child, item, usedFlag, animFrom, animTo, std::move(also));
+  blockedAnimation(animFrom, animTo);
+}
+
 void CloseUp::blockedAnimation(int from, int to) {
-  on(from, [this] {
+  onFrame(from, [this] {
     if (Ads* g = game()) g->DisabledFunc();
     play();
   });
-  on(to, [this] {
+  onFrame(to, [this] {
     if (Ads* g = game()) g->EnabledFunc();
     play();
   });
 }
 
-void CloseUp::pickUp(int frame, const char* child, int item, const char* takenFlag,
-                     std::function<void()> beforeTake) {
-  on(frame, [=] {
+void CloseUp::blockedTweens(double seconds, std::vector<Move> moves, rt::Ease ease, Then then) {
+  if (Ads* g = game()) g->DisabledFunc();
+  auto left = std::make_shared<size_t>(moves.size());
+  for (auto& m : moves)
+    stage()->tween(m.clip, seconds, m.to, ease, [this, left, then] {
+      if (--*left > 0) return;
+      if (Ads* g = game()) g->EnabledFunc();
+      if (then) then();
+    });
+}
+
+void CloseUp::pickUp(int frame, const std::string& child, int item, const std::string& takenFlag,
+                     Then beforeTake) {
+  claim(frame, child, PointerType::Down, [this, child, item, takenFlag, beforeTake](PointerEvent&) {
+    MyVar::on(takenFlag);
+    rt::Clip* self = at(child);
+    self->visible = false;
+    if (beforeTake) beforeTake();
+    self->disarm();
+    if (Ads* g = game()) g->subtakeInv(item);
+    return true;
+  });
+  onFrame(frame, [this, child, takenFlag] {
     rt::Clip* c = at(child);
     c->tabEnabled = false;
-    if (MyVar::b(takenFlag)) {
-      c->visible = false;
-      c->disarm();
-      return;
-    }
-    c->arm(PointerType::Down, [=](PointerEvent&) {
-      MyVar::on(takenFlag);
-      rt::Clip* self = at(child);
-      self->visible = false;
-      if (beforeTake) beforeTake();
-      self->disarm();
-      if (Ads* g = game()) g->subtakeInv(item);
-    });
+    if (!MyVar::b(takenFlag)) return;
+    c->visible = false;
+    c->disarm();
   });
 }
 
-void CloseUp::tapSpot(int frame, const char* child) {
-  on(frame, [this, child] {
-    at(child)->arm(PointerType::Click, [this, child](PointerEvent&) {
-      at(child)->disarm();
-      nextFrame();
-    });
+void CloseUp::piecePickUp(int frame, const std::string& child, int item,
+                          const std::string& takenFlag) {
+  claim(frame, child, PointerType::Down, [this, child, item, takenFlag](PointerEvent&) {
+    if (Ads* g = game()) g->pickUpPiece(item, takenFlag, at(child));
+    return true;
   });
-}
-
-void CloseUp::piecePickUp(int frame, const char* child, int item, const char* takenFlag) {
-  on(frame, [=] {
+  onFrame(frame, [this, child, takenFlag] {
+    if (!MyVar::b(takenFlag)) return;
     rt::Clip* c = at(child);
-    if (MyVar::b(takenFlag)) {
-      c->visible = false;
-      c->disarm();
-      return;
-    }
-    c->arm(PointerType::Down, [=](PointerEvent&) {
-      if (Ads* g = game()) g->pickUpPiece(item, takenFlag, at(child));
-    });
+    c->visible = false;
+    c->disarm();
   });
 }
 
-void CloseUp::clueFrame(int frame, const char* flag) {
-  on(frame, [flag] { MyVar::on(flag); });
+void CloseUp::tapSpot(int frame, const std::string& child) {
+  claim(frame, child, PointerType::Click, [this, child](PointerEvent&) {
+    at(child)->disarm();
+    nextFrame();
+    return true;
+  });
 }
 
-void CloseUp::piecePlacement(int frame, const char* child, int item,
-                             std::vector<const char*> slotFlags,
-                             std::function<void(const char*)> then) {
-  on(frame, [=] {
-    at(child)->arm(PointerType::Click, [=](PointerEvent&) {
-      Ads* g = game();
-      std::string counter = items::counterOf(item);
-      if (!g || counter.empty() || !g->isSelected(item) || MyVar::n(counter) < 1) return;
-      const char* slot = nullptr;
-      for (auto f : slotFlags)
-        if (!MyVar::b(f)) {
-          slot = f;
-          break;
-        }
-      if (!slot) return;
-      MyVar::on(slot);
-      g->usePiece(item);
-      if (then) then(slot);
-    });
+void CloseUp::tapStep(int frame, const std::string& child, const std::string& stepFlag, Then then) {
+  claim(frame, child, PointerType::Click, [this, child, stepFlag, then](PointerEvent&) {
+    at(child)->disarm();
+    MyVar::on(stepFlag);
+    if (then) then();
+    return true;
   });
+}
+
+void CloseUp::armNumbered(int frame, const std::string& stem, int count,
+                          std::function<void(int, rt::Clip*)> handler) {
+  for (int k = 1; k <= count; ++k) {
+    std::string name = stem + std::to_string(k);
+    claim(frame, name, PointerType::Click, [this, k, name, handler](PointerEvent&) {
+      handler(k, at(name));
+      return true;
+    });
+  }
+}
+
+void CloseUp::clueFrame(int frame, const std::string& flag) {
+  onFrame(frame, [this, flag] {
+    stop();
+    MyVar::on(flag);
+  });
+}
+
+void CloseUp::flagOnShow(int frame, const std::string& flag) {
+  onFrame(frame, [flag] { MyVar::on(flag); });
 }

@@ -1,72 +1,161 @@
 // The building blocks every close-up is made of, written once: the entry
-// dispatch to the furthest step reached, covers, use targets, the two-use
-// item, blocked animations, pick-ups, piece pick-ups, clue frames and piece
-// placements.
+// dispatch to the furthest step reached, covers, use targets (one item or an
+// ordered list of them), the two-use item, use steps, blocked animations and
+// tweens, pick-ups, piece pick-ups, piece placements, tap steps, numbered
+// controls and flags set when a frame shows.
 //
 // A close-up class derives from CloseUp and reads as its frame table: its
 // constructor lists, frame by frame, which blocks that frame holds. Blocks
 // of one frame run in the order given; once one of them moves the clip to
 // another frame, the rest of that frame's blocks do not run.
+//
+// Every block records which frame, child and event it uses. The registry
+// reads those records at load time (declaredNeeds), so the layout check
+// needs no second list, and it rejects two blocks that claim the same event
+// of the same child: a child that takes several items is one `target` with
+// an ordered list of what it takes.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/clip.h"
+#include "runtime/stage.h"
 
 class Ads;
 
 class CloseUp : public rt::Clip {
  public:
   // A step reached: once all its flags are set the close-up opens on its
-  // waiting frame (by number, or by label when `label` is given).
+  // waiting frame, given by number or by label. Made with ifSet / ifAll.
   struct Step {
-    std::vector<const char*> flags;
-    int frame = 0;
-    const char* label = nullptr;
+    std::vector<std::string> flags;
+    int frame = 0;      // used when label is empty
+    std::string label;  // the waiting frame's label
   };
+  static Step ifSet(const std::string& flag, int frame) { return {{flag}, frame, {}}; }
+  static Step ifSet(const std::string& flag, const std::string& label) {
+    return {{flag}, 0, label};
+  }
+  static Step ifAll(std::vector<std::string> flags, int frame) {
+    return {std::move(flags), frame, {}};
+  }
+  static Step ifAll(std::vector<std::string> flags, const std::string& label) {
+    return {std::move(flags), 0, label};
+  }
+
+  // What a block does next, once it has acted.
+  using Then = std::function<void()>;
+  // A condition beyond the selected item (a clue seen, an earlier step).
+  using Condition = std::function<bool()>;
+
+  // One thing a target takes: returns true when it acted on the tap.
+  struct Take {
+    std::function<bool()> act;
+  };
+
+  std::vector<rt::Needs> declaredNeeds() const override { return uses_; }
 
  protected:
   // Adds an action to a frame's entry script.
-  void on(int frame, std::function<void()> action);
+  void onFrame(int frame, std::function<void()> action);
   Ads* game();
+  // Records a child the close-up's own code uses on a frame, for the check.
+  void uses(int frame, std::vector<std::string> children);
+
+  // Moves on: play from a frame or label, or show a frame and stop there.
+  Then playFrom(int frame);
+  Then playFrom(const std::string& label);
+  Then showFrame(int frame);
+  Then showFrame(const std::string& label);
 
   // A frame the close-up waits on: it stops there.
   void waitingFrame(int frame);
   // Stops, then goes to the first step reached, latest step first.
   void dispatch(int frame, std::vector<Step> latestFirst);
   // A closed view: a click drops its handler and shows `toFrame`.
-  void cover(int frame, const char* child, int toFrame = 2);
-  // Takes item `item` when it is selected (and `also` holds): sets the used
-  // flag, consumes the item, then `then` moves the close-up on.
-  void useTarget(int frame, const char* child, int item, const char* usedFlag,
-                 std::function<void()> then, std::function<bool()> also = {});
-  // A use of a two-use item (13, 15, 16): the icon hides during the
-  // animation from..to and leaves the bar at the item's second use.
-  void twoUse(int frame, const char* child, int item, const char* usedFlag, int animFrom,
-              int animTo, std::function<bool()> also = {});
+  void cover(int frame, const std::string& child, int toFrame = 2);
+
+  // What a target can take; combined on one child with `target`.
+  // Item `item` selected (and `also` holding): sets the used flag, consumes
+  // the item, then `then` moves the close-up on.
+  Take use(int item, const std::string& usedFlag, Then then, Condition also = {});
+  // A use of a two-use item (13, 15, 16): the icon hides while the
+  // animation from..to plays and the item leaves the bar at its second use.
+  // The icon shows again at `animTo` (see twoUse).
+  Take useTwice(int item, const std::string& usedFlag, int animFrom, Condition also = {});
+  // One piece of a multi-piece item into the lowest free slot flag; `then`
+  // learns which slot was filled.
+  Take placePiece(int item, std::vector<std::string> slotFlags,
+                  std::function<void(const std::string& slot)> then);
+  // A child that takes the first of `takes` that acts on a click.
+  void target(int frame, const std::string& child, std::vector<Take> takes);
+
+  // The single-item forms of the above.
+  void useTarget(int frame, const std::string& child, int item, const std::string& usedFlag,
+                 Then then, Condition also = {});
+  void twoUse(int frame, const std::string& child, int item, const std::string& usedFlag,
+              int animFrom, int animTo, Condition also = {});
+  void piecePlacement(int frame, const std::string& child, int item,
+                      std::vector<std::string> slotFlags,
+                      std::function<void(const std::string& slot)> then);
+  // The icon of a two-use item shows again on the unblocking frame.
+  void iconBackAt(int frame, int item);
+
+  // A use step: the item is taken, frames animFrom..animTo play with input
+  // blocked, and the clip plays on into the next waiting frame.
+  void useStep(int frame, const std::string& child, int item, const std::string& usedFlag,
+               int animFrom, int animTo, Condition also = {});
+  // The same for a two-use item.
+  void twoUseStep(int frame, const std::string& child, int item, const std::string& usedFlag,
+                  int animFrom, int animTo, Condition also = {});
+
   // Frames from..to play with pointer input blocked; the clip then plays
   // on into the next waiting frame.
   void blockedAnimation(int from, int to);
+  // Tweens clips together with pointer input blocked; once the last tween
+  // has ended, input comes back and `then` runs.
+  struct Move {
+    rt::Clip* clip;
+    rt::Stage::To to;
+  };
+  void blockedTweens(double seconds, std::vector<Move> moves, rt::Ease ease, Then then = {});
+
   // A whole item lying ready: hidden once taken, else taken on pointer down.
   // `beforeTake` runs just before the item enters the bar (an inspected item
   // it replaces leaves first).
-  void pickUp(int frame, const char* child, int item, const char* takenFlag,
-              std::function<void()> beforeTake = {});
-  // A plain tap spot: a click drops its handler and shows the next frame.
-  void tapSpot(int frame, const char* child);
+  void pickUp(int frame, const std::string& child, int item, const std::string& takenFlag,
+              Then beforeTake = {});
   // One piece of a multi-piece item (10, 14, 19, 24).
-  void piecePickUp(int frame, const char* child, int item, const char* takenFlag);
-  // Sets a clue flag each time the frame shows.
-  void clueFrame(int frame, const char* flag);
-  // Takes one piece of a multi-piece item into the lowest free slot flag;
-  // `then` learns which slot was filled.
-  void piecePlacement(int frame, const char* child, int item, std::vector<const char*> slotFlags,
-                      std::function<void(const char* slot)> then);
+  void piecePickUp(int frame, const std::string& child, int item, const std::string& takenFlag);
+
+  // A plain tap spot: a click drops its handler and shows the next frame.
+  void tapSpot(int frame, const std::string& child);
+  // A tap spot that records a step: a click drops its handler, sets
+  // `stepFlag`, then `then` moves the close-up on.
+  void tapStep(int frame, const std::string& child, const std::string& stepFlag, Then then);
+  // Numbered controls stem1..stemN, each armed for clicks on the frame;
+  // `handler` learns the number and the clip tapped.
+  void armNumbered(int frame, const std::string& stem, int count,
+                   std::function<void(int k, rt::Clip* c)> handler);
+
+  // A clue frame: a waiting frame that sets a clue flag each time it shows.
+  void clueFrame(int frame, const std::string& flag);
+  // Sets a step flag each time the frame shows (the frame goes on as it is).
+  void flagOnShow(int frame, const std::string& flag);
 
  private:
+  using Key = std::tuple<int, std::string, int>;  // frame, child, event
+  void claim(int frame, const std::string& child, rt::PointerType type,
+             std::function<bool(rt::PointerEvent&)> handler);
+  void record(int frame, const std::string& child, rt::PointerType type);
   void runFrame(int frame);
+
   std::map<int, std::vector<std::function<void()>>> actions_;
+  std::map<Key, std::vector<std::function<bool(rt::PointerEvent&)>>> claims_;
+  std::vector<rt::Needs> uses_;
+  int blocks_ = 0;  // counts block calls: claims of one call share a number
 };

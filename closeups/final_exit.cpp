@@ -5,52 +5,49 @@
 #include "state/my_var.h"
 
 ExitHotspot::ExitHotspot() {
-  on(1, [this] {
+  onFrame(1, [this] {
     stop();
     at("wh")->visible = MyVar::b("handle_hitted");
     at("sk")->visible = MyVar::b("shell_hitted");
   });
+  uses(1, {"wh", "sk"});
   waitingFrame(2);
+  uses(2, {"cu"});
   // "c1": the exit animation, which nothing may interrupt.
-  on(3, [this] {
+  onFrame(3, [this] {
     if (parent() && parent()->parent()) parent()->parent()->at("Down_btn")->visible = false;
-    if (Ads* g = game()) g->DisabledFunc();
   });
-  on(37, [this] {
-    if (Ads* g = game()) g->EnabledFunc();
-  });
-  on(38, [this] {
+  blockedAnimation(3, 37);
+  onFrame(38, [this] {
     stop();
     root()->gotoAndStop("finalpages");
   });
 }
 
 ExitCloseUp::ExitCloseUp() {
-  dispatch(1, {{{"handle_hitted"}, 3}, {{"shell_hitted"}, 2}});
-  useTarget(1, "w1", 25, "shell_hitted", [this] { gotoAndStop(2); });
-  on(2, [this] {
+  dispatch(1, {ifSet("handle_hitted", 3), ifSet("shell_hitted", 2)});
+  useTarget(1, "w1", 25, "shell_hitted", showFrame(2));
+  uses(2, {"kk"});
+  onFrame(2, [this] {
     stop();
     if (!MyVar::b("sym")) {
       MyVar::on("sym");
       reveal();
     }
   });
-  dispatch(2, {{{"handle_hitted"}, 3}});
-  useTarget(2, "w2", 33, "handle_hitted", [this] { gotoAndStop(3); });
-  on(3, [this] {
+  dispatch(2, {ifSet("handle_hitted", 3)});
+  useTarget(2, "w2", 33, "handle_hitted", showFrame(3));
+  uses(3, {"wh/ss"});
+  onFrame(3, [this] {
     stop();
     downs_ = false;
     cnt_ = cts_ = 0;
     if (MyVar::b("wheel_rotate")) return gotoAndStop("s1");
     rots_fun();
   });
-  on(4, [this] {
-    if (Ads* g = game()) g->DisabledFunc();
-    MyVar::on("wheel_rotate");
-    play();
-  });
-  on(16, [this] {
-    if (Ads* g = game()) g->EnabledFunc();
+  flagOnShow(4, "wheel_rotate");
+  blockedAnimation(4, 16);
+  onFrame(16, [this] {
     if (parent()) parent()->gotoAndPlay("c1");
   });
   waitingFrame(17);

@@ -1,11 +1,10 @@
 #include "closeups/item_use.h"
 
 #include "shell/ads.h"
-#include "state/my_var.h"
 
 NeedleTin::NeedleTin() {
-  dispatch(1, {{{"key_hitted"}, 2}});
-  useTarget(1, "w1", 21, "key_hitted", [this] { gotoAndStop(2); });
+  dispatch(1, {ifSet("key_hitted", 2)});
+  useTarget(1, "w1", 21, "key_hitted", showFrame(2));
   waitingFrame(2);
   pickUp(2, "sk", 32, "needle_taken1", [this] {
     if (Ads* g = game()) g->needle_used_fun();
@@ -13,10 +12,8 @@ NeedleTin::NeedleTin() {
 }
 
 PlateClue::PlateClue() {
-  dispatch(1, {{{"plate_hitted"}, 7}});
-  useTarget(1, "w1", 20, "plate_hitted", [this] { gotoAndPlay(2); });
-  blockedAnimation(2, 6);
-  waitingFrame(7);
+  dispatch(1, {ifSet("plate_hitted", 7)});
+  useStep(1, "w1", 20, "plate_hitted", 2, 6);
   clueFrame(7, "plate_seen1");
 }
 
@@ -26,54 +23,46 @@ ShieldPieceSpot::ShieldPieceSpot() {
 }
 
 SandMound::SandMound() {
-  dispatch(1, {{{"shovel_hitted2"}, 0, "s1"}});
-  twoUse(1, "w1", 15, "shovel_hitted2", 2, 10);
-  blockedAnimation(2, 10);
+  dispatch(1, {ifSet("shovel_hitted2", "s1")});
+  twoUseStep(1, "w1", 15, "shovel_hitted2", 2, 10);
   waitingFrame(11);
   pickUp(11, "sk", 16, "rod_taken");
 }
 
 BoulderCrust::BoulderCrust() {
-  dispatch(1, {{{"hammer_hitted"}, 12}});
-  useTarget(1, "w1", 28, "hammer_hitted", [this] { gotoAndPlay(2); });
-  blockedAnimation(2, 11);
-  waitingFrame(12);
+  dispatch(1, {ifSet("hammer_hitted", 12)});
+  useStep(1, "w1", 28, "hammer_hitted", 2, 11);
   clueFrame(12, "shape_seen2");
 }
 
 EarthLump::EarthLump() {
-  dispatch(1, {{{"shovel_hitted1"}, 0, "s1"}});
-  twoUse(1, "w1", 15, "shovel_hitted1", 2, 8);
-  blockedAnimation(2, 8);
-  waitingFrame(9);
+  dispatch(1, {ifSet("shovel_hitted1", "s1")});
+  twoUseStep(1, "w1", 15, "shovel_hitted1", 2, 8);
   clueFrame(9, "angle_seen");
 }
 
 BranchLeaf::BranchLeaf() {
-  dispatch(1, {{{"leaf_move"}, 0, "s1"}, {{"ladder_hitted"}, 2}});
-  useTarget(1, "w1", 9, "ladder_hitted", [this] { gotoAndStop(2); });
-  dispatch(2, {{{"leaf_move"}, 0, "s1"}});
+  dispatch(1, {ifSet("leaf_move", "s1"), ifSet("ladder_hitted", 2)});
+  useTarget(1, "w1", 9, "ladder_hitted", showFrame(2));
+  dispatch(2, {ifSet("leaf_move", "s1")});
   tapSpot(2, "w1");
   waitingFrame(3);
   tapSpot(3, "w1");
   waitingFrame(4);
-  on(4, [] { MyVar::on("leaf_move"); });
+  flagOnShow(4, "leaf_move");
   pickUp(4, "sk", 26, "knot_taken");
 }
 
 LeafPile::LeafPile() {
-  dispatch(1, {{{"broom_hitted"}, 0, "s1"}});
-  useTarget(1, "w1", 4, "broom_hitted", [this] { gotoAndPlay(2); });
-  blockedAnimation(2, 7);
+  dispatch(1, {ifSet("broom_hitted", "s1")});
+  useStep(1, "w1", 4, "broom_hitted", 2, 7);
   waitingFrame(8);
   pickUp(8, "sk", 30, "can_taken");
   pickUp(8, "sk1", 31, "needle_taken");
 }
 
 PillarVines::PillarVines() {
-  dispatch(1, {{{"knife_hitted1"}, 0, "s1"}});
-  twoUse(1, "w1", 13, "knife_hitted1", 2, 20);
-  blockedAnimation(2, 20);
-  waitingFrame(21);
+  dispatch(1, {ifSet("knife_hitted1", "s1")});
+  twoUseStep(1, "w1", 13, "knife_hitted1", 2, 20);
   clueFrame(21, "shape_seen1");
 }

@@ -24,29 +24,33 @@ constexpr double kEndX = 4.5, kEndY = 26;
 }  // namespace
 
 RoutePuzzle::RoutePuzzle() {
-  on(1, [this] {
+  armNumbered(1, "m", 20, [this](int n, rt::Clip*) { fun1(n); });
+  onFrame(1, [this] {
     stop();
     setUp();
   });
+  uses(1, {"ss", "m21"});
   // "reset" sends the puzzle back to its first frame, whose set-up runs again.
-  on(2, [this] { gotoAndStop(1); });
+  onFrame(2, [this] { gotoAndStop(1); });
 }
 
 rt::Clip* RoutePuzzle::node(int n) { return at("m" + std::to_string(n)); }
 
 void RoutePuzzle::setUp() {
   arr_.clear();
-  correctCount_ = 0;
   temp_ = second_ = 0;
   at("ss")->on(rt::PointerType::Click, [this](rt::PointerEvent&) { on_reset(); });
   at("ss")->handCursor = false;
-  for (int n = 1; n <= 20; ++n) node(n)->glow.reset();
-  if (MyVar::b("puzzle_solved")) return;
+  bool solved = MyVar::b("puzzle_solved");
   for (int n = 1; n <= 20; ++n) {
     rt::Clip* c = node(n);
+    c->glow.reset();
+    if (solved) {
+      c->disarm();
+      continue;
+    }
     c->gotoAndStop(n == 1 ? kToken : kFree);
     home_[n] = {c->x, c->y};
-    c->arm(rt::PointerType::Click, [this, n](rt::PointerEvent&) { fun1(n); });
   }
 }
 
@@ -66,16 +70,13 @@ void RoutePuzzle::fun1(int n) {
   rt::Clip* from = node(temp_);
   frameOfTemp_ = from->currentFrame();
   frameOfSecond_ = tapped->currentFrame();
-  if (Ads* g = game()) g->DisabledFunc();
-  stage()->tween(from, 0.4, {.x = tapped->x, .y = tapped->y}, rt::Ease::QuadOut,
-                 [this] { endFun(); });
-  stage()->tween(tapped, 0.4, {.x = from->x, .y = from->y}, rt::Ease::QuadOut,
-                 [this] { endFun(); });
+  blockedTweens(0.4,
+                {{from, {.x = tapped->x, .y = tapped->y}}, {tapped, {.x = from->x, .y = from->y}}},
+                rt::Ease::QuadOut, [this] { endFun(); });
 }
 
 void RoutePuzzle::endFun() {
-  // Both tweens of a move end here; the move completes on the second.
-  if (++correctCount_ < 2) return;
+  // Both tweens of the move have ended.
   rt::Clip* left = node(temp_);
   rt::Clip* target = node(second_);
   left->x = home_[temp_].x, left->y = home_[temp_].y;
@@ -86,8 +87,7 @@ void RoutePuzzle::endFun() {
   target->gotoAndStop(frameOfTemp_);
   left->gotoAndStop(kVisited);
   arr_.push_back(temp_);
-  temp_ = second_ = correctCount_ = 0;
-  if (Ads* g = game()) g->EnabledFunc();
+  temp_ = second_ = 0;
   checkFun();
 }
 
@@ -105,11 +105,8 @@ void RoutePuzzle::checkFun() {
 void RoutePuzzle::ends() {
   MyVar::on("puzzle_solved");
   for (int n = 1; n <= 20; ++n) node(n)->disarm();
-  Ads* g = game();
-  if (g) g->DisabledFunc();
   at("m21")->gotoAndStop(2);
-  stage()->tween(node(20), 0.5, {.x = kEndX, .y = kEndY}, rt::Ease::QuadOut, [this] {
-    if (Ads* game = Ads::of(this)) game->EnabledFunc();
+  blockedTweens(0.5, {{node(20), {.x = kEndX, .y = kEndY}}}, rt::Ease::QuadOut, [this] {
     if (parent()) parent()->gotoAndPlay("s1");
   });
 }

@@ -29,6 +29,6 @@ class RoutePuzzle : public CloseUp {
     double x = 0, y = 0;
   };
   Home home_[21];
-  int temp_ = 0, second_ = 0, correctCount_ = 0;
+  int temp_ = 0, second_ = 0;
   int frameOfTemp_ = 0, frameOfSecond_ = 0;
 };

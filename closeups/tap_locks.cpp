@@ -4,51 +4,52 @@
 
 TapLock::TapLock(Table t) : t_(std::move(t)) {
   // The puzzle frame starts every visit with an empty entry.
-  on(t_.puzzleFrame, [this] {
+  onFrame(t_.puzzleFrame, [this] {
     stop();
     strr_.clear();
     if (MyVar::b(t_.solved)) return gotoAndStop("s1");
     funs3();
   });
+  armNumbered(t_.puzzleFrame, "m", t_.cells, [this](int, rt::Clip* cell) { fun13(cell); });
   blockedAnimation(t_.animFrom, t_.animTo);
 }
 
 void TapLock::funs3() {
-  for (int i = 1; i <= t_.cells; ++i) {
-    rt::Clip* cell = at("m" + std::to_string(i));
-    cell->gotoAndStop(1);
-    cell->arm(rt::PointerType::Click, [this, cell](rt::PointerEvent&) { fun13(cell); });
-  }
+  for (int i = 1; i <= t_.cells; ++i) at("m" + std::to_string(i))->gotoAndStop(1);
 }
 
 void TapLock::fun13(rt::Clip* cell) {
   strr_ += cell->name();
   cell->gotoAndPlay(2);
   if (strr_ != t_.target || MyVar::b(t_.solved)) return;
-  for (auto clue : t_.clues)
+  for (auto& clue : t_.clues)
     if (!MyVar::b(clue)) return;
   MyVar::on(t_.solved);
   gotoAndPlay(t_.animFrom);
 }
 
 DotsLock::DotsLock()
-    : TapLock({2, 6, "m1m2m3m4m5m6", {"dots_seen"}, "dots_used", 3, 11, 21, "key_taken"}) {
-  dispatch(1, {{{"dots_used"}, 0, "s1"}});
+    : TapLock({.puzzleFrame = 2,
+               .cells = 6,
+               .target = "m1m2m3m4m5m6",
+               .clues = {"dots_seen"},
+               .solved = "dots_used",
+               .animFrom = 3,
+               .animTo = 11}) {
+  dispatch(1, {ifSet("dots_used", "s1")});
   cover(1, "w2", 2);
   waitingFrame(12);
   pickUp(12, "sk", 21, "key_taken");
 }
 
 CellLock::CellLock()
-    : TapLock({1,
-               14,
-               "m1m3m6m7m9m11m12m14",
-               {"plate_seen1", "plate_seen2"},
-               "plate_used",
-               2,
-               12,
-               37,
-               "book_taken"}) {
+    : TapLock({.puzzleFrame = 1,
+               .cells = 14,
+               .target = "m1m3m6m7m9m11m12m14",
+               .clues = {"plate_seen1", "plate_seen2"},
+               .solved = "plate_used",
+               .animFrom = 2,
+               .animTo = 12}) {
   waitingFrame(13);
   pickUp(13, "sk", 37, "book_taken");
 }

@@ -11,14 +11,12 @@
 class TapLock : public CloseUp {
  public:
   struct Table {
-    int puzzleFrame;
-    int cells;
-    const char* target;
-    std::vector<const char*> clues;
-    const char* solved;
-    int animFrom, animTo;
-    int item;
-    const char* taken;
+    int puzzleFrame;                 // where the cells wait for taps
+    int cells;                       // m1..mN
+    std::string target;              // the cell names in the order that opens it
+    std::vector<std::string> clues;  // clue flags that must be set
+    std::string solved;              // the solved flag
+    int animFrom, animTo;            // the opening animation, input blocked
   };
   explicit TapLock(Table t);
 

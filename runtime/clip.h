@@ -38,6 +38,19 @@ struct PointerEvent {
 
 using PointerHandler = std::function<void(PointerEvent&)>;
 
+// Children (paths of instance names) a class's scripts use on a frame, given
+// by number or label; frame 0 with an empty label means every frame. A need
+// that claims an event of its child (a handler) names the event and the
+// block that claims it: two blocks claiming one event of one child would
+// silently replace each other's handler, so the registry rejects that.
+struct Needs {
+  int frame = 0;
+  std::string label;
+  std::vector<std::string> children;
+  int event = -1;     // a PointerType, or -1 for no claim
+  int claimant = -1;  // which block of the class claims it
+};
+
 // Held by timers, tweens and deferred calls: expires when the clip is
 // discarded, so a callback never reaches a dead clip.
 using LifeToken = std::weak_ptr<void>;
@@ -64,6 +77,8 @@ class Clip {
   bool alive() const { return alive_; }
   LifeToken life() const { return life_; }
   const ClassDef* def() const { return def_; }
+  // What the class's scripts use, as its blocks recorded it (see Registry).
+  virtual std::vector<Needs> declaredNeeds() const { return {}; }
 
   int numChildren() const { return static_cast<int>(children_.size()); }
   Clip* childAt(int index) const;

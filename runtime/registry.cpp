@@ -1,5 +1,8 @@
 #include "runtime/registry.h"
 
+#include <map>
+#include <tuple>
+
 #include "runtime/clip.h"
 
 namespace rt {
@@ -44,9 +47,35 @@ std::string missingStep(const Layouts& layouts, const ClassDef* def, int frame,
 
 }  // namespace
 
+namespace {
+
+const char* eventName(int event) {
+  static const char* names[] = {"pointer down", "pointer up", "click", "pointer move"};
+  return event >= 0 && event < kPointerTypes ? names[event] : "event";
+}
+
+// Two blocks claiming one event of one child on one frame: the second
+// handler would replace the first.
+void doubleClaims(const std::string& name, const std::vector<Needs>& needs,
+                  std::vector<std::string>& faults) {
+  std::map<std::tuple<int, std::string, std::string, int>, int> first;
+  for (auto& n : needs) {
+    if (n.event < 0 || n.children.empty()) continue;
+    auto key = std::make_tuple(n.frame, n.label, n.children[0], n.event);
+    auto [it, fresh] = first.emplace(key, n.claimant);
+    if (fresh || it->second == n.claimant) continue;
+    faults.push_back("class " + name + ", frame " + std::to_string(n.frame) +
+                     ": two blocks claim " + eventName(n.event) + " of '" + n.children[0] +
+                     "'; make them one target with an ordered list");
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> Registry::check(const Layouts& layouts) const {
   std::vector<std::string> faults;
   for (auto& [name, entry] : entries_) {
+    doubleClaims(name, entry.needs, faults);
     auto defs = layouts.variants(name);
     if (defs.empty() && !entry.needs.empty()) faults.push_back("class " + name + ": no layout");
     for (const ClassDef* def : defs)

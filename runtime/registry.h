@@ -7,29 +7,27 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "runtime/clip.h"
 #include "runtime/layout.h"
 
 namespace rt {
-
-class Clip;
-
-// Children (paths of instance names) a class's scripts use on a frame, given
-// by number or label; frame 0 with an empty label means every frame.
-struct Needs {
-  int frame = 0;
-  std::string label;
-  std::vector<std::string> children;
-};
 
 class Registry {
  public:
   using Factory = std::function<std::unique_ptr<Clip>()>;
 
   void add(const std::string& className, Factory make, std::vector<Needs> needs = {});
+  // A class whose blocks record what they use (it overrides declaredNeeds)
+  // is made once here to read those records.
   template <class T>
   void add(const std::string& className, std::vector<Needs> needs = {}) {
+    if constexpr (!std::is_same_v<decltype(&T::declaredNeeds), decltype(&Clip::declaredNeeds)>) {
+      T probe;
+      for (auto& n : probe.declaredNeeds()) needs.push_back(n);
+    }
     add(
         className, [] { return std::unique_ptr<Clip>(new T()); }, std::move(needs));
   }

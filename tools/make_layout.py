@@ -3,14 +3,24 @@
 hotspots and pick-ups (assets/layout/world.json) and the inventory bar,
 the enlarged item and the inspect panel (assets/layout/inventory.json).
 
+Close-ups built in their own modules live in tools/layout/ (one per
+close-up family, each with a CLOSEUPS table); tools/layout/common.py has
+the shapes they are written with.
+
 The game logic of each hotspot lives in world/world_map.cpp; this file only
 says where things are and what they look like. Run it after changing a
 position:  python3 tools/make_layout.py
 """
+import importlib
 import json
 import os
+import pkgutil
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from layout.common import frames_of, item, part, slide, view, with_motion  # noqa: E402
 
 # Hotspots per area: name, box (x, y, w, h), kind, class, pictures on the
 # changed far view (part, item).  Kinds: plain, state, clue, exit.
@@ -122,48 +132,6 @@ def hotspot(area, name, box, kind, cls, parts, closeup):
 
 # --- close-ups ------------------------------------------------------------
 
-def part(name, art, x, y, w, h, span=None, motion=None, hit=False, **extra):
-    d = {"name": name, "x": x, "y": y, "w": w, "h": h}
-    if art:
-        d["art"] = art
-    if span is not None:
-        d["span"] = span
-    if motion:
-        d["motion"] = motion
-    if hit or not art:
-        d["hitArea"] = True
-    d.update(extra)
-    return d
-
-
-def item(name, item_id, x, y, size, span):
-    return part(name, "items/item_%d" % item_id, x, y, size, size, span, hit=True)
-
-
-def frames_of(n, *runs):
-    """frameArt from runs of (art, count); the rest repeats the last."""
-    out = []
-    for art, count in runs:
-        out += [art] * count
-    while len(out) < n:
-        out.append(out[-1])
-    return out[:n]
-
-
-def view(frames, labels, art_runs, children, w=960, h=640):
-    return {"frames": frames, "labels": labels, "frameArt": frames_of(frames, *art_runs),
-            "w": w, "h": h, "children": children}
-
-
-def slide(f0, f1, **ends):
-    """Motion keys between two frames: ends maps a property to (start, end)."""
-    a = {"f": f0}
-    b = {"f": f1}
-    for k, (v0, v1) in ends.items():
-        a[k], b[k] = v0, v1
-    return [a, b]
-
-
 def dots_lock():
     sockets = [(360, 230), (480, 230), (600, 230), (360, 340), (480, 340), (600, 340)]
     # Each button shows its own number of dots; they sit shuffled on the panel.
@@ -220,9 +188,10 @@ def route_nodes():
     return pos
 
 
-ROUTE_EDGES = [(1, 2), (2, 3), (3, 4), (4, 5), (5, 1)] + [(m, m + 1) for m in range(6, 15)] + [(15, 6)] + \
-    [(16, 17), (17, 18), (18, 19), (19, 20), (20, 16)] + \
-    [(1, 8), (2, 10), (3, 12), (4, 14), (5, 6), (7, 17), (9, 18), (11, 19), (13, 20), (15, 16)]
+# The board's grooves: the edges a token may walk. The puzzle's own
+# neighbour table is tested against this file.
+with open(os.path.join(ROOT, "assets", "data", "route_edges.json")) as f:
+    ROUTE_EDGES = [tuple(e) for e in json.load(f)["edges"]]
 
 
 def route_lines_svg():
@@ -298,12 +267,6 @@ def water_jar():
         item("b11", 11, 400, -150, 160, [2, 11]),
         item("b12", 12, 400, 120, 160, [12, 21]),
         item("sk", 12, 400, 360, 160, 22)] + [])
-
-
-def with_motion(d, motion):
-    d["motion"] = motion
-    d.pop("hitArea", None)
-    return d
 
 
 def sand_mound():
@@ -413,6 +376,23 @@ CLOSEUPS = {
 }
 
 
+def load_close_up_modules():
+    """Each module of tools/layout/ besides common adds the close-ups it
+    builds through its own CLOSEUPS table."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout")
+    for info in sorted(pkgutil.iter_modules([folder]), key=lambda m: m.name):
+        if info.name == "common":
+            continue
+        module = importlib.import_module("layout." + info.name)
+        for cls, make in getattr(module, "CLOSEUPS", {}).items():
+            if cls in CLOSEUPS:
+                raise SystemExit("%s: class %s is built twice" % (info.name, cls))
+            CLOSEUPS[cls] = make
+
+
+load_close_up_modules()
+
+
 def close_up_child(cls, area, box, name="cu"):
     """The close-up on a hotspot's zoom frame, covering the whole view."""
     if cls in CLOSEUPS:
@@ -502,15 +482,27 @@ def build_inventory():
             "InspectPanel": {"frames": 6, "children": panel_children}}
 
 
-def write(name, data):
-    path = os.path.join(ROOT, "assets", "layout", name)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+def outputs():
+    """Every generated file, by path under the project root, with its text."""
+    out = {os.path.join("assets", "art", "cu", "route_lines.svg"): route_lines_svg()}
+    for name, data in (("world.json", build_world()), ("inventory.json", build_inventory())):
+        out[os.path.join("assets", "layout", name)] = json.dumps(data, indent=1) + "\n"
+    return out
 
 
 if __name__ == "__main__":
-    with open(os.path.join(ROOT, "assets", "art", "cu", "route_lines.svg"), "w") as f:
-        f.write(route_lines_svg())
-    write("world.json", build_world())
-    write("inventory.json", build_inventory())
+    # --check: fail when a committed file differs from what this writes.
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for rel, text in outputs().items():
+        path = os.path.join(ROOT, rel)
+        if check:
+            with open(path) as f:
+                if f.read() != text:
+                    stale.append(rel)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        print("out of date (run python3 tools/make_layout.py): " + ", ".join(stale))
+        sys.exit(1)

@@ -18,17 +18,17 @@ namespace {
 class FixtureCloseUp : public CloseUp {
  public:
   FixtureCloseUp() {
-    dispatch(1, {{{"knife_hitted1"}, 0, "s2"}, {{"key_hitted"}, 0, "s1"}});
-    useTarget(1, "w1", 21, "key_hitted", [this] { gotoAndPlay(2); });
+    dispatch(1, {ifSet("knife_hitted1", "s2"), ifSet("key_hitted", "s1")});
+    useTarget(1, "w1", 21, "key_hitted", playFrom(2));
     blockedAnimation(2, 5);
     waitingFrame(6);
     pickUp(6, "sk", 25, "shell_taken");
-    dispatch(6, {{{"knife_hitted1"}, 9}});
+    dispatch(6, {ifSet("knife_hitted1", 9)});
     twoUse(6, "w2", 13, "knife_hitted1", 7, 8);
     blockedAnimation(7, 8);
     waitingFrame(9);
     piecePlacement(9, "w3", 24, {"wheel_hitted1", "wheel_hitted2", "wheel_hitted3"},
-                   [this](const char* slot) { placed.push_back(slot); });
+                   [this](const std::string& slot) { placed.push_back(slot); });
     piecePickUp(9, "pt", 19, "shield_taken1");
     clueFrame(10, "dots_seen");
   }
@@ -175,4 +175,89 @@ TEST(Blocks, PickUpsAreHiddenByTheirTakenFlagsAndTakeOnPointerDown) {
   EXPECT_FALSE(f.cu->find("pt")->visible);
   f.cu->gotoAndStop(10);
   EXPECT_TRUE(MyVar::b("dots_seen"));
+}
+
+namespace {
+
+// One target that takes either a whole item or the pieces of another, in
+// any order: the ordered list of what it takes.
+class SharedTargetCloseUp : public CloseUp {
+ public:
+  SharedTargetCloseUp() {
+    target(1, "w1",
+           {use(34, "handle_hitted", [this] { log.push_back("handle"); }),
+            placePiece(24, {"wheel_hitted1", "wheel_hitted2"},
+                       [this](const std::string& slot) { log.push_back(slot); })});
+  }
+  std::vector<std::string> log;
+};
+
+// Faults the load-time check must find from the blocks' own records.
+class DoubleClaimCloseUp : public CloseUp {
+ public:
+  DoubleClaimCloseUp() {
+    cover(1, "w1");
+    useTarget(1, "w1", 21, "key_hitted", showFrame(2));
+  }
+};
+class PastTheEndCloseUp : public CloseUp {
+ public:
+  PastTheEndCloseUp() { pickUp(12, "sk", 25, "shell_taken"); }
+};
+
+const char* kSmall = R"({
+  "SharedTargetCloseUp": {"frames": 2, "art": "box", "w": 600, "h": 500, "children": [
+    {"name": "w1", "art": "box", "w": 100, "h": 100, "x": 100, "y": 100}]},
+  "DoubleClaimCloseUp": {"frames": 2, "children": [{"name": "w1", "art": "box", "w": 9, "h": 9}]},
+  "PastTheEndCloseUp": {"frames": 10, "children": [{"name": "sk", "art": "box", "w": 9, "h": 9}]}})";
+
+}  // namespace
+
+TEST(Blocks, OneTargetTakesEachItemOfItsOrderedListInAnyOrder) {
+  BlocksFixture f;
+  f.layouts.loadText(kSmall, "small.json");
+  f.registry.add<SharedTargetCloseUp>("SharedTargetCloseUp");
+  f.root().giveItem(24, 2);
+  f.root().giveItem(34, 1);
+  auto made = f.stage().make(*f.layouts.find("SharedTargetCloseUp"), "shared");
+  auto* cu = static_cast<SharedTargetCloseUp*>(made.get());
+  f.root().find("area")->addChild(std::move(made));
+  rt::Point p = cu->find("w1")->bounds().centre();
+  auto tap = [&] {
+    f.stage().pointerDown(p);
+    f.stage().pointerUp(p);
+  };
+  f.select(24);
+  tap();
+  f.select(34);
+  tap();
+  f.select(24);
+  tap();
+  tap();  // nothing selected any more
+  EXPECT_EQ(cu->log, (std::vector<std::string>{"wheel_hitted1", "handle", "wheel_hitted2"}));
+  EXPECT_FALSE(f.held(24));
+  EXPECT_FALSE(f.held(34));
+}
+
+TEST(Blocks, TheCheckRejectsTwoClaimsOnOneChildAndFramesPastTheEnd) {
+  rt::Layouts layouts;
+  layouts.loadText(kSmall, "small.json");
+  rt::Registry registry;
+  registry.add<DoubleClaimCloseUp>("DoubleClaimCloseUp");
+  registry.add<PastTheEndCloseUp>("PastTheEndCloseUp");
+  auto faults = registry.check(layouts);
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("DoubleClaimCloseUp, frame 1: two blocks claim click of 'w1'"),
+            std::string::npos)
+      << faults[0];
+  EXPECT_EQ(faults[1], "class PastTheEndCloseUp: no frame 12");
+}
+
+TEST(Blocks, AWholeItemIsTakenOnPointerDownAlone) {
+  BlocksFixture f;
+  MyVar::on("key_hitted");
+  f.open();
+  f.stage().pointerDown(f.cu->find("sk")->bounds().centre());
+  EXPECT_TRUE(MyVar::b("shell_taken"));
+  EXPECT_EQ(f.root().array.front(), 25);
 }

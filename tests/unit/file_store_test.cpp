@@ -103,7 +103,7 @@ TEST_F(FileStoreTest, RoundTripsValuesThroughTheFile) {
   {
     FileStore store(path_, &log_);
     store.write("area", "tide pool");
-    store.write("name", u8"Ærøskøbing \u2603");
+    store.write("name", "Ærøskøbing \u2603");
     store.write("flags", nested);
     store.write("seen", rt::Value::array({1, 2, 3}));
     store.write("area", "lighthouse");  // later writes win
@@ -113,7 +113,7 @@ TEST_F(FileStoreTest, RoundTripsValuesThroughTheFile) {
 
   FileStore again(path_, &log_);
   EXPECT_EQ(again.read("area"), "lighthouse");
-  EXPECT_EQ(again.read("name"), u8"Ærøskøbing \u2603");
+  EXPECT_EQ(again.read("name"), "Ærøskøbing \u2603");
   EXPECT_EQ(again.read("flags"), nested);
   EXPECT_EQ(again.read("seen"), rt::Value::array({1, 2, 3}));
   EXPECT_TRUE(again.read("missing").is_null());
