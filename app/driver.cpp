@@ -445,10 +445,8 @@ class Runner {
 int runScript(std::istream& script, const DriverOptions& options) {
   Host h;
   h.opt = options;
-  try {
-    loadContent(options.assets, h.layouts, h.registry);
-  } catch (const rt::LayoutError& e) {
-    std::fprintf(stderr, "tarnwyk: %s\n", e.what());
+  if (std::string error = loadContentFrom(options.assets, h.layouts, h.registry); !error.empty()) {
+    std::fprintf(stderr, "tarnwyk: %s\n", error.c_str());
     return 2;
   }
   h.surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
@@ -457,8 +455,7 @@ int runScript(std::istream& script, const DriverOptions& options) {
     std::fprintf(stderr, "tarnwyk: cannot make the off-screen renderer: %s\n", SDL_GetError());
     return 2;
   }
-  h.renderer = std::make_unique<SdlRenderer>(h.sdl, options.assets + "/art",
-                                             "/usr/share/fonts/truetype/dejavu", &h.log);
+  h.renderer = std::make_unique<SdlRenderer>(h.sdl, options.assets + "/art", options.fonts, &h.log);
   h.renderer->setOutputSize(960, 640);
   h.boot();
   Runner runner(h);

@@ -12,6 +12,7 @@ struct DriverOptions {
   std::string dataDir;     // holds tarnwyk.json
   std::string scriptName;  // for messages
   bool echo = false;       // print each command as it runs
+  std::string fonts;
 };
 
 int runScript(std::istream& script, const DriverOptions& options);

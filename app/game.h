@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/layout.h"
 #include "runtime/registry.h"
@@ -13,13 +15,13 @@
 
 class Ads;
 
-// Where the game's assets are: $TARNWYK_ASSETS, next to the executable, or
-// the source tree it was built from.
-std::string findAssets(const std::string& argv0);
-
-// Loads every layout and checks it against the behaviour classes; throws
-// rt::LayoutError with every fault listed.
-void loadContent(const std::string& assets, rt::Layouts& layouts, rt::Registry& registry);
+// Loads the layout documents (file name, text) and checks them against the
+// behaviour classes. Returns "" or the fault (every check fault listed).
+std::string loadContent(const std::vector<std::pair<std::string, std::string>>& layoutFiles,
+                        rt::Layouts& layouts, rt::Registry& registry);
+// The same from the assets folder's layout/ files.
+std::string loadContentFrom(const std::string& assets, rt::Layouts& layouts,
+                            rt::Registry& registry);
 
 class Game {
  public:

@@ -12,6 +12,7 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "app/window.h"
+#include "backends/sdl/resources.h"
 
 namespace {
 void usage() {
@@ -46,12 +47,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string assets = findAssets(argv[0]);
+  ResourcePaths paths = findResources(TARNWYK_SOURCE_ASSETS);
+  const std::string& assets = paths.assets;
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
   int status;
   if (!headless) {
-    status = runWindow({assets, dataDir});
+    status = runWindow({assets, dataDir, paths.fonts});
   } else {
     if (script.empty()) {
       usage();
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
       }
       dataDir = tmpl;
     }
-    DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo};
+    DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo, paths.fonts};
     if (script == "-") {
       status = runScript(std::cin, opt);
     } else {

@@ -108,13 +108,11 @@ int runWindow(const WindowOptions& options) {
   {
     rt::Layouts layouts;
     rt::Registry registry;
-    try {
-      loadContent(options.assets, layouts, registry);
-    } catch (const rt::LayoutError& e) {
-      std::fprintf(stderr, "tarnwyk: %s\n", e.what());
+    if (std::string error = loadContentFrom(options.assets, layouts, registry); !error.empty()) {
+      std::fprintf(stderr, "tarnwyk: %s\n", error.c_str());
       return 2;
     }
-    SdlRenderer renderer(sdl, options.assets + "/art", "/usr/share/fonts/truetype/dejavu", &log);
+    SdlRenderer renderer(sdl, options.assets + "/art", options.fonts, &log);
     FileStore store(dataDir + "/tarnwyk.json", &log);
     SdlSound sound(&log);
     WindowNotices notices;

@@ -6,6 +6,7 @@
 struct WindowOptions {
   std::string assets;
   std::string dataDir;  // empty: the user's data directory
+  std::string fonts;
 };
 
 // Returns the process exit status; 3 when there is no display to open.

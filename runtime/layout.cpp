@@ -1,10 +1,10 @@
 #include "runtime/layout.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <set>
 
 #include "runtime/value.h"
 
@@ -41,33 +41,98 @@ const ChildDecl* ClassDef::child(const std::string& childName, int frame) const 
 
 namespace {
 
-// Everything a parse step needs to name the place of a fault.
+// Everything a parse step needs to name the place of a fault. The first
+// fault is kept and parsing goes on with defaults, so no step needs to
+// unwind: the loader works without exceptions.
 struct Where {
   std::string file, entry;
-  [[noreturn]] void fail(const std::string& what) const {
-    throw LayoutError(file + ": " + entry + ": " + what);
+  std::string* error;
+  void fail(const std::string& what) const {
+    if (error->empty()) *error = file + ": " + entry + ": " + what;
   }
+  Where inside(const std::string& e) const { return {file, e, error}; }
 };
+
+// Keys a definition may hold; anything else is a typo that would load as a
+// default (a child with "spn" would live on every frame).
+const std::set<std::string> kBodyKeys = {"art",  "frameArt", "frameGlow", "frames", "labels",
+                                         "w",    "h",        "ax",        "ay",     "autoplay",
+                                         "loop", "text",     "children",  "hitArea"};
+const std::set<std::string> kChildKeys = {"name",    "class",  "span",   "x",        "y",
+                                          "scale",   "scaleX", "scaleY", "rotation", "alpha",
+                                          "visible", "mask",   "motion"};
+const std::set<std::string> kTextKeys = {"value", "size", "bold", "color", "align"};
+const std::set<std::string> kGlowKeys = {"color", "blur", "strength", "inner"};
+const std::set<std::string> kMotionKeys = {"f",      "x",      "y",        "scale",
+                                           "scaleX", "scaleY", "rotation", "alpha"};
+
+void onlyKeys(const Value& v, std::initializer_list<const std::set<std::string>*> allowed,
+              const char* what, const Where& at) {
+  for (auto& [key, _] : v.items()) {
+    bool known = false;
+    for (auto* set : allowed) known = known || set->count(key);
+    if (!known) at.fail(std::string("unknown key '") + key + "' in " + what);
+  }
+}
 
 double number(const Value& v, const char* key, double fallback, const Where& at) {
   if (!v.contains(key)) return fallback;
-  if (!v[key].is_number()) at.fail(std::string("'") + key + "' must be a number");
-  return v[key].get<double>();
+  if (!v[key].is_number()) {
+    at.fail(std::string("'") + key + "' must be a number");
+    return fallback;
+  }
+  double d = v[key].get<double>();
+  if (!std::isfinite(d)) {
+    at.fail(std::string("'") + key + "' must be a finite number");
+    return fallback;
+  }
+  return d;
+}
+
+bool boolean(const Value& v, const char* key, bool fallback, const Where& at) {
+  if (!v.contains(key)) return fallback;
+  if (!v[key].is_boolean()) {
+    at.fail(std::string("'") + key + "' must be true or false");
+    return fallback;
+  }
+  return v[key].get<bool>();
+}
+
+std::string text(const Value& v, const char* key, const Where& at) {
+  if (!v.contains(key)) return {};
+  if (!v[key].is_string()) {
+    at.fail(std::string("'") + key + "' must be a string");
+    return {};
+  }
+  return v[key].get<std::string>();
+}
+
+// A whole number in range, or the fallback with a fault.
+int whole(const Value& v, int lo, int hi, const std::string& what, const Where& at) {
+  if (v.is_number_integer() || v.is_number_unsigned()) {
+    double d = v.get<double>();
+    if (d >= lo && d <= hi) return static_cast<int>(d);
+  }
+  at.fail(what);
+  return lo;
 }
 
 Colour colour(const Value& v, const Where& at) {
-  if (v.is_number_unsigned() || v.is_number_integer()) return v.get<Colour>();
+  if ((v.is_number_unsigned() || v.is_number_integer()) && v.get<double>() >= 0 &&
+      v.get<double>() <= 0xFFFFFF)
+    return static_cast<Colour>(v.get<double>());
   if (v.is_string()) {
-    std::string s = v.get<std::string>();
-    if (s.size() == 7 && s[0] == '#') {
-      try {
-        return static_cast<Colour>(std::stoul(s.substr(1), nullptr, 16));
-      } catch (...) {
-      }
-    }
+    const std::string& s = v.get_ref<const std::string&>();
+    bool hex = s.size() == 7 && s[0] == '#';
+    for (size_t i = 1; hex && i < s.size(); ++i)
+      hex = std::isxdigit(static_cast<unsigned char>(s[i]));
+    if (hex) return static_cast<Colour>(std::strtoul(s.c_str() + 1, nullptr, 16));
   }
   at.fail("colour must be \"#RRGGBB\"");
+  return 0;
 }
+
+constexpr int kMaxFrames = 100000;
 
 TextDef parseText(const Value& v, const Where& at) {
   TextDef t;
@@ -75,12 +140,16 @@ TextDef parseText(const Value& v, const Where& at) {
     t.value = v.get<std::string>();
     return t;
   }
-  if (!v.is_object()) at.fail("'text' must be an object or a string");
-  t.value = v.value("value", "");
+  if (!v.is_object()) {
+    at.fail("'text' must be an object or a string");
+    return t;
+  }
+  onlyKeys(v, {&kTextKeys}, "text", at);
+  t.value = text(v, "value", at);
   t.style.size = number(v, "size", 24, at);
-  t.style.bold = v.value("bold", false);
+  t.style.bold = boolean(v, "bold", false, at);
   if (v.contains("color")) t.style.colour = colour(v["color"], at);
-  std::string align = v.value("align", "left");
+  std::string align = v.contains("align") ? text(v, "align", at) : "left";
   if (align == "centre" || align == "center")
     t.style.align = TextStyle::Centre;
   else if (align == "right")
@@ -93,30 +162,36 @@ TextDef parseText(const Value& v, const Where& at) {
 }
 
 int frameRef(const Value& v, const ClassDef& parent, const Where& at) {
-  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number_integer() || v.is_number_unsigned())
+    return whole(v, -kMaxFrames, kMaxFrames, "frame number out of range", at);
   if (v.is_string()) {
     int f = parent.frameOf(v.get<std::string>());
     if (f == 0) at.fail("span names unknown label '" + v.get<std::string>() + "'");
     return f;
   }
   at.fail("span entries must be frame numbers or labels");
+  return 1;
 }
 
-const char* const kInlineKeys[] = {"art",  "frameArt", "frameGlow", "frames", "labels",
-                                   "w",    "h",        "ax",        "ay",     "autoplay",
-                                   "loop", "text",     "children",  "hitArea"};
+void parseClassBody(ClassDef& def, const Value& v, const Where& at, int depth);
 
-void parseClassBody(ClassDef& def, const Value& v, const Where& at);
+// Layouts nest a few levels; a deeper one is damaged, not designed.
+constexpr int kMaxDepth = 64;
 
-ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer, int index) {
-  Where at{outer.file, outer.entry + ".children[" + std::to_string(index) + "]"};
-  if (!v.is_object()) at.fail("a child must be an object");
+ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer, int index,
+                     int depth) {
+  Where at = outer.inside(outer.entry + ".children[" + std::to_string(index) + "]");
   ChildDecl c;
-  c.name = v.value("name", "");
+  if (!v.is_object()) {
+    at.fail("a child must be an object");
+    return c;
+  }
+  c.name = text(v, "name", at);
   if (!c.name.empty()) at.entry = outer.entry + "." + c.name;
-  c.className = v.value("class", "");
+  onlyKeys(v, {&kChildKeys, &kBodyKeys}, "a child", at);
+  c.className = text(v, "class", at);
   bool hasInline = false;
-  for (auto key : kInlineKeys) hasInline = hasInline || v.contains(key);
+  for (auto& key : kBodyKeys) hasInline = hasInline || v.contains(key);
   if (hasInline || c.className.empty()) {
     // A child may bring its own look; with a class it keeps that class's
     // behaviour (the six area containers share one behaviour, not one look).
@@ -127,14 +202,14 @@ ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer,
             : parent.name + "." + (c.name.empty() ? "#" + std::to_string(index) : c.name);
     c.inlineDef->file = at.file;
     c.inlineDef->isInline = true;
-    parseClassBody(*c.inlineDef, v, at);
+    parseClassBody(*c.inlineDef, v, at, depth + 1);
   }
   if (v.contains("span")) {
     const Value& s = v["span"];
     if (s.is_array() && s.size() == 2) {
       c.from = frameRef(s[0], parent, at);
       c.to = frameRef(s[1], parent, at);
-    } else if (s.is_number_integer() || s.is_string()) {
+    } else if (s.is_number_integer() || s.is_number_unsigned() || s.is_string()) {
       c.from = c.to = frameRef(s, parent, at);
     } else {
       at.fail("'span' must be [from, to] or one frame");
@@ -148,126 +223,143 @@ ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer,
   c.scaleY = number(v, "scaleY", number(v, "scale", 1, at), at);
   c.rotation = number(v, "rotation", 0, at);
   c.alpha = number(v, "alpha", 1, at);
-  c.visible = v.value("visible", true);
+  c.visible = boolean(v, "visible", true, at);
   if (v.contains("mask")) {
     const Value& m = v["mask"];
-    if (!m.is_array() || m.size() != 4) at.fail("'mask' must be [x, y, w, h]");
-    for (auto& e : m)
-      if (!e.is_number()) at.fail("'mask' must be [x, y, w, h]");
-    c.mask = Rect{m[0].get<double>(), m[1].get<double>(), m[2].get<double>(), m[3].get<double>()};
+    bool ok = m.is_array() && m.size() == 4;
+    for (size_t i = 0; ok && i < 4; ++i) ok = m[i].is_number();
+    if (ok)
+      c.mask = Rect{m[0].get<double>(), m[1].get<double>(), m[2].get<double>(), m[3].get<double>()};
+    else
+      at.fail("'mask' must be [x, y, w, h]");
   }
   if (v.contains("motion")) {
-    if (!v["motion"].is_array()) at.fail("'motion' must be a list of keyframes");
-    for (auto& k : v["motion"]) {
-      MotionKey m;
-      m.frame = frameRef(k.value("f", Value(1)), parent, at);
-      auto opt = [&](const char* key, std::optional<double>& out) {
-        if (k.contains(key)) out = number(k, key, 0, at);
-      };
-      opt("x", m.x), opt("y", m.y), opt("scaleX", m.scaleX), opt("scaleY", m.scaleY);
-      opt("rotation", m.rotation), opt("alpha", m.alpha);
-      if (k.contains("scale")) m.scaleX = m.scaleY = number(k, "scale", 1, at);
-      c.motion.push_back(m);
-    }
+    if (!v["motion"].is_array())
+      at.fail("'motion' must be a list of keyframes");
+    else
+      for (auto& k : v["motion"]) {
+        if (!k.is_object()) {
+          at.fail("a motion keyframe must be an object");
+          continue;
+        }
+        onlyKeys(k, {&kMotionKeys}, "a motion keyframe", at);
+        MotionKey m;
+        m.frame = k.contains("f") ? frameRef(k["f"], parent, at) : 1;
+        auto opt = [&](const char* key, std::optional<double>& out) {
+          if (k.contains(key)) out = number(k, key, 0, at);
+        };
+        opt("x", m.x), opt("y", m.y), opt("scaleX", m.scaleX), opt("scaleY", m.scaleY);
+        opt("rotation", m.rotation), opt("alpha", m.alpha);
+        if (k.contains("scale")) m.scaleX = m.scaleY = number(k, "scale", 1, at);
+        c.motion.push_back(m);
+      }
     std::sort(c.motion.begin(), c.motion.end(),
               [](const MotionKey& a, const MotionKey& b) { return a.frame < b.frame; });
   }
   return c;
 }
 
-void parseClassBody(ClassDef& def, const Value& v, const Where& at) {
-  def.frames = static_cast<int>(number(v, "frames", 1, at));
-  if (def.frames < 1) at.fail("'frames' must be at least 1");
+void parseClassBody(ClassDef& def, const Value& v, const Where& at, int depth) {
+  if (depth > kMaxDepth) {
+    at.fail("children nested too deeply");
+    return;
+  }
+  if (v.contains("frames"))
+    def.frames = whole(v["frames"], 1, kMaxFrames, "'frames' must be at least 1", at);
   if (v.contains("labels")) {
-    if (!v["labels"].is_object()) at.fail("'labels' must be an object");
-    for (auto& [label, f] : v["labels"].items()) {
-      if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > def.frames)
-        at.fail("label '" + label + "' must name a frame 1.." + std::to_string(def.frames));
-      def.labels[label] = f.get<int>();
-    }
+    if (!v["labels"].is_object())
+      at.fail("'labels' must be an object");
+    else
+      for (auto& [label, f] : v["labels"].items()) {
+        std::string what =
+            "label '" + label + "' must name a frame 1.." + std::to_string(def.frames);
+        def.labels[label] = whole(f, 1, def.frames, what, at);
+      }
   }
-  if (v.contains("art")) {
-    if (!v["art"].is_string()) at.fail("'art' must be a string");
-    def.frameArt = {v["art"].get<std::string>()};
-  }
+  if (v.contains("art")) def.frameArt = {text(v, "art", at)};
   if (v.contains("frameArt")) {
     if (!v["frameArt"].is_array()) at.fail("'frameArt' must be a list");
     def.frameArt.clear();
-    for (auto& a : v["frameArt"]) def.frameArt.push_back(a.is_string() ? a.get<std::string>() : "");
+    if (v["frameArt"].is_array())
+      for (auto& a : v["frameArt"])
+        def.frameArt.push_back(a.is_string() ? a.get<std::string>() : "");
     // A single-entry list still means frame 1 only.
     if (def.frameArt.size() == 1) def.frameArt.push_back("");
   }
   if (v.contains("frameGlow")) {
-    if (!v["frameGlow"].is_array()) at.fail("'frameGlow' must be a list");
-    for (auto& g : v["frameGlow"]) {
-      if (g.is_null()) {
-        def.frameGlow.push_back(std::nullopt);
-        continue;
+    if (!v["frameGlow"].is_array())
+      at.fail("'frameGlow' must be a list");
+    else
+      for (auto& g : v["frameGlow"]) {
+        if (g.is_null()) {
+          def.frameGlow.push_back(std::nullopt);
+          continue;
+        }
+        if (!g.is_object()) {
+          at.fail("a 'frameGlow' entry must be an object or null");
+          continue;
+        }
+        onlyKeys(g, {&kGlowKeys}, "a glow", at);
+        Glow glow;
+        if (g.contains("color")) glow.colour = colour(g["color"], at);
+        glow.blur = number(g, "blur", glow.blur, at);
+        glow.strength = number(g, "strength", glow.strength, at);
+        glow.inner = boolean(g, "inner", false, at);
+        def.frameGlow.push_back(glow);
       }
-      if (!g.is_object()) at.fail("a 'frameGlow' entry must be an object or null");
-      Glow glow;
-      if (g.contains("color")) glow.colour = colour(g["color"], at);
-      glow.blur = number(g, "blur", glow.blur, at);
-      glow.strength = number(g, "strength", glow.strength, at);
-      glow.inner = g.value("inner", false);
-      def.frameGlow.push_back(glow);
-    }
   }
   def.w = number(v, "w", 0, at);
   def.h = number(v, "h", 0, at);
   def.ax = number(v, "ax", 0, at);
   def.ay = number(v, "ay", 0, at);
-  def.autoplay = v.value("autoplay", false);
-  def.loop = v.value("loop", true);
-  def.hitArea = v.value("hitArea", false);
+  def.autoplay = boolean(v, "autoplay", false, at);
+  def.loop = boolean(v, "loop", true, at);
+  def.hitArea = boolean(v, "hitArea", false, at);
   if (v.contains("text")) def.text = parseText(v["text"], at);
   if (v.contains("children")) {
-    if (!v["children"].is_array()) at.fail("'children' must be a list");
     int i = 0;
-    for (auto& c : v["children"]) def.children.push_back(parseChild(c, def, at, i++));
+    if (!v["children"].is_array())
+      at.fail("'children' must be a list");
+    else
+      for (auto& c : v["children"]) def.children.push_back(parseChild(c, def, at, i++, depth));
   }
 }
 
 }  // namespace
 
-void Layouts::loadText(const std::string& text, const std::string& file) {
-  Value doc;
-  try {
-    doc = Value::parse(text);
-  } catch (const std::exception& e) {
-    throw LayoutError(file + ": not valid JSON: " + e.what());
-  }
-  if (!doc.is_object()) throw LayoutError(file + ": must hold an object of classes");
+std::string Layouts::loadText(const std::string& text, const std::string& file) {
+  // Parsed without exceptions: a damaged file is a message, never a throw.
+  Value doc = Value::parse(text, nullptr, false);
+  if (doc.is_discarded()) return file + ": not valid JSON";
+  if (!doc.is_object()) return file + ": must hold an object of classes";
+  std::string error;
+  std::map<std::string, std::shared_ptr<ClassDef>> fresh;
   for (auto& [name, body] : doc.items()) {
-    Where at{file, name};
-    if (!body.is_object()) at.fail("a class must be an object");
-    if (classes_.count(name)) at.fail("class defined twice");
+    Where at{file, name, &error};
+    if (!body.is_object()) {
+      at.fail("a class must be an object");
+      break;
+    }
+    if (classes_.count(name)) {
+      at.fail("class defined twice");
+      break;
+    }
     auto def = std::make_shared<ClassDef>();
     def->name = name;
     def->file = file;
-    parseClassBody(*def, body, at);
+    onlyKeys(body, {&kBodyKeys}, "a class", at);
+    parseClassBody(*def, body, at, 0);
+    if (!error.empty()) break;
+    fresh[name] = def;
+  }
+  if (!error.empty()) return error;
+  // Only a document that loaded whole is kept.
+  for (auto& [name, def] : fresh) {
     classes_[name] = def;
     variants_[name].push_back(def.get());
     addInlineVariants(*def);
   }
-}
-
-void Layouts::loadDirectory(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) throw LayoutError(dir + ": cannot open the layout directory");
-  std::vector<std::string> files;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() > 5 && n.compare(n.size() - 5, 5, ".json") == 0) files.push_back(n);
-  }
-  closedir(d);
-  std::sort(files.begin(), files.end());
-  for (auto& f : files) {
-    std::ifstream in(dir + "/" + f);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    loadText(ss.str(), f);
-  }
+  return {};
 }
 
 const ClassDef* Layouts::find(const std::string& name) const {

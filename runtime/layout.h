@@ -1,14 +1,13 @@
 // The layout of every clip class: frame count, labels, the art each frame
 // shows, the box it is drawn in, text fields and the children declared with
 // the frame span they live on. Loaded from assets/layout/*.json; behaviour
-// lives in C++ (see registry.h). A bad definition is a LayoutError naming the
-// file and the entry.
+// lives in C++ (see registry.h). A bad definition is reported by value, a
+// message naming the file and the entry; nothing here throws.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,6 @@
 #include "runtime/render.h"
 
 namespace rt {
-
-struct LayoutError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 struct ClassDef;
 
@@ -78,10 +73,10 @@ struct ClassDef {
 
 class Layouts {
  public:
-  // Loads every *.json file of the directory; throws LayoutError.
-  void loadDirectory(const std::string& dir);
-  // Loads one JSON document (an object of class definitions).
-  void loadText(const std::string& text, const std::string& file);
+  // Loads one JSON document (an object of class definitions). Returns ""
+  // or the first fault, naming file, class and entry; a document with a
+  // fault adds nothing. Reading files is the backend's work.
+  [[nodiscard]] std::string loadText(const std::string& text, const std::string& file);
   const ClassDef* find(const std::string& name) const;
   // Inline and named definitions resolved for a declaration.
   const ClassDef* resolve(const ChildDecl& decl) const;

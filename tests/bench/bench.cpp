@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "backends/sdl/file_store.h"
+#include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
@@ -29,11 +30,16 @@ struct Playing {
   Playing() {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    loadContent(TARNWYK_SOURCE_ASSETS, layouts, registry);
+    std::string error = loadContentFrom(TARNWYK_SOURCE_ASSETS, layouts, registry);
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
     surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
     sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
-                                             "/usr/share/fonts/truetype/dejavu", &fakes.log);
+    renderer =
+        std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
+                                      findResources(TARNWYK_SOURCE_ASSETS).fonts, &fakes.log);
     renderer->setOutputSize(960, 640);
     char tmpl[] = "/tmp/tarnwyk-bench-XXXXXX";
     dir = mkdtemp(tmpl);

@@ -47,7 +47,7 @@ const char* kFixture = R"({"FixtureCloseUp": {"frames": 10, "labels": {"s1": 6, 
 struct BlocksFixture : GameFixture {
   FixtureCloseUp* cu = nullptr;
   BlocksFixture() {
-    layouts.loadText(kFixture, "fixture.json");
+    EXPECT_EQ(layouts.loadText(kFixture, "fixture.json"), "");
     registry.add<FixtureCloseUp>("FixtureCloseUp");
     boot();
     startNewGame();
@@ -215,7 +215,7 @@ const char* kSmall = R"({
 
 TEST(Blocks, OneTargetTakesEachItemOfItsOrderedListInAnyOrder) {
   BlocksFixture f;
-  f.layouts.loadText(kSmall, "small.json");
+  EXPECT_EQ(f.layouts.loadText(kSmall, "small.json"), "");
   f.registry.add<SharedTargetCloseUp>("SharedTargetCloseUp");
   f.root().giveItem(24, 2);
   f.root().giveItem(34, 1);
@@ -241,7 +241,7 @@ TEST(Blocks, OneTargetTakesEachItemOfItsOrderedListInAnyOrder) {
 
 TEST(Blocks, TheCheckRejectsTwoClaimsOnOneChildAndFramesPastTheEnd) {
   rt::Layouts layouts;
-  layouts.loadText(kSmall, "small.json");
+  EXPECT_EQ(layouts.loadText(kSmall, "small.json"), "");
   rt::Registry registry;
   registry.add<DoubleClaimCloseUp>("DoubleClaimCloseUp");
   registry.add<PastTheEndCloseUp>("PastTheEndCloseUp");

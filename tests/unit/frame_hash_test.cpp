@@ -1,8 +1,9 @@
 // The window skips frames whose fingerprint matches the one on screen: the
 // fingerprint must change with anything drawn and only then.
+#include "app/frame_hash.h"
+
 #include <gtest/gtest.h>
 
-#include "app/frame_hash.h"
 #include "tests/unit/game_fixture.h"
 
 TEST(FrameHash, SameSceneSameFingerprintAnyChangeANewOne) {

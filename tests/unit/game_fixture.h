@@ -2,12 +2,33 @@
 // recording services, for tests that need to reach inside the game.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "app/game.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
+
+// The committed layout documents, as the backend would hand them over.
+inline std::vector<std::pair<std::string, std::string>> layoutFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (auto& e :
+       std::filesystem::directory_iterator(std::string(TARNWYK_SOURCE_ASSETS) + "/layout")) {
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    files.emplace_back(e.path().filename().string(), ss.str());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 struct GameFixture {
   rt::Layouts layouts;
@@ -17,7 +38,8 @@ struct GameFixture {
   std::unique_ptr<Game> game;
 
   GameFixture() {
-    loadContent(TARNWYK_SOURCE_ASSETS, layouts, registry);
+    std::string error = loadContent(layoutFiles(), layouts, registry);
+    if (!error.empty()) ADD_FAILURE() << error;
     boot();
   }
   void boot() {

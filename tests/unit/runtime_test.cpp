@@ -38,7 +38,7 @@ struct World {
   std::unique_ptr<Stage> stage;
   Clip* root = nullptr;
   World() {
-    layouts.loadText(kLayout, "test.json");
+    EXPECT_EQ(layouts.loadText(kLayout, "test.json"), "");
     registry.add<Counter>("Counter");
     art.holes.insert("ring");
     stage = std::make_unique<Stage>(layouts, registry, &art, fakes.services());
@@ -259,21 +259,28 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
       {R"({"A": {"children": [{"name": "c", "span": [1, 2]}]}})", "A.c: span outside"},
       {R"({"A": {"children": [{"name": "c", "span": ["nope", 1]}]}})", "unknown label 'nope'"},
       {R"({"A": {"children": [{"name": "c", "text": {"color": "red"}}]}})", "colour"},
+      {R"({"A": {"children": [{"name": "c", "text": {"color": "#12345z"}}]}})", "colour"},
+      // A misspelt key would load as a default: a child living on every frame.
+      {R"({"A": {"frames": 3, "children": [{"name": "c", "spn": 2}]}})",
+       "bad.json: A.c: unknown key 'spn' in a child"},
+      {R"({"A": {"frames": 2, "labels": {"x": 1}, "lables": {}}})", "A: unknown key 'lables'"},
+      {R"({"A": {"children": [{"name": 7}]}})", "A.children[0]: 'name' must be a string"},
+      {R"({"A": {"children": [{"name": "c", "visible": 1}]}})", "A.c: 'visible' must be true"},
+      {R"({"A": {"frames": 1e300}})", "'frames' must be at least 1"},
+      {R"({"A": {"children": [{"name": "c", "motion": [{"f": 1, "z": 3}]}]}})",
+       "unknown key 'z' in a motion keyframe"},
   };
   for (auto& c : cases) {
     Layouts l;
-    try {
-      l.loadText(c.text, "bad.json");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const LayoutError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    std::string error = l.loadText(c.text, "bad.json");
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    EXPECT_TRUE(l.names().empty()) << "a faulty document adds nothing";
   }
 }
 
 TEST(Layout, RegistryCheckNamesClassFrameLabelAndChild) {
   Layouts l;
-  l.loadText(kLayout, "test.json");
+  EXPECT_EQ(l.loadText(kLayout, "test.json"), "");
   Registry r;
   r.add<Counter>(
       "Holder",
@@ -287,9 +294,10 @@ TEST(Layout, RegistryCheckNamesClassFrameLabelAndChild) {
 
 TEST(Timeline, ParentScriptFindsTheWholeSubtreeAndChildrenSetUpAfterIt) {
   Layouts l;
-  l.loadText(R"({"P": {"frames": 2, "children": [{"name": "c", "class": "C", "span": 2}]},
+  EXPECT_EQ(l.loadText(R"({"P": {"frames": 2, "children": [{"name": "c", "class": "C", "span": 2}]},
                  "C": {"children": [{"name": "g", "art": "box", "w": 5, "h": 5}]}})",
-             "t.json");
+                       "t.json"),
+            "");
   struct C : Clip {
     C() {
       frameScript(1, [this] { find("g")->visible = false; });

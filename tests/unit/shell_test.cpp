@@ -28,7 +28,8 @@ TEST(Content, EveryClassOfTheLayoutShowsEveryFrameWithoutMissingChildren) {
 
 TEST(Content, AFaultyLayoutIsALoadErrorNamingClassFrameAndChild) {
   rt::Layouts layouts;
-  layouts.loadText(R"({"Ads": {"frames": 10, "labels": {"playpage": 2}}})", "shell.json");
+  EXPECT_EQ(layouts.loadText(R"({"Ads": {"frames": 10, "labels": {"playpage": 2}}})", "shell.json"),
+            "");
   rt::Registry registry;
   Ads::registerClasses(registry);
   auto faults = registry.check(layouts);
