@@ -18,6 +18,7 @@
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "runtime/fakes.h"
+#include "runtime/json_limits.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
 #include "world/area_clip.h"
@@ -34,6 +35,22 @@ struct ScriptError {
   int code;
   std::string message;
 };
+
+// Every number a script gives is bounded, so no line can run for ever:
+// a wait of at most a simulated day, at most a little more than a day of
+// display frames for `frames` and the steps of `moveto`.
+constexpr double kMaxWaitMs = 24 * 3600 * 1000.0;
+constexpr long kMaxFrames = 3000000;
+constexpr double kMaxCoordinate = 1e6;
+
+// The most words a command's line may have; a longer line is a mistake.
+// Commands whose last argument is the rest of the line are not listed.
+const std::map<std::string, size_t> kMostWords = {
+    {"tap", 2},      {"tapxy", 3},   {"press", 2},  {"release", 1}, {"moveto", 4},
+    {"select", 2},   {"wait", 2},    {"frames", 2}, {"key", 2},     {"deactivate", 1},
+    {"activate", 1}, {"restart", 1}, {"give", 3},   {"dump", 1}};
+const std::map<std::string, size_t> kMostExpectWords = {
+    {"frame", 4}, {"visible", 4}, {"exists", 4}, {"live", 4}, {"music", 3}, {"store-size", 3}};
 
 // Everything a headless process has; `restart` makes a new one.
 struct Host {
@@ -97,12 +114,14 @@ std::string restAfter(const std::string& line, int skip) {
 
 // JSON, or a bare word as a text.
 rt::Value parseValue(const std::string& text) {
-  try {
-    return rt::Value::parse(text);
-  } catch (...) {
-    if (text.find_first_of(" \t") == std::string::npos) return text;
-    throw ScriptError{2, "cannot read the value " + text};
-  }
+  bool tooDeep = false;
+  rt::Value v = rt::parseJson(text, rt::kMaxJsonDepth, &tooDeep);
+  if (!v.is_discarded()) return v;
+  if (tooDeep)
+    throw ScriptError{
+        2, "the value nests deeper than " + std::to_string(rt::kMaxJsonDepth) + " levels"};
+  if (text.find_first_of(" \t") == std::string::npos) return text;
+  throw ScriptError{2, "cannot read the value " + text};
 }
 
 bool sameValue(const rt::Value& a, const rt::Value& b) {
@@ -116,14 +135,33 @@ bool parseBool(const std::string& w) {
   throw ScriptError{2, "expected true or false, got " + w};
 }
 
+// A finite number (stod would also take "inf" and "nan").
 double parseNumber(const std::string& w) {
   try {
     size_t used = 0;
     double v = std::stod(w, &used);
-    if (used == w.size()) return v;
+    if (used == w.size() && std::isfinite(v)) return v;
   } catch (...) {
   }
   throw ScriptError{2, "expected a number, got " + w};
+}
+
+double parseNumber(const std::string& w, double lo, double hi, const std::string& what) {
+  double v = parseNumber(w);
+  if (v < lo || v > hi) {
+    std::ostringstream range;
+    range.precision(15);
+    range << lo << " to " << hi;
+    throw ScriptError{2, what + " must be from " + range.str() + ", got " + w};
+  }
+  return v;
+}
+
+// A whole number in [lo, hi].
+long parseWhole(const std::string& w, long lo, long hi, const std::string& what) {
+  double v = parseNumber(w, static_cast<double>(lo), static_cast<double>(hi), what);
+  if (std::floor(v) != v) throw ScriptError{2, what + " must be a whole number, got " + w};
+  return static_cast<long>(v);
 }
 
 class Runner {
@@ -135,6 +173,9 @@ class Runner {
     auto need = [&](size_t n) {
       if (w.size() < n) throw ScriptError{2, cmd + ": missing arguments"};
     };
+    auto most = kMostWords.find(cmd);
+    if (most != kMostWords.end() && w.size() > most->second)
+      throw ScriptError{2, cmd + ": too many arguments"};
     if (cmd == "tap") {
       need(2);
       rt::Clip* c = clip(w[1]);
@@ -144,7 +185,8 @@ class Runner {
       stage().pointerUp(p);
     } else if (cmd == "tapxy") {
       need(3);
-      rt::Point p{parseNumber(w[1]), parseNumber(w[2])};
+      rt::Point p{parseNumber(w[1], -kMaxCoordinate, kMaxCoordinate, "tapxy: X"),
+                  parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, "tapxy: Y")};
       stage().pointerDown(p);
       stage().pointerUp(p);
     } else if (cmd == "press") {
@@ -160,28 +202,30 @@ class Runner {
       rt::Point to;
       size_t stepsAt = 2;
       if (w.size() >= 3 && isNumber(w[1]) && isNumber(w[2])) {
-        to = {parseNumber(w[1]), parseNumber(w[2])};
+        to = {parseNumber(w[1], -kMaxCoordinate, kMaxCoordinate, "moveto: X"),
+              parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, "moveto: Y")};
         stepsAt = 3;
       } else {
         to = centre(clip(w[1]), w[1]);
       }
-      int steps = w.size() > stepsAt ? static_cast<int>(parseNumber(w[stepsAt])) : 1;
-      if (steps < 1) throw ScriptError{2, "moveto: STEPS must be at least 1"};
+      if (w.size() > stepsAt + 1) throw ScriptError{2, "moveto: too many arguments"};
+      long steps = w.size() > stepsAt ? parseWhole(w[stepsAt], 1, kMaxFrames, "moveto: STEPS") : 1;
       rt::Point from = stage().pointer();
-      for (int i = 1; i <= steps; ++i) {
+      for (long i = 1; i <= steps; ++i) {
         double t = double(i) / steps;
         stage().pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         stage().tick();
       }
     } else if (cmd == "select") {
       need(2);
-      select(static_cast<int>(parseNumber(w[1])), w[1]);
+      long id = parseWhole(w[1], 1, Ads::kTotalItems, "select: ID");
+      select(static_cast<int>(id), std::to_string(id));
     } else if (cmd == "wait") {
       need(2);
-      stage().advance(parseNumber(w[1]));
+      stage().advance(parseNumber(w[1], 0, kMaxWaitMs, "wait: MS"));
     } else if (cmd == "frames") {
       need(2);
-      for (int i = 0, n = static_cast<int>(parseNumber(w[1])); i < n; ++i) stage().tick();
+      for (long i = 0, n = parseWhole(w[1], 0, kMaxFrames, "frames: N"); i < n; ++i) stage().tick();
     } else if (cmd == "key") {
       need(2);
       h_.app->raiseKey(w[1] == "escape" ? "back" : w[1]);
@@ -205,13 +249,13 @@ class Runner {
         throw ScriptError{2, "set flag: " + w[2] + " cannot hold " + restAfter(line, 3)};
     } else if (cmd == "give") {
       need(2);
-      int id = static_cast<int>(parseNumber(w[1]));
-      int pieces = w.size() > 2 ? static_cast<int>(parseNumber(w[2])) : 1;
+      long id = parseWhole(w[1], -kMaxFrames, kMaxFrames, "give: ID");
+      long pieces = w.size() > 2 ? parseWhole(w[2], -kMaxFrames, kMaxFrames, "give: N") : 1;
       if (id < 1 || id > Ads::kTotalItems) throw ScriptError{2, "give: no item " + w[1]};
       if (pieces < 1) throw ScriptError{2, "give: N must be at least 1"};
       if (game().root().find("pannals/content") == nullptr)
         throw ScriptError{2, "give: the inventory bar is not on this screen"};
-      if (!game().root().giveItem(id, pieces))
+      if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces)))
         throw ScriptError{2,
                           "give: item " + w[1] +
                               " cannot enter the bar (held already, or not that many pieces left)"};
@@ -225,7 +269,7 @@ class Runner {
       need(2);
       screenshot(restAfter(line, 1));
     } else if (cmd == "dump") {
-      std::cout << dump().dump() << std::endl;
+      std::cout << rt::dumpSafe(dump()) << std::endl;
     } else {
       throw ScriptError{2, "unknown command '" + cmd + "'"};
     }
@@ -328,6 +372,9 @@ class Runner {
     auto need = [&](size_t n) {
       if (w.size() < n) throw ScriptError{2, "expect " + kind + ": missing arguments"};
     };
+    auto most = kMostExpectWords.find(kind);
+    if (most != kMostExpectWords.end() && w.size() > most->second)
+      throw ScriptError{2, "expect " + kind + ": too many arguments"};
     Ads& root = game().root();
     if (kind == "label") {
       need(3);
@@ -338,25 +385,26 @@ class Runner {
              label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
     } else if (kind == "frame") {
       need(4);
-      int want = static_cast<int>(parseNumber(w[3]));
+      long want = parseWhole(w[3], 0, kMaxFrames, "expect frame: N");
       int got = clip(w[2])->currentFrame();
       if (got != want) fail(w[2] + " on frame " + w[3], "frame " + std::to_string(got));
     } else if (kind == "flag") {
       need(4);
       if (!MyVar::known(w[2])) throw ScriptError{2, "expect flag: no flag named " + w[2]};
       rt::Value want = parseValue(restAfter(line, 3)), got = MyVar::get(w[2]);
-      if (!sameValue(want, got)) fail(w[2] + " = " + want.dump(), got.dump());
+      if (!sameValue(want, got)) fail(w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
     } else if (kind == "field") {
       need(4);
       std::optional<rt::Value> value = root.field(w[2]);
       if (!value) throw ScriptError{2, "expect field: no root field named " + w[2]};
       rt::Value want = parseValue(restAfter(line, 3)), got = *value;
-      if (!sameValue(want, got)) fail(w[2] + " = " + want.dump(), got.dump());
+      if (!sameValue(want, got)) fail(w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
     } else if (kind == "inventory") {
       rt::Value want = rt::Value::array();
-      for (size_t i = 2; i < w.size(); ++i) want.push_back(static_cast<int>(parseNumber(w[i])));
+      for (size_t i = 2; i < w.size(); ++i)
+        want.push_back(parseWhole(w[i], -kMaxFrames, kMaxFrames, "expect inventory: ID"));
       rt::Value got = root.array;
-      if (want != got) fail("inventory " + want.dump(), got.dump());
+      if (want != got) fail("inventory " + rt::dumpSafe(want), rt::dumpSafe(got));
     } else if (kind == "visible" || kind == "exists" || kind == "live") {
       need(4);
       bool want = parseBool(w[3]);
@@ -373,9 +421,9 @@ class Runner {
       need(4);
       rt::Value want = parseValue(restAfter(line, 3));
       std::string got = clip(w[2])->text();
-      if (!want.is_string()) want = want.dump();
+      if (!want.is_string()) want = rt::dumpSafe(want);
       if (want.get<std::string>() != got)
-        fail(w[2] + " showing " + rt::Value(want).dump(), rt::Value(got).dump());
+        fail(w[2] + " showing " + rt::dumpSafe(want), rt::dumpSafe(rt::Value(got)));
     } else if (kind == "music") {
       need(3);
       if (w[2] != "playing" && w[2] != "stopped")
@@ -385,7 +433,7 @@ class Runner {
     } else if (kind == "store-size") {
       need(3);
       rt::Value disk = FileStore::readFile(h_.storePath());
-      size_t size = disk.is_object() && !disk.empty() ? disk.dump().size() : 0;
+      size_t size = disk.is_object() && !disk.empty() ? rt::dumpSafeSize(disk) : 0;
       double want = parseNumber(w[2]);
       if (std::fabs(double(size) - want) > 1e-9) fail("store size " + w[2], std::to_string(size));
     } else if (kind == "store") {
@@ -393,7 +441,8 @@ class Runner {
       rt::Value disk = FileStore::readFile(h_.storePath());
       rt::Value got = disk.is_object() && disk.contains(w[2]) ? disk[w[2]] : rt::Value();
       rt::Value want = parseValue(restAfter(line, 3));
-      if (!sameValue(want, got)) fail("store " + w[2] + " = " + want.dump(), got.dump());
+      if (!sameValue(want, got))
+        fail("store " + w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
     } else {
       throw ScriptError{2, "unknown expectation '" + kind + "'"};
     }
@@ -457,7 +506,12 @@ int runScript(std::istream& script, const DriverOptions& options) {
   }
   h.renderer = std::make_unique<SdlRenderer>(h.sdl, options.assets + "/art", options.fonts, &h.log);
   h.renderer->setOutputSize(960, 640);
-  h.boot();
+  try {
+    h.boot();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tarnwyk: cannot start the game: %s\n", e.what());
+    return 2;
+  }
   Runner runner(h);
   std::string line;
   while (std::getline(script, line)) {
@@ -474,6 +528,15 @@ int runScript(std::istream& script, const DriverOptions& options) {
       std::fprintf(stderr, "%s: line %d: %s\n", options.scriptName.c_str(), runner.lineNo,
                    e.message.c_str());
       return e.code;
+    } catch (const std::exception& e) {
+      // A fault of the driver or the game, never a reason to crash.
+      std::fprintf(stderr, "%s: line %d: cannot run this line: %s\n", options.scriptName.c_str(),
+                   runner.lineNo, e.what());
+      return 2;
+    } catch (...) {
+      std::fprintf(stderr, "%s: line %d: cannot run this line\n", options.scriptName.c_str(),
+                   runner.lineNo);
+      return 2;
     }
   }
   return 0;

@@ -7,8 +7,10 @@
 #include "world/items.h"
 
 namespace {
-// Where the enlarged item shows during a pick-up, and its parking place.
-constexpr double kCalledX = 40, kCalledY = 90, kCalledAway = -500;
+// Where the enlarged item shows during a pick-up, and its parking place:
+// far enough left that none of its 600-unit picture lies on the stage, where
+// it would cover the Left arrow.
+constexpr double kCalledX = 40, kCalledY = 90, kCalledAway = -1000;
 }  // namespace
 
 rt::Clip* Ads::icon(int id) {

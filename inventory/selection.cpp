@@ -48,13 +48,14 @@ void Ads::btncloserfuns() {
 }
 
 void Ads::coomonremo() {
-  if (!anothermov) return;
-  int id = std::atoi(anothermov->name().c_str() + 2);
-  anothermov->gotoAndStop(1);
+  rt::Clip* mov = anothermov.get();
+  if (!mov) return;
+  int id = std::atoi(mov->name().c_str() + 2);
+  mov->gotoAndStop(1);
   prev();
   array.erase(std::remove(array.begin(), array.end(), id), array.end());
   prev();
-  anothermov->x = kParkX, anothermov->y = kParkY;
+  mov->x = kParkX, mov->y = kParkY;
   funloop();
 }
 

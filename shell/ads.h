@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/clip.h"
+#include "runtime/clip_ref.h"
 #include "runtime/registry.h"
 #include "runtime/stage.h"
 #include "runtime/value.h"
@@ -40,7 +41,9 @@ class Ads : public rt::Clip {
   long score = 0;
   std::vector<int> array;  // held item ids in bar order
   int total = kTotalItems;
-  rt::Clip* anothermov = nullptr;
+  // The icon last selected and the enlarged item; they read as gone once
+  // their clips are (a finished game leaves the screens that hold them).
+  rt::ClipRef anothermov;
   long ans = 0;
   bool bg_mut = false, ef_mut = false, mutStart = false, adStatus = false;
   rt::Stage::TimerId gid = 0;
@@ -49,7 +52,7 @@ class Ads : public rt::Clip {
   rt::Value backArray = rt::Value::array(), puzzlearry = rt::Value::array();
   rt::Value arr = rt::Value::array(), dummyarry = rt::Value::array();
   rt::Value pFrame, sizingMc, cleartimer;
-  rt::Clip* dummymovieclip = nullptr;
+  rt::ClipRef dummymovieclip;
   std::string subSoundObj;
   long ksk = 0, objectTaken = 0, gesec = 0, sub = 0, mm = 0;
 

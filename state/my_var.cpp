@@ -1,6 +1,9 @@
 #include "state/my_var.h"
 
+#include <cmath>
 #include <map>
+
+#include "runtime/json_limits.h"
 
 namespace {
 
@@ -110,15 +113,20 @@ Flag declare(const std::string& name) {
   return {T::Bool, false, false};
 }
 
+// Flag numbers stay where a double counts exactly, so every read of one
+// as a whole number is in range.
+constexpr double kMaxMagnitude = 9007199254740992.0;  // 2^53
+
 bool fits(MyVar::Type t, const rt::Value& v) {
   switch (t) {
     case MyVar::Type::Bool:
       return v.is_boolean();
-    case MyVar::Type::Int:
-      return v.is_number_integer() ||
-             (v.is_number_float() && v.get<double>() == (long)v.get<double>());
+    case MyVar::Type::Int: {
+      std::optional<long> n = rt::wholeNumber(v);
+      return n && std::fabs(static_cast<double>(*n)) <= kMaxMagnitude;
+    }
     case MyVar::Type::Number:
-      return v.is_number();
+      return v.is_number() && std::fabs(v.get<double>()) <= kMaxMagnitude;
     case MyVar::Type::Text:
       return v.is_string();
   }
@@ -168,10 +176,10 @@ bool MyVar::set(const std::string& name, const rt::Value& v) {
     return false;
   }
   if (!fits(it->second.type, v)) {
-    say("MyVar: '" + name + "' cannot hold " + v.dump());
+    say("MyVar: '" + name + "' cannot hold " + rt::dumpSafe(v));
     return false;
   }
-  it->second.value = it->second.type == Type::Int ? rt::Value(v.get<long>()) : v;
+  it->second.value = it->second.type == Type::Int ? rt::Value(*rt::wholeNumber(v)) : v;
   return true;
 }
 
@@ -182,6 +190,7 @@ bool MyVar::b(const std::string& name) {
 
 long MyVar::i(const std::string& name) {
   rt::Value v = get(name);
+  // set() keeps every number within 2^53, so the cast is in range.
   return v.is_number() ? static_cast<long>(v.get<double>()) : 0;
 }
 

@@ -6,6 +6,7 @@
 // so a bad save can cost progress but never crash or corrupt the game.
 #include <set>
 
+#include "runtime/json_limits.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
 #include "world/items.h"
@@ -26,18 +27,19 @@ struct Reader {
   rt::Log* log;
 
   void reject(const std::string& key, const rt::Value& v, const std::string& why) const {
-    if (log) log->line("saved game: ignoring \"" + key + "\" = " + v.dump() + " (" + why + ")");
+    if (log)
+      log->line("saved game: ignoring \"" + key + "\" = " + rt::dumpSafe(v) + " (" + why + ")");
   }
   // An integer in [lo, hi]; `fallback` when absent or bad.
   long integer(const std::string& key, long lo, long hi, long fallback = 0) const {
     rt::Value v = so.read(key);
     if (v.is_null()) return fallback;
-    if (!v.is_number() ||
-        v.get<double>() != static_cast<double>(static_cast<long>(v.get<double>()))) {
+    std::optional<long> whole = rt::wholeNumber(v);
+    if (!whole) {
       reject(key, v, "not a whole number");
       return fallback;
     }
-    long n = static_cast<long>(v.get<double>());
+    long n = *whole;
     if (n < lo || n > hi) {
       reject(key, v, "outside " + std::to_string(lo) + ".." + std::to_string(hi));
       return fallback;
@@ -84,23 +86,27 @@ struct Reader {
     reject(key, v, "not a clock text");
     return fallback;
   }
+  // The held items in bar order. A bad element costs only itself: the
+  // valid ids are kept and the dropped ones named.
   std::vector<int> items(const std::string& key) const {
     rt::Value v = so.read(key);
     if (v.is_null()) return {};
-    std::vector<int> out;
-    std::set<int> seen;
-    if (!v.is_array() || v.size() > static_cast<size_t>(Ads::kTotalItems)) {
+    if (!v.is_array()) {
       reject(key, v, "not a list of item ids");
       return {};
     }
+    std::vector<int> out;
+    std::set<int> seen;
+    rt::Value dropped = rt::Value::array();
     for (auto& e : v) {
-      if (!e.is_number_integer() || e.get<long>() < 1 || e.get<long>() > Ads::kTotalItems ||
-          !seen.insert(e.get<int>()).second) {
-        reject(key, v, "item ids must be 1..38, each once");
-        return {};
-      }
-      out.push_back(e.get<int>());
+      std::optional<long> id = e.is_number_integer() ? rt::wholeNumber(e) : std::nullopt;
+      if (id && *id >= 1 && *id <= Ads::kTotalItems && seen.insert(static_cast<int>(*id)).second)
+        out.push_back(static_cast<int>(*id));
+      else
+        dropped.push_back(e);
     }
+    if (!dropped.empty())
+      reject(key, dropped, "dropped from the bar: item ids must be 1..38, each once");
     return out;
   }
 };
@@ -139,8 +145,7 @@ void Ads::loadFun() {
   backArray = in.list("backArray", rt::Value::array());
   sizingMc = rt::Value();
   // Runtime objects of the last run are of no use now; they are made anew.
-  dummymovieclip = nullptr;
-  anothermov = nullptr;
+  dummymovieclip = anothermov = nullptr;
   // A long game is fine; a clock of more than a thousand hours is not a save.
   timerunss = in.integer("timerunss", 0, 3600L * 1000);
   // A damaged clock text is made again from the restored seconds.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/json_limits.h"
+
 void (*FileStore::afterTempHalfWrittenHook)() = nullptr;
 void (*FileStore::afterTempWrittenHook)() = nullptr;
 
@@ -19,9 +21,7 @@ std::string errorText(int err) { return std::strerror(err); }
 // One encoding for both size() and the file, so size() is what flush() writes.
 // Strings that are not valid UTF-8 are replaced rather than thrown on: a bad
 // string must not make the whole save unwritable.
-std::string encode(const rt::Value& v) {
-  return v.dump(-1, ' ', false, rt::Value::error_handler_t::replace);
-}
+std::string encode(const rt::Value& v) { return rt::dumpSafe(v); }
 
 std::string parentOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -69,9 +69,10 @@ ReadResult readWhole(const std::string& path, std::string& out, int& err) {
   return ReadResult::Ok;
 }
 
-// Null unless the text is a JSON object.
-rt::Value parseObject(const std::string& text) {
-  rt::Value v = rt::Value::parse(text, nullptr, /*allow_exceptions=*/false);
+// Null unless the text is a JSON object no deeper than any save we write
+// could be; a deeper one is damage, and walking it could exhaust the stack.
+rt::Value parseObject(const std::string& text, bool* tooDeep = nullptr) {
+  rt::Value v = rt::parseJson(text, rt::kMaxJsonDepth, tooDeep);
   if (v.is_discarded() || !v.is_object()) return rt::Value();
   return v;
 }
@@ -158,7 +159,7 @@ FileStore::FileStore(std::string path, rt::Log* log)
   load();
 }
 
-std::size_t FileStore::size() const { return data_.empty() ? 0 : encode(data_).size(); }
+std::size_t FileStore::size() const { return data_.empty() ? 0 : rt::dumpSafeSize(data_); }
 
 rt::Value FileStore::read(const std::string& key) const {
   auto it = data_.find(key);
@@ -232,6 +233,8 @@ rt::Value FileStore::readFile(const std::string& path) {
   return parseObject(text);
 }
 
+rt::Value FileStore::parse(const std::string& text) { return parseObject(text); }
+
 void FileStore::load() {
   // A temp file is only ever complete-and-renamed or abandoned by a crash;
   // what is left over was never the save.
@@ -254,9 +257,12 @@ void FileStore::load() {
     case ReadResult::Ok:
       break;
   }
-  rt::Value v = parseObject(text);
+  bool tooDeep = false;
+  rt::Value v = parseObject(text, &tooDeep);
   if (v.is_null()) {
-    moveAside(text.empty() ? "is empty" : "is not a JSON object");
+    moveAside(text.empty() ? "is empty"
+              : tooDeep    ? "nests deeper than " + std::to_string(rt::kMaxJsonDepth) + " levels"
+                           : "is not a JSON object");
     return;
   }
   data_ = std::move(v);

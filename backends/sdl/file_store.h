@@ -30,6 +30,9 @@ class FileStore : public rt::KeyValueStore {
   // be parsed. Touches nothing on disk; the test driver uses it to check
   // what really got saved.
   static rt::Value readFile(const std::string& path);
+  // The object a file's bytes hold, or null when load() would move the file
+  // aside (not JSON, not an object, nested too deeply).
+  static rt::Value parse(const std::string& text);
 
   // Test seams for killing the process in the middle of flush(). Both are
   // null in the game. The first runs when half of the temp file's bytes are

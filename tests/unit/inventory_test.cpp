@@ -19,7 +19,7 @@ TEST(Inventory, PickUpPlaysTheSoundBlocksForItsWholeAnimationAndSettles) {
   EXPECT_EQ(icon->x, slot->x);
   EXPECT_EQ(icon->y, slot->y);
   EXPECT_DOUBLE_EQ(icon->scaleX, 1);
-  EXPECT_EQ(g.root().find("called")->x, -500);
+  EXPECT_EQ(g.root().find("called")->x, -1000);
 }
 
 TEST(Inventory, FurtherPieceCountsAtOnceAndAnUnknownIdNeverLeavesInputBlocked) {
@@ -58,4 +58,30 @@ TEST(Inventory, TheInputBlockIsOneSwitchWithoutCounting) {
   g.root().DisabledFunc();
   g.root().EnabledFunc();
   EXPECT_TRUE(g.root().inputEnabled);
+}
+
+TEST(Inventory, TheParkedEnlargedItemLeavesTheStageAndTheArrowsFreeAfterEveryPickUp) {
+  GameFixture g;
+  g.startNewGame();
+  g.tap("Right_btn");
+  ASSERT_EQ(g.root().currentLabel(), "f1");
+  auto check = [&](int id) {
+    rt::Rect onStage = g.root().find("called")->bounds().intersected(
+        {0, 0, rt::Stage::kWidth, rt::Stage::kHeight});
+    EXPECT_TRUE(onStage.empty()) << "after item " << id;
+    for (const char* arrow : {"Left_btn", "Right_btn"}) {
+      rt::Clip* want = g.root().find(arrow);
+      rt::Clip* hit = g.stage().hitTest(want->bounds().centre());
+      while (hit && hit != want) hit = hit->parent();
+      EXPECT_EQ(hit, want) << arrow << " after item " << id;
+    }
+  };
+  check(0);
+  for (int id = 1; id <= Ads::kTotalItems; ++id) {
+    g.root().subtakeInv(id);
+    g.wait(1000);
+    check(id);
+  }
+  g.root().subtakeInv1(14);  // a further piece parks it the other way
+  check(14);
 }

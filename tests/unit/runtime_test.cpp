@@ -1,6 +1,7 @@
 // The display runtime against small inline layouts and the box-shaped art.
 #include <gtest/gtest.h>
 
+#include "runtime/clip_ref.h"
 #include "runtime/fakes.h"
 #include "runtime/stage.h"
 
@@ -70,6 +71,26 @@ TEST(Timeline, ChildrenLiveOnTheirSpanAndComeBackFresh) {
   EXPECT_EQ(w.root->childIndex(w.root->find("mid")), 1);
   w.root->bringToFront(w.root->find("back"));
   EXPECT_EQ(w.root->childIndex(w.root->find("back")), w.root->numChildren() - 1);
+}
+
+TEST(Timeline, AClipRefReadsAsGoneOnceItsClipIsDiscarded) {
+  World w;
+  w.root->gotoAndStop("b");
+  ClipRef held = w.root->find("mid"), empty, none = nullptr;
+  EXPECT_EQ(held.get(), w.root->find("mid"));
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(none.get(), nullptr);
+  w.root->gotoAndStop(4);  // mid's span is left
+  EXPECT_EQ(held.get(), nullptr);
+  w.stage->tick();  // and its memory goes
+  EXPECT_EQ(held.get(), nullptr);
+  w.root->gotoAndStop(3);  // a fresh mid is another clip
+  EXPECT_EQ(held.get(), nullptr);
+  // A clip taken out by hand goes the same way.
+  ClipRef top = w.root->find("top");
+  w.root->removeChild(w.root->find("top"));
+  EXPECT_FALSE(top);
 }
 
 TEST(Timeline, PlayLoopsNextFrameStopsAtTheEndAndMotionInterpolates) {

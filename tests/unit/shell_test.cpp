@@ -80,6 +80,29 @@ TEST(EndScreen, ShowsTheScoreAndPlayAgainStartsCleanWithOneClock) {
   EXPECT_EQ(g.root().find("tmt/timer_txt")->text(), "00:03");
 }
 
+TEST(EndScreen, SavesAfterTheEndNameNoClipThatIsGone) {
+  GameFixture g;
+  g.startNewGame();
+  g.root().giveItem(5, 1);
+  g.tap("pannals/content/md5");
+  EXPECT_EQ(*g.root().field("anothermov"), "md5");
+  EXPECT_EQ(*g.root().field("dummymovieclip"), "called");
+  g.root().gotoAndStop("finalpages");
+  g.wait(100);  // the left screens' clips are freed
+  g.fakes.app.raiseDeactivate();
+  EXPECT_TRUE(g.fakes.store.disk["anothermov"].is_null());
+  EXPECT_TRUE(g.fakes.store.disk["dummymovieclip"].is_null());
+  // Play again, then a save in the new game.
+  g.tap("again_btn");
+  g.tap("play_btn");
+  g.wait(800);
+  g.tap("next_btn");
+  g.fakes.app.raiseDeactivate();
+  EXPECT_EQ(g.fakes.store.disk["lastFrame"], 4);
+  EXPECT_TRUE(g.fakes.store.disk["anothermov"].is_null());
+  EXPECT_TRUE(g.root().field("anothermov")->is_null());
+}
+
 TEST(EndScreen, PlayAndNextAndPlayAgainActOnceForADoubleTap) {
   GameFixture g;
   auto doubleTap = [&](const char* path) {

@@ -141,6 +141,12 @@ TEST_F(FileStoreTest, SizeIsZeroWhenEmptyAndTheSavedBytesOtherwise) {
 
   emptyObject.write("clock", 99);
   emptyObject.write("area", "cave");
+  // Nesting, escapes, text beyond ASCII and bytes that are not UTF-8 all
+  // count as the file has them.
+  emptyObject.write("held", rt::Value::array({1, rt::Value::array({"a\"b\\", nullptr}),
+                                              rt::Value::object({{"k\n", 2.5}, {"", false}})}));
+  emptyObject.write("name", "caf\xc3\xa9 \xff");
+  emptyObject.write("none", rt::Value::object());
   ASSERT_GT(emptyObject.size(), 0u);
   ASSERT_TRUE(emptyObject.flush());
   struct stat st;
@@ -149,6 +155,14 @@ TEST_F(FileStoreTest, SizeIsZeroWhenEmptyAndTheSavedBytesOtherwise) {
 
   emptyObject.clear();
   EXPECT_EQ(emptyObject.size(), 0u);
+}
+
+TEST_F(FileStoreTest, AFileAsDeepAsTheLimitIsRead) {
+  // 16 levels: the object and 15 lists.
+  writeText(path_, "{\"zz\":" + std::string(15, '[') + "7" + std::string(15, ']') + "}");
+  FileStore store(path_, &log_);
+  EXPECT_FALSE(store.read("zz").is_null());
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(FileStoreTest, ClearEmptiesMemoryAndRemovesTheFileAtOnce) {
@@ -227,7 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"TruncatedJson", "{\"area\": \"cellar\", \"inventory\": [\"ke"},
                       Damage{"NotJson", "area=cellar\ninventory=key\n"}, Damage{"Empty", ""},
                       Damage{"Array", "[\"area\", \"cellar\"]"}, Damage{"Number", "42"},
-                      Damage{"BinaryNoise", std::string("\0\xff\xfe{\x01", 5)}),
+                      Damage{"BinaryNoise", std::string("\0\xff\xfe{\x01", 5)},
+                      Damage{"NestedDeeperThanAnySave",
+                             "{\"zz\":" + std::string(75000, '[') + std::string(75000, ']') + "}"},
+                      Damage{"OneLevelTooDeep",
+                             "{\"zz\":" + std::string(16, '[') + std::string(16, ']') + "}"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(FileStoreTest, LaterDamagedFilesGetNumberedNamesAndNothingIsOverwritten) {

@@ -76,12 +76,23 @@ TEST(SavedGame, DamagedValuesAreTreatedAsAbsentAndNamedInTheLog) {
     const char* field;  // a root field or a flag to check
     rt::Value expected;
   } cases[] = {
-      {"array", rt::Value({3, 39}), "array", rt::Value::array()},
-      {"array", rt::Value({3, 3}), "array", rt::Value::array()},
+      // A bad id costs only itself; the valid ones stay in bar order.
+      {"array", rt::Value::array({3, 39}), "array", rt::Value::array({3})},
+      {"array", rt::Value::array({3, 3}), "array", rt::Value::array({3})},
+      {"array", rt::Value::array({7, 1e300, "x", 2.5, -1, 5, nullptr}), "array",
+       rt::Value::array({7, 5})},
       {"array", rt::Value("3,4"), "array", rt::Value::array()},
-      {"array", rt::Value({0}), "array", rt::Value::array()},
+      {"array", rt::Value::array({0}), "array", rt::Value::array()},
       {"score", -50, "score", 0},
       {"score", "lots", "score", 0},
+      // Numbers no integer holds are refused before any conversion.
+      {"score", 1e300, "score", 0},
+      {"score", -1e300, "score", 0},
+      {"timerunss", 9223372036854775807L, "timerunss", 0},
+      {"timerunss", 18446744073709551615UL, "timerunss", 0},
+      {"ksk", 9.3e18, "ksk", 0},
+      {"TopCount", 1e300, "TopCount", 0},
+      {"cframe", -9.3e18, "cframe", 1},
       {"timerunss", 1e15, "timerunss", 0},
       {"timerunss", 2.5, "timerunss", 0},
       {"timeCnt", -1, "timeCnt", 0},
@@ -143,23 +154,29 @@ TEST(SavedGame, OnlyLastFrameStoredGoesOnWithEverythingFalse) {
 }
 
 TEST(SavedGame, DamagedFilesGiveACleanMenuAndAreKeptAside) {
-  const char* damaged[] = {"{\"lastFrame\": 7, \"score\": 1", "not json at all", "", "[1,2,3]",
-                           "{\"lastFrame\": 7} trailing"};
-  for (const char* text : damaged) {
+  // The nested one is about 150 KB, 75,000 levels deep.
+  std::string nested = "{\"zz\":" + std::string(75000, '[') + std::string(75000, ']') + "}";
+  const std::string damaged[] = {"{\"lastFrame\": 7, \"score\": 1",
+                                 "not json at all",
+                                 "",
+                                 "[1,2,3]",
+                                 "{\"lastFrame\": 7} trailing",
+                                 nested};
+  for (const std::string& text : damaged) {
     FileGame g;
     g.launchOn(text);
     g.wait(8000);
-    EXPECT_EQ(g.root().currentLabel(), "playpage") << text;
-    EXPECT_EQ(g.root().find("loadbtn")->currentFrame(), 1) << text;
+    EXPECT_EQ(g.root().currentLabel(), "playpage") << text.substr(0, 40);
+    EXPECT_EQ(g.root().find("loadbtn")->currentFrame(), 1) << text.substr(0, 40);
     std::ifstream aside(g.path() + ".corrupt");
     std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, text);
+    EXPECT_TRUE(kept == text) << text.substr(0, 40);
     // A new game saves normally next to the kept file.
     g.tap("play_btn");
     g.wait(800);
     g.tap("next_btn");
     g.fakes.app.raiseDeactivate();
-    EXPECT_EQ(FileStore::readFile(g.path())["lastFrame"], 4) << text;
+    EXPECT_EQ(FileStore::readFile(g.path())["lastFrame"], 4) << text.substr(0, 40);
   }
 }
 
