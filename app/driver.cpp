@@ -69,6 +69,8 @@ struct Host {
   rt::FakeAds ads;
   rt::FakeRating rating;
   std::unique_ptr<Game> game;
+  // Called after every frame while a window watches the run (autoplay).
+  std::function<void()> watch;
 
   std::string storePath() const { return opt.dataDir + "/tarnwyk.json"; }
 
@@ -214,7 +216,7 @@ class Runner {
       for (long i = 1; i <= steps; ++i) {
         double t = double(i) / steps;
         stage().pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-        stage().tick();
+        tick();
       }
     } else if (cmd == "select") {
       need(2);
@@ -222,10 +224,10 @@ class Runner {
       select(static_cast<int>(id), std::to_string(id));
     } else if (cmd == "wait") {
       need(2);
-      stage().advance(parseNumber(w[1], 0, kMaxWaitMs, "wait: MS"));
+      advance(parseNumber(w[1], 0, kMaxWaitMs, "wait: MS"));
     } else if (cmd == "frames") {
       need(2);
-      for (long i = 0, n = parseWhole(w[1], 0, kMaxFrames, "frames: N"); i < n; ++i) stage().tick();
+      for (long i = 0, n = parseWhole(w[1], 0, kMaxFrames, "frames: N"); i < n; ++i) tick();
     } else if (cmd == "key") {
       need(2);
       h_.app->raiseKey(w[1] == "escape" ? "back" : w[1]);
@@ -241,6 +243,8 @@ class Runner {
       throw ScriptError{2, "network: not available yet (the game has no network watch)"};
     } else if (cmd == "restart") {
       h_.boot();
+    } else if (h_.opt.autoplay && (cmd == "set" || cmd == "give")) {
+      throw ScriptError{2, cmd + ": the autoplay plays by taps and drags only"};
     } else if (cmd == "set") {
       need(4);
       if (w[1] != "flag") throw ScriptError{2, "set: only 'set flag NAME VALUE'"};
@@ -267,7 +271,7 @@ class Runner {
       expect(w, line);
     } else if (cmd == "screenshot") {
       need(2);
-      screenshot(restAfter(line, 1));
+      if (!h_.opt.autoplay) screenshot(restAfter(line, 1));
     } else if (cmd == "dump") {
       std::cout << rt::dumpSafe(dump()) << std::endl;
     } else {
@@ -278,6 +282,17 @@ class Runner {
  private:
   Game& game() { return *h_.game; }
   rt::Stage& stage() { return h_.game->stage(); }
+
+  // Time passes one display frame at a time, so a watching window can show
+  // each one.
+  void tick() {
+    stage().tick();
+    if (h_.watch) h_.watch();
+  }
+  void advance(double ms) {
+    double until = stage().now() + ms - 1e-6;
+    while (stage().now() < until) tick();
+  }
 
   static bool isNumber(const std::string& w) {
     char* end = nullptr;
@@ -334,7 +349,7 @@ class Runner {
       rt::Point p = centre(arrow, arrow->path());
       stage().pointerDown(p);
       stage().pointerUp(p);
-      stage().advance(520);
+      advance(520);
     }
     rt::Clip* icon = clip("pannals/content/md" + word);
     rt::Point p = centre(icon, icon->path());
@@ -489,6 +504,73 @@ class Runner {
   Host& h_;
 };
 
+// A window that shows each frame of a run at the normal speed of play.
+class Watcher {
+ public:
+  static std::unique_ptr<Watcher> open(Host& h) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "tarnwyk: no display to watch on: %s\n", SDL_GetError());
+      return nullptr;
+    }
+    auto w = std::unique_ptr<Watcher>(new Watcher(h));
+    w->window_ = SDL_CreateWindow("tarnwyk (autoplay)", SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, 960, 640, SDL_WINDOW_RESIZABLE);
+    w->renderer_ = w->window_ ? SDL_CreateRenderer(w->window_, -1, 0) : nullptr;
+    w->texture_ = w->renderer_ ? SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGBA32,
+                                                   SDL_TEXTUREACCESS_STREAMING, 960, 640)
+                               : nullptr;
+    if (!w->texture_) {
+      std::fprintf(stderr, "tarnwyk: cannot open the window: %s\n", SDL_GetError());
+      return nullptr;
+    }
+    w->next_ = SDL_GetTicks64();
+    return w;
+  }
+  ~Watcher() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  void show() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) throw ScriptError{1, "the window was closed"};
+    h_.game->stage().render(*h_.renderer);
+    SDL_UpdateTexture(texture_, nullptr, h_.surface->pixels, h_.surface->pitch);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    next_ += 1000 / rt::Stage::kFps;
+    Uint64 now = SDL_GetTicks64();
+    if (next_ > now)
+      SDL_Delay(static_cast<Uint32>(next_ - now));
+    else
+      next_ = now;  // fell behind: do not rush to catch up
+  }
+
+ private:
+  explicit Watcher(Host& h) : h_(h) {}
+  Host& h_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Uint64 next_ = 0;
+};
+
+// The autoplay passes when the gate is open and nothing is left in the bar.
+int autoplayVerdict(Host& h) {
+  Ads& root = h.game->root();
+  std::string label = root.currentLabel();
+  bool ended = label == "finalpages";
+  std::string where =
+      ended ? "reached the end screen"
+            : "stopped on " +
+                  (label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
+  std::printf("autoplay: %s after %ld counted seconds, score %ld, %zu item(s) left in the bar\n",
+              where.c_str(), root.timerunss, root.score, root.array.size());
+  return ended && root.array.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int runScript(std::istream& script, const DriverOptions& options) {
@@ -511,6 +593,12 @@ int runScript(std::istream& script, const DriverOptions& options) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tarnwyk: cannot start the game: %s\n", e.what());
     return 2;
+  }
+  std::unique_ptr<Watcher> watcher;
+  if (options.watch) {
+    watcher = Watcher::open(h);
+    if (!watcher) return 3;
+    h.watch = [&] { watcher->show(); };
   }
   Runner runner(h);
   std::string line;
@@ -539,5 +627,6 @@ int runScript(std::istream& script, const DriverOptions& options) {
       return 2;
     }
   }
+  if (options.autoplay) return autoplayVerdict(h);
   return 0;
 }

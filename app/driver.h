@@ -13,6 +13,10 @@ struct DriverOptions {
   std::string scriptName;  // for messages
   bool echo = false;       // print each command as it runs
   std::string fonts;
+  // The autoplay: `set` and `give` are refused, screenshots skipped, and the
+  // run passes only on the end screen with an empty bar.
+  bool autoplay = false;
+  bool watch = false;  // show every frame in a window at normal speed
 };
 
 int runScript(std::istream& script, const DriverOptions& options);

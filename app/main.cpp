@@ -18,12 +18,13 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: tarnwyk [--data-dir DIR]\n"
-               "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n");
+               "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n"
+               "       tarnwyk [--headless] --autoplay\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, echo = false;
+  bool headless = false, echo = false, autoplay = false;
   std::string script, dataDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -35,10 +36,9 @@ int main(int argc, char** argv) {
       script = argv[++i];
     else if (a == "--data-dir" && i + 1 < argc)
       dataDir = argv[++i];
-    else if (a == "--autoplay") {
-      std::fprintf(stderr, "tarnwyk: --autoplay is not available yet\n");
-      return 2;
-    } else if (a == "--help" || a == "-h") {
+    else if (a == "--autoplay")
+      autoplay = true;
+    else if (a == "--help" || a == "-h") {
       usage();
       return 0;
     } else {
@@ -52,7 +52,28 @@ int main(int argc, char** argv) {
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
   int status;
-  if (!headless) {
+  if (autoplay) {
+    // The whole game from the menu to the end screen, by taps and drags
+    // only: at full speed headless, at the speed of play in a window.
+    if (dataDir.empty()) {
+      char tmpl[] = "/tmp/tarnwyk-autoplay-XXXXXX";
+      if (!mkdtemp(tmpl)) {
+        std::perror("tarnwyk: mkdtemp");
+        return 2;
+      }
+      dataDir = tmpl;
+    }
+    std::string file = assets + "/walkthrough.scn";
+    std::ifstream in(file);
+    if (!in) {
+      std::fprintf(stderr, "tarnwyk: cannot read %s\n", file.c_str());
+      return 2;
+    }
+    DriverOptions opt{assets, dataDir, "walkthrough.scn", echo, paths.fonts};
+    opt.autoplay = true;
+    opt.watch = !headless;
+    status = runScript(in, opt);
+  } else if (!headless) {
     status = runWindow({assets, dataDir, paths.fonts});
   } else {
     if (script.empty()) {
