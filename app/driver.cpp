@@ -61,8 +61,8 @@ struct Host {
     sound = std::make_unique<rt::FakeSound>([this] { return game ? game->stage().now() : 0.0; });
     app = std::make_unique<rt::FakeApp>();
     network = std::make_unique<rt::FakeNetwork>();
-    rt::Services s{sound.get(), store.get(), app.get(), network.get(),
-                   &browser,    &ads,        &rating,   &log};
+    rt::Services s{sound.get(), store.get(), app.get(), network.get(), &browser,
+                   &ads,        &rating,     &log,      renderer.get()};
     game = std::make_unique<Game>(layouts, registry, renderer.get(), s);
   }
   ~Host() {

@@ -18,6 +18,7 @@ struct GameFixture {
 
   GameFixture() {
     loadContent(TARNWYK_SOURCE_ASSETS, layouts, registry);
+    fakes.pictures.assets["effects/flake"] = {10, 10};
     boot();
   }
   void boot() {
