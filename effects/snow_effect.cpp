@@ -221,6 +221,9 @@ void SnowEffect::step() {
   tweenStep();
 
   double fx = 1, fy = 1;
+  // The flakes are still in the old area this frame: they wrap at its edges
+  // and are then scaled into the new one.
+  double oldW = usedW_, oldH = usedH_;
   if (askedW_ != usedW_ || askedH_ != usedH_) {
     // From nothing there is no factor to take: the flakes stay put.
     fx = usedW_ > 0 ? askedW_ / usedW_ : 1;
@@ -243,7 +246,7 @@ void SnowEffect::step() {
 
   if (!container_ || container_->parent() != this || !container_->visible) return;
   ticker_ ^= 1;
-  moveFlakes(fx, fy);
+  moveFlakes(fx, fy, oldW, oldH);
 
   if (loadCnt_ < 0) {
     if (!loadList_.empty()) loadNext();
@@ -252,8 +255,7 @@ void SnowEffect::step() {
   }
 }
 
-void SnowEffect::moveFlakes(double fx, double fy) {
-  double w = usedW_, h = usedH_;
+void SnowEffect::moveFlakes(double fx, double fy, double w, double h) {
   for (int d = 0; d < static_cast<int>(layers_.size()); ++d) {
     int mult = d < 8 ? 1 : ticker_ == 1 ? 2 : 0;
     if (mult == 0 && fx == 1 && fy == 1) continue;

@@ -97,7 +97,7 @@ class SnowEffect : public rt::Clip {
   void makeSamples();
   void bakeLayer(int depth);
   void tweenStep();
-  void moveFlakes(double fx, double fy);
+  void moveFlakes(double fx, double fy, double w, double h);
   void loadNext();
   void keepBackdrop();
   void pictureLoaded(const rt::LoadResult& result, int request);

@@ -20,7 +20,9 @@ void Ads::pannalscontentclicks(rt::Clip* tapped) {
   if (id < 1 || id > total) return;
   ans = id;
   anothermov = tapped;
+  anothermovLife = tapped->life();
   dummymovieclip = find("called");
+  dummymovieclipLife = dummymovieclip ? dummymovieclip->life() : rt::LifeToken();
   prev();
   tapped->gotoAndStop(2);
   auto it = std::find(array.begin(), array.end(), id);
@@ -48,7 +50,7 @@ void Ads::btncloserfuns() {
 }
 
 void Ads::coomonremo() {
-  if (!anothermov) return;
+  if (!anothermov || anothermovLife.expired()) return;
   int id = std::atoi(anothermov->name().c_str() + 2);
   anothermov->gotoAndStop(1);
   prev();

@@ -51,7 +51,7 @@ std::optional<rt::Value> Ads::field(const std::string& name) const {
   if (name == "score") return score;
   if (name == "array") return array;
   if (name == "total") return total;
-  if (name == "anothermov") return clipName(anothermov);
+  if (name == "anothermov") return clipName(anothermovLife.expired() ? nullptr : anothermov);
   if (name == "ans") return ans;
   if (name == "bg_mut") return bg_mut;
   if (name == "ef_mut") return ef_mut;
@@ -66,7 +66,8 @@ std::optional<rt::Value> Ads::field(const std::string& name) const {
   if (name == "pFrame") return pFrame;
   if (name == "sizingMc") return sizingMc;
   if (name == "cleartimer") return cleartimer;
-  if (name == "dummymovieclip") return clipName(dummymovieclip);
+  if (name == "dummymovieclip")
+    return clipName(dummymovieclipLife.expired() ? nullptr : dummymovieclip);
   if (name == "subSoundObj") return subSoundObj.empty() ? rt::Value() : rt::Value(subSoundObj);
   if (name == "bgSndObj") return once ? rt::Value("bgSound") : rt::Value();
   if (name == "ksk") return ksk;

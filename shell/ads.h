@@ -41,6 +41,8 @@ class Ads : public rt::Clip {
   std::vector<int> array;  // held item ids in bar order
   int total = kTotalItems;
   rt::Clip* anothermov = nullptr;
+  // Expires with the icon: the bar goes when the area screens are left.
+  rt::LifeToken anothermovLife;
   long ans = 0;
   bool bg_mut = false, ef_mut = false, mutStart = false, adStatus = false;
   rt::Stage::TimerId gid = 0;
@@ -50,6 +52,7 @@ class Ads : public rt::Clip {
   rt::Value arr = rt::Value::array(), dummyarry = rt::Value::array();
   rt::Value pFrame, sizingMc, cleartimer;
   rt::Clip* dummymovieclip = nullptr;
+  rt::LifeToken dummymovieclipLife;
   std::string subSoundObj;
   long ksk = 0, objectTaken = 0, gesec = 0, sub = 0, mm = 0;
 

@@ -4,8 +4,9 @@
 
 namespace {
 
-// Each entry holds for its duration, then the next fades in over it; the
-// first is the picture the screen already shows, so nothing jumps.
+// Each entry holds for its duration, then the next fades in over it. The
+// menu starts on the picture it already shows; the end screen goes straight
+// into dusk, where the snow shows best.
 const char* const kMenuList =
     "<backgrounds>"
     "<bg url=\"shell/menu_bg.svg\" duration=\"14\" wind=\"0.4\" gravity=\"0.4\"/>"
@@ -15,9 +16,9 @@ const char* const kMenuList =
 
 const char* const kEndList =
     "<backgrounds>"
-    "<bg url=\"shell/end_bg.svg\" duration=\"12\" wind=\"-0.3\" gravity=\"0.4\"/>"
     "<bg url=\"shell/end_dusk.svg\" duration=\"12\" wind=\"0.8\" gravity=\"0.5\"/>"
     "<bg url=\"shell/end_night.svg\" duration=\"12\" wind=\"0.2\" gravity=\"0.6\"/>"
+    "<bg url=\"shell/end_bg.svg\" duration=\"12\" wind=\"-0.3\" gravity=\"0.4\"/>"
     "</backgrounds>";
 
 void place(rt::Clip* clip, const char* list) {
