@@ -17,6 +17,7 @@
 #include "app/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/sdl_renderer.h"
+#include "effects/snow_effect.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
 #include "shell/ads.h"
@@ -80,8 +81,8 @@ struct Host {
     sound = std::make_unique<rt::FakeSound>([this] { return game ? game->stage().now() : 0.0; });
     app = std::make_unique<rt::FakeApp>();
     network = std::make_unique<rt::FakeNetwork>();
-    rt::Services s{sound.get(), store.get(), app.get(), network.get(),
-                   &browser,    &ads,        &rating,   &log};
+    rt::Services s{sound.get(), store.get(), app.get(), network.get(), &browser,
+                   &ads,        &rating,     &log,      renderer.get()};
     game = std::make_unique<Game>(layouts, registry, renderer.get(), s);
   }
   ~Host() {
@@ -247,7 +248,9 @@ class Runner {
       throw ScriptError{2, cmd + ": the autoplay plays by taps and drags only"};
     } else if (cmd == "set") {
       need(4);
-      if (w[1] != "flag") throw ScriptError{2, "set: only 'set flag NAME VALUE'"};
+      if (w[1] == "snow") return setSnow(w);
+      if (w[1] != "flag")
+        throw ScriptError{2, "set: only 'set flag NAME VALUE' or 'set snow PATH'"};
       if (!MyVar::known(w[2])) throw ScriptError{2, "set flag: no flag named " + w[2]};
       if (!MyVar::set(w[2], parseValue(restAfter(line, 3))))
         throw ScriptError{2, "set flag: " + w[2] + " cannot hold " + restAfter(line, 3)};
@@ -458,6 +461,9 @@ class Runner {
       rt::Value want = parseValue(restAfter(line, 3));
       if (!sameValue(want, got))
         fail("store " + w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+    } else if (kind == "snow") {
+      need(5);
+      expectSnow(w[2], w[3], restAfter(line, 4));
     } else {
       throw ScriptError{2, "unknown expectation '" + kind + "'"};
     }
@@ -494,7 +500,75 @@ class Runner {
         {"input", root.inputEnabled},
         {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
         {"flags", MyVar::changed()},
-        {"fields", fields}};
+        {"fields", fields},
+        {"snow", allSnow(&root)}};
+  }
+
+  // --- the snow effect -------------------------------------------------------
+
+  effects::SnowEffect& snowAt(const std::string& path) {
+    auto* snow = dynamic_cast<effects::SnowEffect*>(clip(path));
+    if (!snow) throw ScriptError{2, "no snow effect at path " + path};
+    return *snow;
+  }
+
+  static rt::Value snowState(const effects::SnowEffect& s) {
+    rt::Value flakes = rt::Value::array();
+    for (int d = 0; d < effects::SnowEffect::kLayers && s.built(); ++d)
+      flakes.push_back(s.layer(d).size());
+    int at = s.currentEntry();
+    rt::Value url;
+    if (at >= 0 && at < static_cast<int>(s.entries().size())) {
+      auto u = s.entries()[at].get("url");
+      if (u) url = *u;
+    }
+    return rt::Value{{"built", s.built()},
+                     {"flakes", flakes},
+                     {"wind", s.wind()},
+                     {"gravity", s.gravity()},
+                     {"width", s.usedWidth()},
+                     {"height", s.usedHeight()},
+                     {"entries", s.entries().size()},
+                     {"entry", at},
+                     {"url", url},
+                     {"nextEntryIn", s.framesToNextEntry()},
+                     {"backgroundAlpha", s.backgroundAlpha()}};
+  }
+
+  // Every snow effect on screen, by path.
+  static rt::Value allSnow(rt::Clip* c, rt::Value out = rt::Value::object()) {
+    if (auto* s = dynamic_cast<effects::SnowEffect*>(c)) out[c->path()] = snowState(*s);
+    for (int i = 0; i < c->numChildren(); ++i) out = allSnow(c->childAt(i), std::move(out));
+    return out;
+  }
+
+  // expect snow PATH KEY VALUE; "flakes" with one number means every layer.
+  void expectSnow(const std::string& path, const std::string& key, const std::string& text) {
+    rt::Value state = snowState(snowAt(path));
+    if (!state.contains(key)) throw ScriptError{2, "expect snow: no state named " + key};
+    rt::Value want = parseValue(text), got = state[key];
+    if (key == "flakes" && want.is_number()) want = rt::Value(std::vector<rt::Value>(32, want));
+    bool same = want.is_number() && got.is_number()
+                    ? std::fabs(want.get<double>() - got.get<double>()) < 1e-6
+                    : sameValue(want, got);
+    if (!same) fail("snow " + key + " = " + want.dump(), got.dump());
+  }
+
+  // set snow PATH wind|gravity|width|height VALUE
+  void setSnow(const std::vector<std::string>& w) {
+    if (w.size() < 5) throw ScriptError{2, "set snow: PATH, property and value"};
+    effects::SnowEffect& s = snowAt(w[2]);
+    double v = parseNumber(w[4]);
+    if (w[3] == "wind")
+      s.setWind(v);
+    else if (w[3] == "gravity")
+      s.setGravity(v);
+    else if (w[3] == "width")
+      s.setWidth(v);
+    else if (w[3] == "height")
+      s.setHeight(v);
+    else
+      throw ScriptError{2, "set snow: wind, gravity, width or height, not " + w[3]};
   }
 
  public:

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "closeups/register.h"
+#include "effects/snow_effect.h"
 #include "inventory/inventory_bar.h"
 #include "shell/ads.h"
 #include "shell/settings_popup.h"
@@ -17,6 +18,7 @@ std::string loadContent(const std::vector<std::pair<std::string, std::string>>& 
   world::registerHotspots(registry);
   closeups::registerClasses(registry);
   registry.add<InventoryBar>("Symbol407copy_381", {{1, "", {"content", "Up_Arr", "Down_Arr"}}});
+  registry.add<effects::SnowEffect>("SnowEffect");
   registry.add<SettingsPopup>("Symbol199copy_294",
                               {{1, "", {"bg_snd", "e_snd", "cls", "rateBtn"}}});
   auto faults = registry.check(layouts);

@@ -121,7 +121,7 @@ int runWindow(const WindowOptions& options) {
     LocalAds ads(&log);
     LoggedRating rating(&log);
     Game game(layouts, registry, &renderer,
-              rt::Services{&sound, &store, &notices, &network, &browser, &ads, &rating, &log});
+              rt::Services{&sound, &store, &notices, &network, &browser, &ads, &rating, &log, &renderer});
     rt::Stage& stage = game.stage();
 
     SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);

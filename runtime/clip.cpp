@@ -411,6 +411,7 @@ void Clip::renderInto(Renderer& r, const Affine& parentWorld, double parentAlpha
     }
   }
   if (text_ && def_) r.text(text_->value, text_->style, box, def_->w, def_->h, a);
+  drawOwn(r, world, a);
   for (auto& c : children_) c->renderInto(r, world, a, g, ir, space);
   if (mask) r.popClip();
 }

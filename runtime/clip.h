@@ -173,6 +173,11 @@ class Clip {
   // Hook for behaviour classes: runs once the clip is placed in the tree and
   // its frame-1 children exist, before the frame-1 script.
   virtual void created() {}
+  // Hook for clips that draw something of their own (not layout art): runs
+  // after the clip's art and text, before its children.
+  virtual void drawOwn(Renderer& r, const Affine& world, double alpha) const {
+    (void)r, (void)world, (void)alpha;
+  }
 
  private:
   friend class Stage;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/pictures.h"
 #include "runtime/render.h"
 #include "runtime/services.h"
 
@@ -171,6 +172,65 @@ class BoxArt : public ArtSource {
   }
 };
 
+// Pictures without pixels: assets and loadable addresses are listed with
+// their sizes; a load answers at the next deliver(), as a backend would.
+class FakePictures : public Pictures {
+ public:
+  std::map<std::string, std::pair<double, double>> assets, files;
+  std::vector<FlakeRecipe> baked;
+  std::vector<std::string> requested, released;
+  struct Draw {
+    std::string bitmap, art;
+    Affine m;
+  };
+  std::vector<Draw> draws;
+  std::map<std::string, std::pair<int, int>> bitmaps;
+
+  bool assetSize(const std::string& art, double& w, double& h) const override {
+    auto it = assets.find(art);
+    if (it == assets.end()) return false;
+    w = it->second.first, h = it->second.second;
+    return true;
+  }
+  std::string bakeFlake(const FlakeRecipe& r) override {
+    baked.push_back(r);
+    return "#flake" + std::to_string(baked.size());
+  }
+  void load(const std::string& url, std::function<void(const LoadResult&)> done) override {
+    requested.push_back(url);
+    LoadResult res;
+    auto it = files.find(url);
+    if (it != files.end())
+      res = {true, "#pic" + std::to_string(requested.size()), it->second.first, it->second.second,
+             ""};
+    else
+      res.error = "no file " + url;
+    pending_.push_back({res, std::move(done)});
+  }
+  std::string makeBitmap(int w, int h, Colour) override {
+    std::string name = "#bmp" + std::to_string(bitmaps.size() + 1);
+    bitmaps[name] = {w, h};
+    return name;
+  }
+  void drawInto(const std::string& bitmap, const std::string& art, double, double,
+                const Affine& m) override {
+    draws.push_back({bitmap, art, m});
+  }
+  void release(const std::string& art) override { released.push_back(art); }
+  void deliver() override {
+    auto now = std::move(pending_);
+    pending_.clear();
+    for (auto& p : now) p.done(p.result);
+  }
+
+ private:
+  struct Pending {
+    LoadResult result;
+    std::function<void(const LoadResult&)> done;
+  };
+  std::vector<Pending> pending_;
+};
+
 // A bundle of all fakes wired into one Services value.
 struct FakeServices {
   FakeSound sound;
@@ -181,8 +241,9 @@ struct FakeServices {
   FakeAds ads;
   FakeRating rating;
   FakeLog log;
+  FakePictures pictures;
   Services services() {
-    return Services{&sound, &store, &app, &network, &browser, &ads, &rating, &log};
+    return Services{&sound, &store, &app, &network, &browser, &ads, &rating, &log, &pictures};
   }
 };
 

@@ -14,6 +14,8 @@
 
 namespace rt {
 
+class Pictures;  // runtime/pictures.h
+
 // Named sound assets. play() starts a new voice each time; loops is the
 // number of extra repeats (0 = play once).
 class SoundService {
@@ -113,6 +115,7 @@ struct Services {
   AdService* ads = nullptr;
   RatingPrompt* rating = nullptr;
   Log* log = nullptr;
+  Pictures* pictures = nullptr;  // none: effects that need it show nothing
 };
 
 }  // namespace rt

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "runtime/pictures.h"
+
 namespace rt {
 
 Stage::Stage(const Layouts& layouts, const Registry& registry, const ArtSource* art,
@@ -69,6 +71,7 @@ void Stage::flushGraveyard() {
 
 void Stage::tick() {
   ++frames_;
+  if (services_.pictures) services_.pictures->deliver();
   runTimers();
   runTweens();
   runTimelines();

@@ -1,6 +1,7 @@
 #include "shell/ads.h"
 
 #include "shell/area_container.h"
+#include "shell/snow_screens.h"
 #include "shell/splash.h"
 #include "state/my_var.h"
 
@@ -129,6 +130,7 @@ void Ads::armRateButton(rt::Clip* button) {
 
 void Ads::menuFrame() {
   stop();
+  placeMenuSnow(at("snow"));
   armRateButton(at("rateBtn"));
   at("play_btn")->arm(PointerType::Down, [this](PointerEvent&) { playNow1(); });
   rt::Clip* load = at("loadbtn");
@@ -222,6 +224,7 @@ void Ads::coomonfunscalls() {
 
 void Ads::endFrame() {
   stop();
+  placeEndSnow(at("snow"));
   armRateButton(at("rateBtn"));
   if (services().sound) services().sound->stopAll();
   gametimeStart = false;

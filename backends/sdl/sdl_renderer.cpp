@@ -108,14 +108,6 @@ SDL_Surface* toRgba(SDL_Surface* s) {
   return c;
 }
 
-SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return t;
-}
-
 // Sutherland-Hodgman against one edge of the box: keeps points where
 // side(p) >= 0; `cut` gives the crossing between two points.
 template <class Side>
@@ -136,6 +128,14 @@ void clipEdge(const std::vector<rt::Point>& in, std::vector<rt::Point>& out, Sid
 
 }  // namespace
 
+SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDir, rt::Log* log)
     : r_(r), artDir_(std::move(artDir)), fontDir_(std::move(fontDir)), log_(log) {
   int w = 0, h = 0;
@@ -148,6 +148,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDi
 
 SdlRenderer::~SdlRenderer() {
   dropArtTextures();
+  for (auto& [name, m] : made_) freeMade(m);
   for (auto& [name, s] : coverage_)
     if (s) SDL_FreeSurface(s);
   for (auto& [text, byParams] : texts_)
@@ -235,7 +236,10 @@ const SdlRenderer::ArtInfo& SdlRenderer::info(const std::string& art) const {
   return info_.emplace(art, in).first->second;
 }
 
-bool SdlRenderer::has(const std::string& art) const { return info(art).exists; }
+bool SdlRenderer::has(const std::string& art) const {
+  if (!art.empty() && art[0] == '#') return made_.count(art) > 0;
+  return info(art).exists;
+}
 
 rt::Point SdlRenderer::naturalSize(const std::string& art) const {
   const ArtInfo& in = info(art);
@@ -367,6 +371,16 @@ void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x
   Uint8 a = toByte(alpha);
   if (!tex || a == 0 || x1 <= x0 || y1 <= y0) return;
 
+  // Unturned and unclipped: a plain copy, much cheaper than geometry in
+  // the software renderer.
+  if (!iris && full.b == 0 && full.c == 0 && full.a > 0 && full.d > 0) {
+    SDL_FRect dst{static_cast<float>(full.a * x0 + full.tx),
+                  static_cast<float>(full.d * y0 + full.ty), static_cast<float>(full.a * (x1 - x0)),
+                  static_cast<float>(full.d * (y1 - y0))};
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    return;
+  }
   poly_.clear();
   poly_.push_back({x0, y0});
   poly_.push_back({x1, y0});
@@ -418,6 +432,13 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
   if (alpha <= 0 || w <= 0 || h <= 0) return;
   if (iris && iris->radius == 0) return;
   const rt::Iris* seen = iris && iris->radius > 0 ? iris : nullptr;
+  if (!art.empty() && art[0] == '#') {
+    auto it = made_.find(art);
+    if (it == made_.end()) return;
+    if (SDL_Texture* t = madeTexture(it->second))
+      drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, 0, 0, w, h, alpha, seen);
+    return;
+  }
   const ArtInfo& in = info(art);
   if (!in.exists) return;
 
@@ -520,6 +541,8 @@ void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
 
 double SdlRenderer::coverage(const std::string& art, double u, double v) const {
   if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return 0;
+  // Pictures made at run time (snow, backgrounds) never take a tap.
+  if (!art.empty() && art[0] == '#') return 0;
   auto it = coverage_.find(art);
   if (it == coverage_.end()) {
     const ArtInfo& in = info(art);

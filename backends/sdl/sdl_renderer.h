@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -25,10 +26,13 @@
 #include <vector>
 
 #include "runtime/geometry.h"
+#include "runtime/pictures.h"
 #include "runtime/render.h"
 #include "runtime/services.h"
 
-class SdlRenderer : public rt::Renderer, public rt::ArtSource {
+// It is also the Pictures service: flakes, loaded pictures and bitmaps live
+// in the same art cache (names starting with '#') and draw like any art.
+class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictures {
  public:
   // `log` may be null. Art "a/b" is read from <artDir>/a/b.svg.
   SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDir, rt::Log* log);
@@ -65,6 +69,18 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource {
 
   // How many SVG rasterisations have happened so far.
   int rasterisations() const { return rasterisations_; }
+  // How many flake pictures have been baked so far.
+  int flakeBakes() const { return flakeBakes_; }
+
+  // --- Pictures (sdl_pictures.cpp) ----------------------------------------
+  bool assetSize(const std::string& art, double& w, double& h) const override;
+  std::string bakeFlake(const rt::FlakeRecipe& recipe) override;
+  void load(const std::string& url, std::function<void(const rt::LoadResult&)> done) override;
+  std::string makeBitmap(int w, int h, rt::Colour fill) override;
+  void drawInto(const std::string& bitmap, const std::string& art, double artW, double artH,
+                const rt::Affine& m) override;
+  void release(const std::string& art) override;
+  void deliver() override;
 
  private:
   struct ArtInfo {
@@ -115,6 +131,24 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource {
     TextAge::iterator age;
   };
 
+  // A picture made at run time. Its pixels are kept at `density` pixels per
+  // stage unit; a flake is baked again when the output scale changes.
+  struct Made {
+    enum Kind { Flake, Loaded, Bitmap } kind = Flake;
+    rt::FlakeRecipe recipe;
+    SDL_Surface* pixels = nullptr;
+    double w = 0, h = 0;  // stage units
+    double density = 1;
+    SDL_Texture* tex = nullptr;
+  };
+  double density() const { return std::max(sx_, sy_); }
+  SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density);
+  SDL_Texture* madeTexture(Made& m);
+  void freeMade(Made& m);
+  std::string newName(const char* kind);
+  SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error);
+
+  static SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s);
   const ArtInfo& info(const std::string& art) const;
   std::string pathOf(const std::string& art) const;
   SDL_Surface* rasterise(const std::string& art, int w, int h) const;
@@ -153,6 +187,11 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
   TextAge textAge_;  // most recently used first
+
+  std::unordered_map<std::string, Made> made_;
+  int madeCount_ = 0;
+  int flakeBakes_ = 0;
+  std::vector<std::pair<rt::LoadResult, std::function<void(const rt::LoadResult&)>>> loaded_;
 
   // Scratch space for the iris polygon, reused so frames do not allocate.
   std::vector<rt::Point> poly_, polyTmp_;

@@ -40,6 +40,7 @@ struct GameFixture {
   GameFixture() {
     std::string error = loadContent(layoutFiles(), layouts, registry);
     if (!error.empty()) ADD_FAILURE() << error;
+    fakes.pictures.assets["effects/flake"] = {10, 10};
     boot();
   }
   void boot() {

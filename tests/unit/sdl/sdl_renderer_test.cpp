@@ -532,4 +532,59 @@ TEST_F(SdlRendererTest, SavePngWritesTheFrame) {
   EXPECT_FALSE(r->savePng("/nonexistent-dir/frame.png"));
 }
 
+// Flakes: the blur is baked into the picture, so a blurred flake spreads
+// past its disc and is fainter in the middle than a sharp one.
+TEST_F(SdlRendererTest, AFlakeIsBakedOnceWithItsBlur) {
+  auto centreAndRim = [&](double blur) {
+    rt::FlakeRecipe f;
+    f.blur = blur;
+    f.w = f.h = 1 + static_cast<int>(2 * blur + 10);
+    f.originX = f.originY = blur + 5;
+    std::string art = r->bakeFlake(f);
+    r->begin();
+    r->art(art, Affine::make(100, 100, 1, 1, 0), f.w, f.h, 1, nullptr, nullptr);
+    r->art(art, Affine::make(300, 100, 1, 1, 0), f.w, f.h, 1, nullptr, nullptr);
+    Frame fr = grab();
+    int c = 100 + static_cast<int>(f.originX);
+    return std::make_pair(fr.at(c, c).r, fr.at(c + 7, c).r);  // 7 units out: past the disc
+  };
+  int bakes = r->flakeBakes();
+  auto sharp = centreAndRim(0);
+  auto soft = centreAndRim(5.6);
+  EXPECT_EQ(r->flakeBakes(), bakes + 2) << "drawing a flake twice baked it again";
+  EXPECT_GT(sharp.first, 240);
+  EXPECT_LT(soft.first, sharp.first - 20);
+  EXPECT_TRUE(near({sharp.second, 0, 0}, {kBack.r, 0, 0}));
+  EXPECT_GT(soft.second, kBack.r + 10);
+}
+
+TEST_F(SdlRendererTest, PicturesLoadFromLocalFilesAndAnswerOnALaterDelivery) {
+  std::vector<rt::LoadResult> got;
+  auto keep = [&](const rt::LoadResult& res) { got.push_back(res); };
+  r->load("red_square.svg", keep);
+  r->load("file:" TARNWYK_TEST_FIXTURES "/art/blue_circle.svg", keep);
+  r->load("http://example.invalid/a.png", keep);
+  r->load("no_such.png", keep);
+  EXPECT_TRUE(got.empty()) << "answered inside load()";
+  r->deliver();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(got[0].ok && got[1].ok);
+  EXPECT_GT(got[0].w, 0);
+  EXPECT_FALSE(got[2].ok);
+  EXPECT_NE(got[2].error.find("not a local picture"), std::string::npos);
+  EXPECT_FALSE(got[3].ok);
+
+  // The loaded picture draws like art, and can be copied into a bitmap.
+  std::string bmp = r->makeBitmap(200, 200, 0xFFFFFF);
+  r->drawInto(bmp, got[0].art, got[0].w, got[0].h,
+              Affine::make(0, 0, 100 / got[0].w, 100 / got[0].h, 0));
+  r->begin();
+  r->art(bmp, Affine::make(0, 0, 1, 1, 0), 200, 200, 1, nullptr, nullptr);
+  Frame f = grab();
+  EXPECT_TRUE(near(f.at(50, 50), kRed)) << show(f.at(50, 50));
+  EXPECT_TRUE(near(f.at(150, 150), {255, 255, 255})) << show(f.at(150, 150));
+  r->release(bmp);
+  EXPECT_FALSE(r->has(bmp));
+}
+
 }  // namespace

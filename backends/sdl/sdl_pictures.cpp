@@ -1,0 +1,240 @@
+// The Pictures service of the SDL renderer: flakes baked with our own blur,
+// pictures loaded from local files, and bitmaps drawn into off-screen.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/sdl/blur.h"
+#include "backends/sdl/sdl_renderer.h"
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+Uint8 byteOf(float v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
+
+}  // namespace
+
+std::string SdlRenderer::newName(const char* kind) {
+  return std::string("#") + kind + std::to_string(++madeCount_);
+}
+
+bool SdlRenderer::assetSize(const std::string& art, double& w, double& h) const {
+  if (art.empty() || art[0] == '#') return false;
+  const ArtInfo& in = info(art);
+  if (!in.exists) return false;
+  w = in.w, h = in.h;
+  return true;
+}
+
+// The sample is drawn in premultiplied floats, blurred, then stored straight.
+SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d) {
+  ++flakeBakes_;
+  int pw = std::max(1, static_cast<int>(std::lround(r.w * d)));
+  int ph = std::max(1, static_cast<int>(std::lround(r.h * d)));
+  std::vector<float> px(static_cast<size_t>(pw) * ph * 4, 0.0f);
+  double cx = r.originX * d, cy = r.originY * d;
+  if (r.sample.empty()) {
+    // The default flake: a white disc of radius 5, its edge one pixel soft.
+    double radius = 5 * r.scale * d;
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) {
+        double dist = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        float cov = static_cast<float>(std::clamp(radius - dist + 0.5, 0.0, 1.0));
+        float* p = &px[(static_cast<size_t>(y) * pw + x) * 4];
+        p[0] = p[1] = p[2] = p[3] = cov;
+      }
+  } else {
+    int sw = std::max(1, static_cast<int>(std::lround(r.sampleW * r.scale * d)));
+    int sh = std::max(1, static_cast<int>(std::lround(r.sampleH * r.scale * d)));
+    if (SDL_Surface* s = rasterise(r.sample, sw, sh)) {
+      if (SDL_LockSurface(s) == 0) {
+        int ox = static_cast<int>(std::lround(cx - s->w / 2.0));
+        int oy = static_cast<int>(std::lround(cy - s->h / 2.0));
+        for (int y = 0; y < s->h; ++y)
+          for (int x = 0; x < s->w; ++x) {
+            int tx = x + ox, ty = y + oy;
+            if (tx < 0 || ty < 0 || tx >= pw || ty >= ph) continue;
+            const Uint8* sp = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            float a = sp[3] / 255.0f;
+            float* p = &px[(static_cast<size_t>(ty) * pw + tx) * 4];
+            p[0] = sp[0] / 255.0f * a, p[1] = sp[1] / 255.0f * a, p[2] = sp[2] / 255.0f * a;
+            p[3] = a;
+          }
+        SDL_UnlockSurface(s);
+      }
+      SDL_FreeSurface(s);
+    }
+  }
+  // A blur of b units spreads about as far as two box passes of width b.
+  gaussianBlur(px, pw, ph, r.blur * d / 2.5);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  for (int y = 0; y < ph; ++y) {
+    Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+    for (int x = 0; x < pw; ++x) {
+      const float* p = &px[(static_cast<size_t>(y) * pw + x) * 4];
+      float a = std::min(1.0f, p[3]);
+      float inv = a > 1e-6f ? 1.0f / a : 0.0f;
+      row[x * 4 + 0] = byteOf(p[0] * inv), row[x * 4 + 1] = byteOf(p[1] * inv);
+      row[x * 4 + 2] = byteOf(p[2] * inv), row[x * 4 + 3] = byteOf(a);
+    }
+  }
+  return out;
+}
+
+std::string SdlRenderer::bakeFlake(const rt::FlakeRecipe& recipe) {
+  Made m;
+  m.kind = Made::Flake;
+  m.recipe = recipe;
+  m.w = recipe.w, m.h = recipe.h;
+  m.density = density();
+  m.pixels = bakePixels(recipe, m.density);
+  std::string name = newName("flake");
+  made_.emplace(name, m);
+  return name;
+}
+
+// Local pictures only: a path inside the art folder, an absolute path or a
+// file: address. Anything with another scheme is refused, not fetched.
+SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double& h,
+                                      std::string& error) {
+  std::string path = url;
+  if (path.rfind("file://", 0) == 0)
+    path = path.substr(7);
+  else if (path.rfind("file:", 0) == 0)
+    path = path.substr(5);
+  else if (path.find("://") != std::string::npos) {
+    error = "not a local picture: " + url;
+    return nullptr;
+  }
+  if (path.empty()) {
+    error = "empty address";
+    return nullptr;
+  }
+  if (path[0] != '/') path = artDir_ + "/" + path;
+  SDL_Surface* s = nullptr;
+  if (endsWith(path, ".svg")) {
+    // Rasterised once at the output scale of the moment.
+    std::string art = path.substr(0, path.size() - 4);
+    std::string rel = art.rfind(artDir_ + "/", 0) == 0 ? art.substr(artDir_.size() + 1) : "";
+    ArtInfo in = rel.empty() ? ArtInfo{} : info(rel);
+    if (!in.exists) {
+      error = "cannot read " + path;
+      return nullptr;
+    }
+    double d = density();
+    s = rasterise(rel, std::max(1, static_cast<int>(std::lround(in.w * d))),
+                  std::max(1, static_cast<int>(std::lround(in.h * d))));
+    w = in.w, h = in.h;
+  } else {
+    s = IMG_Load(path.c_str());
+    if (s) {
+      s = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      w = s ? s->w : 0, h = s ? s->h : 0;
+    }
+  }
+  if (!s) error = "cannot read " + path + ": " + IMG_GetError();
+  return s;
+}
+
+void SdlRenderer::load(const std::string& url, std::function<void(const rt::LoadResult&)> done) {
+  rt::LoadResult res;
+  double w = 0, h = 0;
+  if (SDL_Surface* s = loadPicture(url, w, h, res.error)) {
+    Made m;
+    m.kind = Made::Loaded;
+    m.pixels = s;
+    m.w = w, m.h = h;
+    m.density = s->w / std::max(1.0, w);
+    res = {true, newName("picture"), w, h, ""};
+    made_.emplace(res.art, m);
+  }
+  loaded_.emplace_back(res, std::move(done));
+}
+
+void SdlRenderer::deliver() {
+  if (loaded_.empty()) return;
+  auto now = std::move(loaded_);
+  loaded_.clear();
+  for (auto& [res, done] : now)
+    if (done) done(res);
+}
+
+std::string SdlRenderer::makeBitmap(int w, int h, rt::Colour fill) {
+  Made m;
+  m.kind = Made::Bitmap;
+  m.w = std::max(1, w), m.h = std::max(1, h);
+  m.density = density();
+  int pw = std::max(1, static_cast<int>(std::lround(m.w * m.density)));
+  int ph = std::max(1, static_cast<int>(std::lround(m.h * m.density)));
+  m.pixels = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+  if (m.pixels)
+    SDL_FillRect(
+        m.pixels, nullptr,
+        SDL_MapRGBA(m.pixels->format, (fill >> 16) & 0xFF, (fill >> 8) & 0xFF, fill & 0xFF, 0xFF));
+  std::string name = newName("bitmap");
+  made_.emplace(name, m);
+  return name;
+}
+
+void SdlRenderer::drawInto(const std::string& bitmap, const std::string& art, double artW,
+                           double artH, const rt::Affine& m) {
+  auto b = made_.find(bitmap);
+  if (b == made_.end() || !b->second.pixels) return;
+  SDL_Surface* src = nullptr;
+  bool own = false;
+  auto a = made_.find(art);
+  if (a != made_.end()) {
+    src = a->second.pixels;
+  } else if (info(art).exists) {
+    src = rasterise(art, std::max(1, static_cast<int>(std::lround(artW * m.a * b->second.density))),
+                    std::max(1, static_cast<int>(std::lround(artH * m.d * b->second.density))));
+    own = true;
+  }
+  if (!src) return;
+  if (SDL_Renderer* soft = SDL_CreateSoftwareRenderer(b->second.pixels)) {
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(soft, src)) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      double d = b->second.density;
+      SDL_FRect dst{static_cast<float>(m.tx * d), static_cast<float>(m.ty * d),
+                    static_cast<float>(artW * m.a * d), static_cast<float>(artH * m.d * d)};
+      SDL_RenderCopyF(soft, t, nullptr, &dst);
+      SDL_RenderPresent(soft);
+      SDL_DestroyTexture(t);
+    }
+    SDL_DestroyRenderer(soft);
+  }
+  if (own) SDL_FreeSurface(src);
+  // The screen texture is made again from the new pixels.
+  if (b->second.tex) SDL_DestroyTexture(b->second.tex);
+  b->second.tex = nullptr;
+}
+
+void SdlRenderer::freeMade(Made& m) {
+  if (m.tex) SDL_DestroyTexture(m.tex);
+  if (m.pixels) SDL_FreeSurface(m.pixels);
+  m.tex = nullptr, m.pixels = nullptr;
+}
+
+void SdlRenderer::release(const std::string& art) {
+  auto it = made_.find(art);
+  if (it == made_.end()) return;
+  freeMade(it->second);
+  made_.erase(it);
+}
+
+SDL_Texture* SdlRenderer::madeTexture(Made& m) {
+  // A flake follows the output scale; pictures and bitmaps keep theirs.
+  if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6) {
+    freeMade(m);
+    m.density = density();
+    m.pixels = bakePixels(m.recipe, m.density);
+  }
+  if (!m.tex && m.pixels) m.tex = makeTexture(r_, m.pixels);
+  return m.tex;
+}
