@@ -7,11 +7,15 @@
 #include <istream>
 #include <string>
 
+#include "standins/stand_in.h"
+
 struct DriverOptions {
   std::string assets;
   std::string dataDir;     // holds tarnwyk.json
   std::string scriptName;  // for messages
   bool echo = false;       // print each command as it runs
+  // What the stand-in ad, video and rating services do at first.
+  standins::Mode services = standins::Mode::Unsupported;
 };
 
 int runScript(std::istream& script, const DriverOptions& options);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "ads/register.h"
 #include "closeups/register.h"
 #include "inventory/inventory_bar.h"
 #include "shell/ads.h"
@@ -41,6 +42,7 @@ void loadContent(const std::string& assets, rt::Layouts& layouts, rt::Registry& 
   AreaClip::registerClasses(registry);
   world::registerHotspots(registry);
   closeups::registerClasses(registry);
+  ads::registerClasses(registry);
   registry.add<InventoryBar>("Symbol407copy_381", {{1, "", {"content", "Up_Arr", "Down_Arr"}}});
   registry.add<SettingsPopup>("Symbol199copy_294",
                               {{1, "", {"bg_snd", "e_snd", "cls", "rateBtn"}}});
@@ -52,10 +54,11 @@ void loadContent(const std::string& assets, rt::Layouts& layouts, rt::Registry& 
 }
 
 Game::Game(const rt::Layouts& layouts, const rt::Registry& registry, const rt::ArtSource* art,
-           rt::Services services) {
+           rt::Services services, std::function<void(rt::Stage&)> beforeStart) {
   // A new process: the flags start from their initial values.
   MyVar::launch(services.store, services.log);
   stage_ = std::make_unique<rt::Stage>(layouts, registry, art, services);
+  if (beforeStart) beforeStart(*stage_);
   stage_->start("Ads");
 }
 

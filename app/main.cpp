@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/driver.h"
@@ -16,14 +17,16 @@
 namespace {
 void usage() {
   std::fprintf(stderr,
-               "usage: tarnwyk [--data-dir DIR]\n"
-               "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n");
+               "usage: tarnwyk [--data-dir DIR] [--services fills|fails|unsupported]\n"
+               "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n"
+               "               [--services fills|fails|unsupported]\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   bool headless = false, echo = false;
   std::string script, dataDir;
+  std::optional<standins::Mode> services;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless")
@@ -34,7 +37,13 @@ int main(int argc, char** argv) {
       script = argv[++i];
     else if (a == "--data-dir" && i + 1 < argc)
       dataDir = argv[++i];
-    else if (a == "--autoplay") {
+    else if (a == "--services" && i + 1 < argc) {
+      services = standins::modeNamed(argv[++i]);
+      if (!services) {
+        std::fprintf(stderr, "tarnwyk: --services takes fills, fails or unsupported\n");
+        return 2;
+      }
+    } else if (a == "--autoplay") {
       std::fprintf(stderr, "tarnwyk: --autoplay is not available yet\n");
       return 2;
     } else if (a == "--help" || a == "-h") {
@@ -51,7 +60,7 @@ int main(int argc, char** argv) {
   TTF_Init();
   int status;
   if (!headless) {
-    status = runWindow({assets, dataDir});
+    status = runWindow({assets, dataDir, services.value_or(standins::Mode::Fills)});
   } else {
     if (script.empty()) {
       usage();
@@ -65,7 +74,8 @@ int main(int argc, char** argv) {
       }
       dataDir = tmpl;
     }
-    DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo};
+    DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo,
+                      services.value_or(standins::Mode::Unsupported)};
     if (script == "-") {
       status = runScript(std::cin, opt);
     } else {
