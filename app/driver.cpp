@@ -21,6 +21,7 @@
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
 #include "shell/ads.h"
+#include "standins/device.h"
 #include "state/my_var.h"
 #include "world/area_clip.h"
 
@@ -54,6 +55,27 @@ const std::map<std::string, size_t> kMostExpectWords = {
     {"frame", 4}, {"visible", 4}, {"exists", 4}, {"live", 4}, {"music", 3}, {"store-size", 3}};
 
 // Everything a headless process has; `restart` makes a new one.
+
+// Sound on the simulated clock that also notes every effect started (the
+// music is not an effect) for `expect sounds`, across restarts.
+class NotedSound : public rt::FakeSound {
+ public:
+  NotedSound(std::function<double()> clock, std::vector<std::string>* effects)
+      : FakeSound(std::move(clock)), effects_(effects) {}
+  void play(const std::string& name, int loops) override {
+    FakeSound::play(name, loops);
+    if (name != "bgSound") effects_->push_back(name);
+  }
+
+ private:
+  std::vector<std::string>* effects_;
+};
+
+// Everything a headless device has. The device itself (its stand-in
+// services and their settings, its network, the browser's record, the
+// rating prompt's file) lasts across `restart`; the game process on it is
+// made when a line first needs it, so `service` lines before any time
+// passes set up the device the game is built on.
 struct Host {
   DriverOptions opt;
   rt::Layouts layouts;
@@ -63,30 +85,63 @@ struct Host {
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<SdlRenderer> renderer;
   std::unique_ptr<FileStore> store;
-  std::unique_ptr<rt::FakeSound> sound;
+  std::unique_ptr<NotedSound> sound;
   std::unique_ptr<rt::FakeApp> app;
   std::unique_ptr<rt::FakeNetwork> network;
+  bool networkUp = true;
+  std::vector<std::string> effects;
   rt::FakeBrowser browser;
-  rt::FakeAds ads;
-  rt::FakeRating rating;
+  std::unique_ptr<FileStore> ratingFile;
+  std::unique_ptr<standins::Device> device;
   std::unique_ptr<Game> game;
   // Called after every frame while a window watches the run (autoplay).
   std::function<void()> watch;
 
   std::string storePath() const { return opt.dataDir + "/tarnwyk.json"; }
 
-  void boot() {
+  void makeDevice() {
+    ratingFile = std::make_unique<FileStore>(opt.dataDir + "/rating.json", &log);
+    // No calendar in a scripted run: every launch is on day 0.
+    device =
+        std::make_unique<standins::Device>(&browser, ratingFile.get(), &log, [] { return 0L; });
+    device->setAll(opt.services);
+  }
+
+  // The process ends without any notice; the next line starts a new one.
+  void end() {
+    if (network) networkUp = network->up;
     game.reset();
+    if (device) device->detach();
+  }
+
+  Game& running() {
+    if (!game) boot();
+    return *game;
+  }
+
+  void boot() {
+    end();
     store = std::make_unique<FileStore>(storePath(), &log);
-    sound = std::make_unique<rt::FakeSound>([this] { return game ? game->stage().now() : 0.0; });
+    sound =
+        std::make_unique<NotedSound>([this] { return game ? game->stage().now() : 0.0; }, &effects);
     app = std::make_unique<rt::FakeApp>();
     network = std::make_unique<rt::FakeNetwork>();
-    rt::Services s{sound.get(), store.get(), app.get(), network.get(), &browser,
-                   &ads,        &rating,     &log,      renderer.get()};
-    game = std::make_unique<Game>(layouts, registry, renderer.get(), s);
+    network->up = networkUp;
+    rt::Services s;
+    s.sound = sound.get(), s.store = store.get(), s.app = app.get(), s.network = network.get();
+    s.browser = &browser, s.ads = &device->ads, s.video = &device->video;
+    s.rating = &device->rating, s.log = &log, s.pictures = renderer.get();
+    game = std::make_unique<Game>(layouts, registry, renderer.get(), s, [this](rt::Stage& stage) {
+      device->attach(stage, network.get());
+    });
+    // Starting the process is a launch request; it reaches the game on its
+    // first frame, so a game built anew before any time passed counts once.
+    rt::FakeApp* launchedApp = app.get();
+    game->stage().after(0, [launchedApp] { launchedApp->raiseInvoke(); });
   }
   ~Host() {
     game.reset();
+    device.reset();
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
     if (surface) SDL_FreeSurface(surface);
@@ -179,27 +234,38 @@ class Runner {
     auto most = kMostWords.find(cmd);
     if (most != kMostWords.end() && w.size() > most->second)
       throw ScriptError{2, cmd + ": too many arguments"};
+    if (cmd == "service") {
+      need(3);
+      std::optional<standins::Mode> mode = standins::modeNamed(w[2]);
+      if (!mode) throw ScriptError{2, "service: fills, fails or unsupported, not " + w[2]};
+      if (!h_.device->set(w[1], *mode))
+        throw ScriptError{2, "service: ads, video or rating, not " + w[1]};
+      // Before any time has passed the game is built anew on the new device:
+      // its set-ups ask at construction what the device supports.
+      if (h_.game && stage().frameCount() == 0) h_.end();
+      return;
+    }
+    if (cmd == "restart") {
+      h_.end();
+      return;
+    }
+    game();
     if (cmd == "tap") {
       need(2);
-      rt::Clip* c = clip(w[1]);
-      rt::Point p = centre(c, w[1]);
-      warnIfOther(p, c, w[1]);
-      stage().pointerDown(p);
-      stage().pointerUp(p);
+      rt::Point p = target(w[1]);
+      down(p);
+      up(p);
     } else if (cmd == "tapxy") {
       need(3);
       rt::Point p{parseNumber(w[1], -kMaxCoordinate, kMaxCoordinate, "tapxy: X"),
                   parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, "tapxy: Y")};
-      stage().pointerDown(p);
-      stage().pointerUp(p);
+      down(p);
+      up(p);
     } else if (cmd == "press") {
       need(2);
-      rt::Clip* c = clip(w[1]);
-      rt::Point p = centre(c, w[1]);
-      warnIfOther(p, c, w[1]);
-      stage().pointerDown(p);
+      down(target(w[1]));
     } else if (cmd == "release") {
-      stage().pointerUp(stage().pointer());
+      up(stage().pointer());
     } else if (cmd == "moveto") {
       need(2);
       rt::Point to;
@@ -209,7 +275,7 @@ class Runner {
               parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, "moveto: Y")};
         stepsAt = 3;
       } else {
-        to = centre(clip(w[1]), w[1]);
+        to = w[1][0] == '@' ? overlayCentre(w[1]) : centre(clip(w[1]), w[1]);
       }
       if (w.size() > stepsAt + 1) throw ScriptError{2, "moveto: too many arguments"};
       long steps = w.size() > stepsAt ? parseWhole(w[stepsAt], 1, kMaxFrames, "moveto: STEPS") : 1;
@@ -239,11 +305,7 @@ class Runner {
     } else if (cmd == "network") {
       need(2);
       if (w[1] != "on" && w[1] != "off") throw ScriptError{2, "network: on or off"};
-      // Nothing in the game watches the network before the network watch
-      // exists; a scenario relying on it must not pass silently.
-      throw ScriptError{2, "network: not available yet (the game has no network watch)"};
-    } else if (cmd == "restart") {
-      h_.boot();
+      h_.network->set(w[1] == "on");
     } else if (h_.opt.autoplay && (cmd == "set" || cmd == "give")) {
       throw ScriptError{2, cmd + ": the autoplay plays by taps and drags only"};
     } else if (cmd == "set") {
@@ -283,8 +345,48 @@ class Runner {
   }
 
  private:
-  Game& game() { return *h_.game; }
-  rt::Stage& stage() { return h_.game->stage(); }
+  Game& game() { return h_.running(); }
+  rt::Stage& stage() { return game().stage(); }
+
+  // Every pointer event goes to the stand-ins' overlays first, as on a
+  // device where they lie above the game.
+  void down(rt::Point p) {
+    if (!h_.device->pointerDown(p)) stage().pointerDown(p);
+  }
+  void up(rt::Point p) {
+    if (!h_.device->pointerUp(p)) stage().pointerUp(p);
+  }
+
+  // Where a tap on PATH lands, with a warning when something else takes it.
+  rt::Point target(const std::string& path) {
+    if (path[0] == '@') {
+      rt::Point p = overlayCentre(path);
+      std::string hit = h_.device->pathAt(p);
+      if (hit != path && hit.rfind(path + "/", 0) != 0)
+        std::fprintf(stderr, "%s: line %d: warning: tap %s at (%.0f, %.0f) reaches %s\n",
+                     h_.opt.scriptName.c_str(), lineNo, path.c_str(), p.x, p.y,
+                     hit.empty() ? "nothing" : hit.c_str());
+      return p;
+    }
+    rt::Clip* c = clip(path);
+    rt::Point p = centre(c, path);
+    warnIfOther(p, c, path);
+    return p;
+  }
+
+  std::optional<rt::Rect> overlay(const std::string& path) {
+    game();
+    bool known = false;
+    std::optional<rt::Rect> r = h_.device->find(path, &known);
+    if (!known) throw ScriptError{2, "no overlay at path " + path};
+    return r;
+  }
+
+  rt::Point overlayCentre(const std::string& path) {
+    std::optional<rt::Rect> r = overlay(path);
+    if (!r) throw ScriptError{2, path + " is not on screen"};
+    return r->centre();
+  }
 
   // Time passes one display frame at a time, so a watching window can show
   // each one.
@@ -331,6 +433,11 @@ class Runner {
   }
 
   void warnIfOther(rt::Point p, rt::Clip* wanted, const std::string& path) {
+    if (std::string over = h_.device->pathAt(p); !over.empty()) {
+      std::fprintf(stderr, "%s: line %d: warning: tap %s at (%.0f, %.0f) reaches %s\n",
+                   h_.opt.scriptName.c_str(), lineNo, path.c_str(), p.x, p.y, over.c_str());
+      return;
+    }
     rt::Clip* hit = stage().hitTest(p);
     if (within(hit, wanted)) return;
     std::fprintf(stderr, "%s: line %d: warning: tap %s at (%.0f, %.0f) reaches %s\n",
@@ -350,20 +457,20 @@ class Runner {
       if (shown == page) break;
       rt::Clip* arrow = clip(shown < page ? "pannals/Up_Arr" : "pannals/Down_Arr");
       rt::Point p = centre(arrow, arrow->path());
-      stage().pointerDown(p);
-      stage().pointerUp(p);
+      down(p);
+      up(p);
       advance(520);
     }
     rt::Clip* icon = clip("pannals/content/md" + word);
     rt::Point p = centre(icon, icon->path());
     warnIfOther(p, icon, icon->path());
-    stage().pointerDown(p);
-    stage().pointerUp(p);
+    down(p);
+    up(p);
   }
 
   bool live(rt::Clip* c) {
     std::optional<rt::Point> p = c->alive() ? tapPoint(c) : std::nullopt;
-    if (!p) return false;
+    if (!p || h_.device->takes(*p)) return false;
     rt::Clip* hit = stage().hitTest(*p);
     if (!within(hit, c)) return false;
     bool handler = false, hand = false;
@@ -393,6 +500,41 @@ class Runner {
     auto most = kMostExpectWords.find(kind);
     if (most != kMostExpectWords.end() && w.size() > most->second)
       throw ScriptError{2, "expect " + kind + ": too many arguments"};
+    if (kind == "sounds") {
+      std::vector<std::string> want(w.begin() + 2, w.end()), got = h_.effects;
+      h_.effects.clear();
+      auto list = [](const std::vector<std::string>& v) {
+        std::string out = "[";
+        for (size_t i = 0; i < v.size(); ++i) out += (i ? " " : "") + v[i];
+        return out + "]";
+      };
+      if (want != got) fail("sounds " + list(want), list(got));
+      return;
+    }
+    if (kind == "pages") {
+      need(3);
+      double want = parseNumber(w[2]);
+      size_t got = h_.browser.opened.size();
+      if (std::fabs(double(got) - want) > 1e-9) fail("pages " + w[2], std::to_string(got));
+      return;
+    }
+    if (kind == "page") {
+      need(3);
+      std::string want = restAfter(line, 2);
+      rt::Value parsed = parseValue(want);
+      if (parsed.is_string()) want = parsed.get<std::string>();
+      std::string got = h_.browser.opened.empty() ? "none" : h_.browser.opened.back();
+      if (want != got) fail("page " + want, got);
+      return;
+    }
+    if ((kind == "visible" || kind == "exists" || kind == "live") && w.size() >= 4 &&
+        w[2][0] == '@') {
+      bool want = parseBool(w[3]);
+      bool got = overlay(w[2]).has_value();
+      if (got && kind == "live") got = h_.device->pathAt(overlay(w[2])->centre()) == w[2];
+      if (got != want) fail(w[2] + " " + kind + " " + w[3], got ? "true" : "false");
+      return;
+    }
     Ads& root = game().root();
     if (kind == "label") {
       need(3);
@@ -473,6 +615,7 @@ class Runner {
     if (file.empty()) throw ScriptError{2, "screenshot: missing FILE"};
     if (!h_.renderer) throw ScriptError{2, "screenshot: no renderer"};
     stage().render(*h_.renderer);
+    h_.device->render(*h_.renderer);
     // Make the folder the shot goes into, as a player's tool would.
     size_t slash = file.find_last_of('/');
     if (slash != std::string::npos) {
@@ -490,7 +633,8 @@ class Runner {
     Ads& root = game().root();
     rt::Value fields = rt::Value::object();
     for (const char* f : {"score", "timerunss", "min", "sec", "timeCnt", "once", "gametimeStart",
-                          "timedeactive", "gametimePause", "bg_mut", "ef_mut", "mutStart", "ans"})
+                          "timedeactive", "gametimePause", "bg_mut", "ef_mut", "mutStart", "ans",
+                          "smartVis1", "smartVis2", "hasWifi"})
       fields[f] = *root.field(f);
     return rt::Value{
         {"label", root.currentLabel()},
@@ -501,7 +645,17 @@ class Runner {
         {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
         {"flags", MyVar::changed()},
         {"fields", fields},
+        {"pages", h_.browser.opened.size()},
+        {"page", h_.browser.opened.empty() ? rt::Value() : rt::Value(h_.browser.opened.back())},
+        {"overlays", overlays()},
         {"snow", allSnow(&root)}};
+  }
+
+  rt::Value overlays() {
+    rt::Value out = rt::Value::array();
+    for (const char* path : {"@banner", "@interstitial", "@video", "@rating"})
+      if (h_.device->find(path)) out.push_back(path);
+    return out;
   }
 
   // --- the snow effect -------------------------------------------------------
@@ -551,7 +705,7 @@ class Runner {
     bool same = want.is_number() && got.is_number()
                     ? std::fabs(want.get<double>() - got.get<double>()) < 1e-6
                     : sameValue(want, got);
-    if (!same) fail("snow " + key + " = " + want.dump(), got.dump());
+    if (!same) fail("snow " + key + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
   }
 
   // set snow PATH wind|gravity|width|height VALUE
@@ -662,12 +816,7 @@ int runScript(std::istream& script, const DriverOptions& options) {
   }
   h.renderer = std::make_unique<SdlRenderer>(h.sdl, options.assets + "/art", options.fonts, &h.log);
   h.renderer->setOutputSize(960, 640);
-  try {
-    h.boot();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tarnwyk: cannot start the game: %s\n", e.what());
-    return 2;
-  }
+  h.makeDevice();
   std::unique_ptr<Watcher> watcher;
   if (options.watch) {
     watcher = Watcher::open(h);

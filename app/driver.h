@@ -7,6 +7,8 @@
 #include <istream>
 #include <string>
 
+#include "standins/stand_in.h"
+
 struct DriverOptions {
   std::string assets;
   std::string dataDir;     // holds tarnwyk.json
@@ -17,6 +19,8 @@ struct DriverOptions {
   // run passes only on the end screen with an empty bar.
   bool autoplay = false;
   bool watch = false;  // show every frame in a window at normal speed
+  // What the stand-in ad, video and rating services do at first.
+  standins::Mode services = standins::Mode::Unsupported;
 };
 
 int runScript(std::istream& script, const DriverOptions& options);

@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "ads/register.h"
 #include "closeups/register.h"
 #include "effects/snow_effect.h"
 #include "inventory/inventory_bar.h"
@@ -17,6 +18,7 @@ std::string loadContent(const std::vector<std::pair<std::string, std::string>>& 
   AreaClip::registerClasses(registry);
   world::registerHotspots(registry);
   closeups::registerClasses(registry);
+  ads::registerClasses(registry);
   registry.add<InventoryBar>("Symbol407copy_381", {{1, "", {"content", "Up_Arr", "Down_Arr"}}});
   registry.add<effects::SnowEffect>("SnowEffect");
   registry.add<SettingsPopup>("Symbol199copy_294",
@@ -29,10 +31,11 @@ std::string loadContent(const std::vector<std::pair<std::string, std::string>>& 
 }
 
 Game::Game(const rt::Layouts& layouts, const rt::Registry& registry, const rt::ArtSource* art,
-           rt::Services services) {
+           rt::Services services, std::function<void(rt::Stage&)> beforeStart) {
   // A new process: the flags start from their initial values.
   MyVar::launch(services.store, services.log);
   stage_ = std::make_unique<rt::Stage>(layouts, registry, art, services);
+  if (beforeStart) beforeStart(*stage_);
   stage_->start("Ads");
 }
 

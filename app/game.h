@@ -4,6 +4,7 @@
 // `restart` throws one away and makes the next on the same data.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,9 +26,11 @@ std::string loadContentFrom(const std::string& assets, rt::Layouts& layouts,
 
 class Game {
  public:
-  // `services.store` must stay valid for the game's life.
+  // `services.store` must stay valid for the game's life. `beforeStart`
+  // runs once the stage exists, before the root object is made (the device's
+  // stand-in services attach to the new process there).
   Game(const rt::Layouts& layouts, const rt::Registry& registry, const rt::ArtSource* art,
-       rt::Services services);
+       rt::Services services, std::function<void(rt::Stage&)> beforeStart = {});
   ~Game();
   rt::Stage& stage() { return *stage_; }
   Ads& root();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/driver.h"
@@ -17,8 +18,9 @@
 namespace {
 void usage() {
   std::fprintf(stderr,
-               "usage: tarnwyk [--data-dir DIR]\n"
+               "usage: tarnwyk [--data-dir DIR] [--services fills|fails|unsupported]\n"
                "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n"
+               "               [--services fills|fails|unsupported]\n"
                "       tarnwyk [--headless] --autoplay\n");
 }
 }  // namespace
@@ -26,6 +28,7 @@ void usage() {
 int main(int argc, char** argv) {
   bool headless = false, echo = false, autoplay = false;
   std::string script, dataDir;
+  std::optional<standins::Mode> services;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless")
@@ -36,9 +39,15 @@ int main(int argc, char** argv) {
       script = argv[++i];
     else if (a == "--data-dir" && i + 1 < argc)
       dataDir = argv[++i];
-    else if (a == "--autoplay")
+    else if (a == "--services" && i + 1 < argc) {
+      services = standins::modeNamed(argv[++i]);
+      if (!services) {
+        std::fprintf(stderr, "tarnwyk: --services takes fills, fails or unsupported\n");
+        return 2;
+      }
+    } else if (a == "--autoplay") {
       autoplay = true;
-    else if (a == "--help" || a == "-h") {
+    } else if (a == "--help" || a == "-h") {
       usage();
       return 0;
     } else {
@@ -70,11 +79,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     DriverOptions opt{assets, dataDir, "walkthrough.scn", echo, paths.fonts};
+    opt.services = services.value_or(standins::Mode::Unsupported);
     opt.autoplay = true;
     opt.watch = !headless;
     status = runScript(in, opt);
   } else if (!headless) {
-    status = runWindow({assets, dataDir, paths.fonts});
+    status = runWindow({assets, dataDir, paths.fonts, services.value_or(standins::Mode::Fills)});
   } else {
     if (script.empty()) {
       usage();
@@ -89,6 +99,7 @@ int main(int argc, char** argv) {
       dataDir = tmpl;
     }
     DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo, paths.fonts};
+    opt.services = services.value_or(standins::Mode::Unsupported);
     if (script == "-") {
       status = runScript(std::cin, opt);
     } else {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "app/frame_hash.h"
@@ -13,6 +14,7 @@
 #include "backends/sdl/sdl_sound.h"
 #include "backends/sdl/system_services.h"
 #include "runtime/fakes.h"
+#include "standins/device.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ class WindowNotices : public rt::AppNotices {
   void onDeactivate(std::function<void()> h) override { deactivate_.push_back(std::move(h)); }
   void onKeyDown(std::function<void(const rt::KeyEvent&)> h) override {
     keys_.push_back(std::move(h));
+  }
+  void onInvoke(std::function<void()> h) override { invoke_.push_back(std::move(h)); }
+  void launched() {
+    auto hs = invoke_;
+    for (auto& h : hs) h();
   }
   void keepAwake(bool on) override { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
   std::string cpuArchitecture() const override {
@@ -53,7 +60,7 @@ class WindowNotices : public rt::AppNotices {
   bool quitAsked() const { return quit_; }
 
  private:
-  std::vector<std::function<void()>> activate_, deactivate_;
+  std::vector<std::function<void()>> activate_, deactivate_, invoke_;
   std::vector<std::function<void(const rt::KeyEvent&)>> keys_;
   bool active_ = true;
   bool quit_ = false;
@@ -118,11 +125,28 @@ int runWindow(const WindowOptions& options) {
     WindowNotices notices;
     SystemNetwork network;
     SystemBrowser browser(&log);
-    LocalAds ads(&log);
-    LoggedRating rating(&log);
-    Game game(layouts, registry, &renderer,
-              rt::Services{&sound, &store, &notices, &network, &browser, &ads, &rating, &log, &renderer});
+    FileStore ratingFile(dataDir + "/rating.json", &log);
+    standins::Device device(&browser, &ratingFile, &log,
+                            [] { return static_cast<long>(std::time(nullptr) / 86400); });
+    device.setAll(options.services);
+    network.poll();
+    rt::Services services;
+    services.sound = &sound, services.store = &store, services.app = &notices;
+    services.network = &network, services.browser = &browser, services.ads = &device.ads;
+    services.video = &device.video, services.rating = &device.rating, services.log = &log;
+    services.pictures = &renderer;
+    Game game(layouts, registry, &renderer, services,
+              [&](rt::Stage& s) { device.attach(s, &network); });
     rt::Stage& stage = game.stage();
+    // The start of the window is the launch request, on the first frame.
+    stage.after(0, [&notices] { notices.launched(); });
+    // The stand-ins' overlays lie above the game and see every event first.
+    auto down = [&](rt::Point p) {
+      if (!device.pointerDown(p)) stage.pointerDown(p);
+    };
+    auto up = [&](rt::Point p) {
+      if (!device.pointerUp(p)) stage.pointerUp(p);
+    };
 
     SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -174,11 +198,11 @@ int runWindow(const WindowOptions& options) {
               break;
             case SDL_MOUSEBUTTONDOWN:
               if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                stage.pointerDown(toStage(e.button.x, e.button.y));
+                down(toStage(e.button.x, e.button.y));
               break;
             case SDL_MOUSEBUTTONUP:
               if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                stage.pointerUp(toStage(e.button.x, e.button.y));
+                up(toStage(e.button.x, e.button.y));
               break;
             case SDL_MOUSEMOTION:
               if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -189,8 +213,7 @@ int runWindow(const WindowOptions& options) {
               if (!fingerDown) {
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                stage.pointerDown(
-                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                down({e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
               }
               break;
             case SDL_FINGERMOTION:
@@ -201,8 +224,7 @@ int runWindow(const WindowOptions& options) {
             case SDL_FINGERUP:
               if (fingerDown && e.tfinger.fingerId == finger) {
                 fingerDown = false;
-                stage.pointerUp(
-                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                up({e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
               }
               break;
           }
@@ -213,18 +235,26 @@ int runWindow(const WindowOptions& options) {
       // Catch up at most a few frames after a stall rather than racing.
       int ticks = 0;
       while (now >= nextTick && ticks < 4) {
+        // The network is read a few times a second.
+        if (stage.frameCount() % 8 == 0) network.poll();
         stage.tick();
         nextTick += tickLen;
         ++ticks;
       }
       if (now >= nextTick) nextTick = now + tickLen;
-      SDL_SetCursor(stage.handCursorAt(stage.pointer()) ? hand : arrow);
+      bool overHand = device.takes(stage.pointer())
+                          ? device.pathAt(stage.pointer()).find('/') != std::string::npos ||
+                                device.pathAt(stage.pointer()) == "@banner"
+                          : stage.handCursorAt(stage.pointer());
+      SDL_SetCursor(overHand ? hand : arrow);
       stage.render(fingerprint);
+      device.render(fingerprint);
       if (!mustDraw && fingerprint.value() == shown) continue;
       int pw = 960, ph = 640;
       SDL_GetRendererOutputSize(sdl, &pw, &ph);
       renderer.setOutputSize(pw, ph);
       stage.render(renderer);
+      device.render(renderer);
       SDL_RenderPresent(sdl);
       shown = fingerprint.value();
       mustDraw = false;

@@ -3,10 +3,14 @@
 
 #include <string>
 
+#include "standins/stand_in.h"
+
 struct WindowOptions {
   std::string assets;
   std::string dataDir;  // empty: the user's data directory
   std::string fonts;
+  // What the stand-in ad, video and rating services do.
+  standins::Mode services = standins::Mode::Fills;
 };
 
 // Returns the process exit status; 3 when there is no display to open.

@@ -80,7 +80,7 @@ class FakeStore : public KeyValueStore {
 
 class FakeApp : public AppNotices {
  public:
-  std::vector<std::function<void()>> activate, deactivate;
+  std::vector<std::function<void()>> activate, deactivate, invoke;
   std::vector<std::function<void(const KeyEvent&)>> keys;
   bool awake = false;
   bool quitAsked = false;
@@ -88,6 +88,7 @@ class FakeApp : public AppNotices {
   void onActivate(std::function<void()> h) override { activate.push_back(std::move(h)); }
   void onDeactivate(std::function<void()> h) override { deactivate.push_back(std::move(h)); }
   void onKeyDown(std::function<void(const KeyEvent&)> h) override { keys.push_back(std::move(h)); }
+  void onInvoke(std::function<void()> h) override { invoke.push_back(std::move(h)); }
   void keepAwake(bool on) override { awake = on; }
   std::string cpuArchitecture() const override { return arch; }
   void quit() override { quitAsked = true; }
@@ -97,6 +98,10 @@ class FakeApp : public AppNotices {
   }
   void raiseDeactivate() {
     auto hs = deactivate;
+    for (auto& h : hs) h();
+  }
+  void raiseInvoke() {
+    auto hs = invoke;
     for (auto& h : hs) h();
   }
   void raiseKey(const std::string& key) {
@@ -122,30 +127,6 @@ class FakeBrowser : public Browser {
  public:
   std::vector<std::string> opened;
   void open(const std::string& url) override { opened.push_back(url); }
-};
-
-class FakeAds : public AdService {
- public:
-  std::vector<std::string> calls;
-  bool bannerShown = false;
-  bool supported() const override { return true; }
-  void showBanner() override { calls.push_back("showBanner"), bannerShown = true; }
-  void removeBanner() override { calls.push_back("removeBanner"), bannerShown = false; }
-  void preloadInterstitial() override { calls.push_back("preloadInterstitial"); }
-  bool interstitialReady() const override { return true; }
-  void showInterstitial() override { calls.push_back("showInterstitial"); }
-  void preloadVideo() override { calls.push_back("preloadVideo"); }
-  bool videoReady() const override { return true; }
-  void showVideo(std::function<void()> onClosed) override {
-    calls.push_back("showVideo");
-    if (onClosed) onClosed();
-  }
-};
-
-class FakeRating : public RatingPrompt {
- public:
-  int prompts = 0;
-  void prompt() override { ++prompts; }
 };
 
 class FakeLog : public Log {
@@ -231,19 +212,22 @@ class FakePictures : public Pictures {
   std::vector<Pending> pending_;
 };
 
-// A bundle of all fakes wired into one Services value.
+// A bundle of all fakes wired into one Services value. The ad, video and
+// rating services are left out: a device without them (the stand-ins in
+// standins/ play them where a test needs them).
 struct FakeServices {
   FakeSound sound;
   FakeStore store;
   FakeApp app;
   FakeNetwork network;
   FakeBrowser browser;
-  FakeAds ads;
-  FakeRating rating;
   FakeLog log;
   FakePictures pictures;
   Services services() {
-    return Services{&sound, &store, &app, &network, &browser, &ads, &rating, &log, &pictures};
+    Services s;
+    s.sound = &sound, s.store = &store, s.app = &app, s.network = &network;
+    s.browser = &browser, s.log = &log, s.pictures = &pictures;
+    return s;
   }
 };
 

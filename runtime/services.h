@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class AppNotices {
   virtual void onActivate(std::function<void()> handler) = 0;
   virtual void onDeactivate(std::function<void()> handler) = 0;
   virtual void onKeyDown(std::function<void(const KeyEvent&)> handler) = 0;
+  // The application was started or brought to the front with a launch request.
+  virtual void onInvoke(std::function<void()> handler) = 0;
   virtual void keepAwake(bool on) = 0;
   virtual std::string cpuArchitecture() const = 0;
   virtual void quit() = 0;
@@ -76,26 +79,87 @@ class Browser {
   virtual void open(const std::string& url) = 0;
 };
 
-// Banner, interstitial and video ads. Answers arrive as callbacks on the
-// game thread (the backend queues them between frames).
-class AdService {
+// Banner and interstitial ads from an outside ad network. Every answer
+// arrives as a notice on the game thread between frames, never inside the
+// call that asked for it.
+enum class AdFormat { Banner, Interstitial };
+// Both sit at the bottom of the screen, centred: adaptive is full width,
+// standard is the network's standard size.
+enum class BannerSize { Adaptive, Standard };
+
+struct AdNotice {
+  enum Kind { Received, Failed, Presented, Dismissed, LeftApplication } kind;
+  AdFormat format;
+};
+
+class BannerAds {
  public:
-  virtual ~AdService() = default;
+  virtual ~BannerAds() = default;
   virtual bool supported() const = 0;
-  virtual void showBanner() = 0;
+  virtual void init(const std::string& bannerUnit) = 0;
+  virtual void onNotice(std::function<void(const AdNotice&)> handler) = 0;
+  virtual void showBanner(BannerSize size) = 0;
   virtual void removeBanner() = 0;
-  virtual void preloadInterstitial() = 0;
+  // Starts loading an interstitial, which shows itself once loaded when
+  // `showWhenLoaded`. Returns why the request was refused, or "" when taken.
+  virtual std::string loadInterstitial(const std::string& unit, bool showWhenLoaded) = 0;
   virtual bool interstitialReady() const = 0;
   virtual void showInterstitial() = 0;
-  virtual void preloadVideo() = 0;
-  virtual bool videoReady() const = 0;
-  virtual void showVideo(std::function<void()> onClosed) = 0;
 };
+
+// Video ads, asked for by zone.
+struct VideoAd {
+  std::string zoneId;
+  int serial = 0;  // which ad of the run; the service knows its ads by it
+};
+
+struct VideoNotice {
+  enum Kind {
+    RequestFilled,
+    RequestNotFilled,
+    Opened,
+    Clicked,
+    Expiring,
+    LeftApplication,
+    Closed,
+    Other
+  } kind;
+  // A notice carries either an ad or a zone.
+  std::optional<VideoAd> ad;
+  std::optional<std::string> zone;
+};
+
+class VideoAds {
+ public:
+  virtual ~VideoAds() = default;
+  virtual bool supported() const = 0;
+  virtual void configure(const std::string& appId, const std::string& zoneId) = 0;
+  virtual void onNotice(std::function<void(const VideoNotice&)> handler) = 0;
+  virtual void request(const std::string& zoneId) = 0;
+  virtual void show(const VideoAd& ad) = 0;
+};
+
+// The store's rating prompt: it counts launches and decides by its three
+// conditions when to ask the player.
+struct RatingSetup {
+  std::string appId, title, message, rateLabel, laterLabel, neverLabel;
+  // Days after the first launch, launches, and days after "later" before
+  // the prompt may show.
+  int daysUntilPrompt = 0, launchesUntilPrompt = 0, daysBeforeReminding = 0;
+};
+
+enum class RatingNotice { Rated, Later, Never, NoNetwork, Shown };
 
 class RatingPrompt {
  public:
   virtual ~RatingPrompt() = default;
-  virtual void prompt() = 0;
+  virtual bool supported() const = 0;
+  virtual void create(const RatingSetup& setup) = 0;
+  virtual void onNotice(std::function<void(RatingNotice)> handler) = 0;
+  // The application was launched or brought to the front with a launch request.
+  virtual void launched() = 0;
+  // Opens the store's rating page for the game now, whatever the conditions say.
+  virtual void openRatingPage() = 0;
 };
 
 // Free-text developer log lines; nothing reaches the player.
@@ -112,7 +176,8 @@ struct Services {
   AppNotices* app = nullptr;
   NetworkStatus* network = nullptr;
   Browser* browser = nullptr;
-  AdService* ads = nullptr;
+  BannerAds* ads = nullptr;
+  VideoAds* video = nullptr;
   RatingPrompt* rating = nullptr;
   Log* log = nullptr;
   Pictures* pictures = nullptr;  // none: effects that need it show nothing

@@ -16,15 +16,22 @@ Ads::Ads() {
   frameScript(10, [this] { endFrame(); });
 }
 
+// The services are set up as the game object is made, before its first frame.
+void Ads::created() {
+  setUpBannerAds();
+  setUpRatingPrompt();
+  setUpVideoAds();
+}
+
 Ads* Ads::of(rt::Clip* any) { return any ? dynamic_cast<Ads*>(any->root()) : nullptr; }
 
 void Ads::registerClasses(rt::Registry& r) {
-  std::vector<std::string> furniture = {"Right_btn", "Left_btn",      "Up_btn",       "Down_btn",
-                                        "pannals",   "called",        "panel",        "mute_btn",
-                                        "mute_bg",   "tmt/timer_txt", "walk_btn",     "watch_vid",
-                                        "nMc",       "area/dor",      "area/Down_btn"};
+  std::vector<std::string> furniture = {
+      "Right_btn",     "Left_btn", "Up_btn",        "Down_btn", "pannals",   "called", "panel",
+      "mute_btn",      "mute_bg",  "tmt/timer_txt", "walk_btn", "watch_vid", "nMc",    "area/dor",
+      "area/Down_btn", "popUp",    "txt1",          "ftxt",     "ctxt"};
   std::vector<rt::Needs> needs = {
-      {1, "", {"popUp", "splash"}},
+      {1, "", {"popUp", "splash", "txt1", "ftxt", "ctxt"}},
       {0, "playpage", {"play_btn", "loadbtn", "rateBtn"}},
       {0, "instrcutionpage", {"next_btn", "rateBtn"}},
       {0, "finalpages", {"total_txt", "again_btn", "rateBtn"}},
@@ -37,6 +44,7 @@ void Ads::registerClasses(rt::Registry& r) {
 }
 
 std::optional<rt::Value> Ads::field(const std::string& name) const {
+  if (auto v = adsField(name)) return v;
   auto clipName = [](rt::Clip* c) { return c ? rt::Value(c->name()) : rt::Value(); };
   if (name == "once") return once;
   if (name == "gametimeStart") return gametimeStart;
@@ -81,6 +89,14 @@ std::optional<rt::Value> Ads::field(const std::string& name) const {
 
 void Ads::startupFrame() {
   at("popUp")->visible = false;
+  isConnectionOn();
+  if (!networkSubscribed_ && services().network) {
+    networkSubscribed_ = true;
+    rt::LifeToken life = this->life();
+    services().network->onChange([this, life] {
+      if (!life.expired()) onNetwork_ChangeHandler();
+    });
+  }
   stop();
   gametimePause = gameStatus = timedeactive = gametimeStart = timeback = false;
   timeCnt = 0;
@@ -118,14 +134,6 @@ bool Ads::canContinue() const {
   if (!last.is_number_integer()) return false;
   long f = last.get<long>();
   return f >= kFirstArea && f <= kLastArea;
-}
-
-// The rating page belongs to the ad and rating subsystem; until it is in,
-// a rate button only asks the rating service.
-void Ads::armRateButton(rt::Clip* button) {
-  button->arm(PointerType::Down, [this](PointerEvent&) {
-    if (services().rating) services().rating->prompt();
-  });
 }
 
 void Ads::menuFrame() {
@@ -172,8 +180,8 @@ void Ads::nxtpage() {
   timeCnt = 0;
   gametimeStart = true;
   MyVar::set("bgf", 2);
-  // The ad countdown and the banner come with the ad placements.
-  timeCnt = 480;
+  initAds();
+  showSmartBanner();
   gotoAndStop("main");
 }
 
@@ -182,6 +190,9 @@ void Ads::loadbtn_fun() {
   at("loadbtn")->disarm();
   MyVar::on("monopen");
   gametimeStart = true;
+  // The countdown goes on from the restored timeCnt.
+  startAdTimer();
+  showSmartBanner();
   loadFun();
   long f = MyVar::i("lastFrame");
   if (f < kFirstArea || f > kLastArea) f = kFirstArea;
@@ -208,8 +219,7 @@ void Ads::coomonfunscalls() {
   gid = st().every(
       1000, [this] { gametimer(); }, life());
   at("watch_vid")->visible = false;
-  // The walkthrough offer belongs to its own subsystem; the button is there.
-  at("walk_btn")->handCursor = true;
+  at("walk_btn")->arm(PointerType::Click, [this](PointerEvent&) { walk_fun(); });
   rt::Clip* content = at("pannals")->find("content");
   for (size_t k = 0; k < array.size() && content; ++k) {
     rt::Clip* icon = content->find("md" + std::to_string(array[k]));
@@ -229,6 +239,8 @@ void Ads::endFrame() {
   if (services().sound) services().sound->stopAll();
   gametimeStart = false;
   timeCnt = 480;
+  destroyAd();
+  stopAdTimer();
   at("total_txt")->setText(std::to_string(score));
   at("again_btn")->arm(PointerType::Down, [this](PointerEvent&) { playNow(); });
 }
@@ -236,12 +248,14 @@ void Ads::endFrame() {
 void Ads::playNow() {
   playSound("button");
   at("again_btn")->disarm();
+  stopAdTimer();
   if (gid) st().cancel(gid);
   gid = 0;
   resetvaribl();
   MyVar::reset_fun();
   if (MyVar::so()) MyVar::so()->clear();
   gametimeStart = false;
+  destroyAd();
   gotoAndStop("playpage");
 }
 

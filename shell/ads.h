@@ -5,8 +5,9 @@
 // The operations are grouped by subsystem in their own files: screens and
 // start-up (ads.cpp), area navigation (navigation.cpp), the play clock
 // (clock.cpp), sound and the settings popup (sound.cpp), the saved game
-// (state/saved_game.cpp), the inventory bar (inventory/pick_up.cpp) and
-// selection and use (inventory/selection.cpp).
+// (state/saved_game.cpp), the inventory bar (inventory/pick_up.cpp),
+// selection and use (inventory/selection.cpp), and the ads, the network
+// watch, the walkthrough offer and the rating prompt (ads/).
 #pragma once
 
 #include <optional>
@@ -16,6 +17,7 @@
 #include "runtime/clip.h"
 #include "runtime/clip_ref.h"
 #include "runtime/registry.h"
+#include "runtime/services.h"
 #include "runtime/stage.h"
 #include "runtime/value.h"
 
@@ -60,6 +62,12 @@ class Ads : public rt::Clip {
   // name that is not a root field. Runtime objects read as their names.
   std::optional<rt::Value> field(const std::string& name) const;
 
+  // Fields of the ads and the network watch (ads/); none is saved.
+  rt::Stage::TimerId tInt = 0;  // the repeating ad countdown
+  bool smartVis1 = false, smartVis2 = false, hasWifi = false;
+  std::string zoneStr;
+  std::optional<rt::VideoAd> interstitialVideoAd;
+
   // --- screens (ads.cpp) ---------------------------------------------------
   void playNow1();
   void loadbtn_fun();
@@ -94,6 +102,48 @@ class Ads : public rt::Clip {
   void handleDeactivate();
   void handleKeys(const std::string& key);
   void onResume();
+
+  // --- banner, interstitials, ad countdown (ads/ad_placements.cpp) ------------
+  void setUpBannerAds();
+  void setUpVideoAds();
+  void showSmartBanner();
+  void showAdBottomCenter();
+  void destroyAd();
+  void preloadInterstitialAd();
+  void showPendingInterstitial();
+  void showInterstitialAd();
+  void onFailedReceiveAd(const rt::AdNotice& notice);
+  void onReceiveAd();
+  void onScreenPresented();
+  void onScreenDismissed();
+  void onLeaveApplication();
+  void initAds();
+  void timerFun();
+  // Starts (or starts afresh) the repeating countdown timer `tInt`.
+  void startAdTimer();
+  void stopAdTimer();
+  // The application going to the background and coming back, for a running
+  // ad break (called by handleDeactivate and onResume).
+  void adBreakDeactivate();
+  void adBreakResume();
+
+  // --- network watch (ads/network_watch.cpp) ------------------------------------
+  void isConnectionOn();
+  void onNetwork_ChangeHandler();
+  void banner_new();
+
+  // --- walkthrough offer, rating, links (ads/walkthrough.cpp, ads/rating.cpp) ----
+  void walk_fun();
+  void playVideo();
+  void onVideoNotice(const rt::VideoNotice& notice);
+  void setUpRatingPrompt();
+  // The rate handler: the store's rating page, now.
+  void rateNow();
+  // The walkthrough and privacy pages; nothing else is ever opened.
+  void openWalkthroughPage();
+  void openPrivacyPage();
+  // A field of the ads subsystem by name, for field().
+  std::optional<rt::Value> adsField(const std::string& name) const;
 
   // --- saved game (state/saved_game.cpp) ---------------------------------------
   void saveFun();
@@ -142,6 +192,7 @@ class Ads : public rt::Clip {
   rt::Clip* icon(int id);
 
  private:
+  void created() override;
   void startupFrame();
   void menuFrame();
   void introFrame();
@@ -151,4 +202,11 @@ class Ads : public rt::Clip {
   rt::Stage& st() { return *stage(); }
   rt::Services& services() { return stage()->services(); }
   bool noticesSubscribed_ = false;
+  bool networkSubscribed_ = false;
+  rt::Stage::TimerId netPopupTimer_ = 0;
+  // The services when the device supports them, else nullptr.
+  rt::BannerAds* bannerAds();
+  rt::VideoAds* videoAds();
+  rt::RatingPrompt* ratingPrompt();
+  void closeOffer();
 };

@@ -43,7 +43,7 @@ void Ads::mutTween() { EnabledFunc(); }
 
 void Ads::handleDeactivate() {
   if (services().sound) services().sound->stopAll();
-  // Freezing a running ad break belongs to the ad placements.
+  adBreakDeactivate();
   if (gametimeStart) timedeactive = true;
   if (once) saveFun();
 }
@@ -53,6 +53,7 @@ void Ads::handleActivate() {
 }
 
 void Ads::onResume() {
+  adBreakResume();
   timedeactive = false;
   soundFun_new();
 }

@@ -1,8 +1,15 @@
 #include "shell/splash.h"
 
 #include "runtime/stage.h"
+#include "shell/ads.h"
 
 Splash::Splash() {
+  frameScript(1, [this] {
+    if (Ads* game = Ads::of(this)) game->preloadInterstitialAd();
+  });
+  frameScript(kShowAdAt, [this] {
+    if (Ads* game = Ads::of(this)) game->showPendingInterstitial();
+  });
   frameScript(kLastFrame, [this] {
     stop();
     running_ = false;

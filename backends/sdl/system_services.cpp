@@ -1,25 +1,44 @@
 #include "backends/sdl/system_services.h"
 
-#include <dirent.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 
-#include <fstream>
+#include <algorithm>
 
 std::vector<rt::NetworkInterface> SystemNetwork::interfaces() const {
   std::vector<rt::NetworkInterface> out;
-  DIR* d = opendir("/sys/class/net");
-  if (!d) return {{"default", true}};
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    std::ifstream state("/sys/class/net/" + name + "/operstate");
-    std::string s;
-    state >> s;
-    out.push_back({name, s == "up" || (name == "lo" && s == "unknown")});
+  ifaddrs* list = nullptr;
+  // No list from the system: the game keeps its last answer.
+  if (getifaddrs(&list) != 0) return out;
+  for (ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_name) continue;
+    std::string name = i->ifa_name;
+    unsigned flags = i->ifa_flags;
+    bool active = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    // An interface is listed once per address family; any entry makes it active.
+    auto it = std::find_if(out.begin(), out.end(), [&](auto& n) { return n.name == name; });
+    if (it == out.end())
+      out.push_back({name, active});
+    else
+      it->active = it->active || active;
   }
-  closedir(d);
+  freeifaddrs(list);
+  std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.name < b.name; });
   return out;
+}
+
+void SystemNetwork::poll() {
+  std::vector<rt::NetworkInterface> now = interfaces();
+  bool same = polled_ && now.size() == last_.size() &&
+              std::equal(now.begin(), now.end(), last_.begin(),
+                         [](auto& a, auto& b) { return a.name == b.name && a.active == b.active; });
+  bool first = !polled_;
+  polled_ = true;
+  last_ = now;
+  if (same || first) return;
+  auto hs = handlers_;
+  for (auto& h : hs) h();
 }
 
 void SystemBrowser::open(const std::string& url) {
@@ -27,17 +46,6 @@ void SystemBrowser::open(const std::string& url) {
     if (log_) log_->line("browser: refusing to open a non-web address");
     return;
   }
-  pid_t pid = fork();
-  if (pid == 0) {
-    // A grandchild does the work so the game never waits on the browser.
-    if (fork() == 0) {
-      execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    _exit(0);
-  }
-  if (pid > 0)
-    waitpid(pid, nullptr, 0);
-  else if (log_)
-    log_->line("browser: cannot start xdg-open");
+  if (SDL_OpenURL(url.c_str()) != 0 && log_)
+    log_->line(std::string("browser: cannot open the page: ") + SDL_GetError());
 }

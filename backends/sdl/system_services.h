@@ -1,6 +1,6 @@
-// The desktop's answers to the smaller services: network interfaces from
-// the system, a browser opened without a shell, and local stand-ins for the
-// ad and rating services, which are not reachable from here.
+// The desktop's answers to the smaller services: network status from the
+// operating system and the browser through SDL. The ad and rating services
+// are not reachable from here; the stand-ins in standins/ play them.
 #pragma once
 
 #include <functional>
@@ -9,57 +9,26 @@
 
 #include "runtime/services.h"
 
+// An interface counts as active when it is up, running and not loopback.
+// The window polls a few times a second; every change raises the notice.
 class SystemNetwork : public rt::NetworkStatus {
  public:
   std::vector<rt::NetworkInterface> interfaces() const override;
   void onChange(std::function<void()> handler) override { handlers_.push_back(std::move(handler)); }
+  // Reads the interfaces again and raises the change notice if they differ.
+  void poll();
 
  private:
   std::vector<std::function<void()>> handlers_;
+  std::vector<rt::NetworkInterface> last_;
+  bool polled_ = false;
 };
 
 class SystemBrowser : public rt::Browser {
  public:
   explicit SystemBrowser(rt::Log* log) : log_(log) {}
-  // Only http(s) addresses are opened; the address is one argument to
-  // xdg-open, never parsed by a shell.
+  // Only http(s) addresses are opened.
   void open(const std::string& url) override;
-
- private:
-  rt::Log* log_;
-};
-
-// A local stand-in for the ad services: nothing is shown, every call is
-// logged, and a "video" closes at once.
-class LocalAds : public rt::AdService {
- public:
-  explicit LocalAds(rt::Log* log) : log_(log) {}
-  bool supported() const override { return true; }
-  void showBanner() override { say("banner shown"); }
-  void removeBanner() override { say("banner removed"); }
-  void preloadInterstitial() override { say("interstitial loaded"); }
-  bool interstitialReady() const override { return true; }
-  void showInterstitial() override { say("interstitial shown"); }
-  void preloadVideo() override { say("video loaded"); }
-  bool videoReady() const override { return true; }
-  void showVideo(std::function<void()> onClosed) override {
-    say("video shown");
-    if (onClosed) onClosed();
-  }
-
- private:
-  void say(const std::string& s) {
-    if (log_) log_->line("ads: " + s);
-  }
-  rt::Log* log_;
-};
-
-class LoggedRating : public rt::RatingPrompt {
- public:
-  explicit LoggedRating(rt::Log* log) : log_(log) {}
-  void prompt() override {
-    if (log_) log_->line("rating prompt shown");
-  }
 
  private:
   rt::Log* log_;

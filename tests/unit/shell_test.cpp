@@ -7,7 +7,11 @@
 TEST(Content, EveryScreenFindsEveryChildItsScriptsUse) {
   GameFixture g;
   for (int f = 1; f <= g.root().totalFrames(); ++f) g.root().gotoAndStop(f);
-  for (auto& line : g.fakes.log.lines) ADD_FAILURE() << line;
+  for (auto& line : g.fakes.log.lines) {
+    // The fixture's device has no ad or rating service; the set-ups say so.
+    if (line.find("not supported on this device") != std::string::npos) continue;
+    ADD_FAILURE() << line;
+  }
 }
 
 TEST(Content, EveryClassOfTheLayoutShowsEveryFrameWithoutMissingChildren) {

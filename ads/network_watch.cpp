@@ -1,0 +1,56 @@
+// The network watch: while play has begun, a lost network raises the
+// network popup 2 s later, stops every sound and holds the clocks; a network
+// that comes back hides it and brings back the banner and the music.
+#include "ads/network_watch.h"
+
+#include "shell/ads.h"
+#include "state/my_var.h"
+
+void Ads::isConnectionOn() {
+  std::vector<rt::NetworkInterface> list;
+  if (services().network) list = services().network->interfaces();
+  // No list at all: the last answer stands.
+  if (!list.empty()) {
+    hasWifi = false;
+    for (auto& i : list) hasWifi = hasWifi || i.active;
+  }
+  bool playBegun = once || MyVar::b("monopen");
+  if (hasWifi) {
+    at("popUp")->visible = false;
+    // A loss that ends before its popup shows leaves no popup behind.
+    if (netPopupTimer_) st().cancel(netPopupTimer_);
+    netPopupTimer_ = 0;
+    if (playBegun && MyVar::b("monVal")) {
+      MyVar::set("monVal", false);
+      if (gametimeStart) banner_new();
+      soundFun_new();
+    }
+    return;
+  }
+  if (!playBegun) return;
+  MyVar::set("monVal", true);
+  // One popup timer per loss: checks while offline must not put it off.
+  if (netPopupTimer_ && st().timerActive(netPopupTimer_)) return;
+  netPopupTimer_ = st().after(
+      2000,
+      [this] {
+        netPopupTimer_ = 0;
+        if (!MyVar::b("monVal")) return;
+        if (services().sound) services().sound->stopAll();
+        at("popUp")->visible = true;
+      },
+      life());
+}
+
+void Ads::onNetwork_ChangeHandler() { isConnectionOn(); }
+
+void Ads::banner_new() {
+  if (gametimeStart) showSmartBanner();
+}
+
+NetCheck::NetCheck() {
+  frameScript(1, [this] {
+    stop();
+    if (Ads* game = Ads::of(this)) game->isConnectionOn();
+  });
+}
