@@ -185,13 +185,3 @@ void Ads::adBreakResume() {
   if (rt::Clip* ins = breakClip->find("ins")) ins->play();
 }
 
-std::optional<rt::Value> Ads::adsField(const std::string& name) const {
-  if (name == "tInt") return tInt;
-  if (name == "smartVis1") return smartVis1;
-  if (name == "smartVis2") return smartVis2;
-  if (name == "hasWifi") return hasWifi;
-  if (name == "zoneStr") return zoneStr;
-  if (name == "interstitialVideoAd")
-    return interstitialVideoAd ? rt::Value(interstitialVideoAd->serial) : rt::Value();
-  return std::nullopt;
-}

@@ -9,6 +9,7 @@ using rt::PointerEvent;
 using rt::PointerType;
 
 Ads::Ads() {
+  buildFields();
   frameScript(1, [this] { startupFrame(); });
   frameScript(2, [this] { menuFrame(); });
   frameScript(3, [this] { introFrame(); });
@@ -41,48 +42,6 @@ void Ads::registerClasses(rt::Registry& r) {
   r.add<Ads>("Ads", needs);
   r.add<Splash>("Symbol1copy173_27");
   r.add<AreaContainer>("Symbol85_114", {{1, "", {"dor", "Down_btn"}}});
-}
-
-std::optional<rt::Value> Ads::field(const std::string& name) const {
-  if (auto v = adsField(name)) return v;
-  auto clipName = [](rt::Clip* c) { return c ? rt::Value(c->name()) : rt::Value(); };
-  if (name == "once") return once;
-  if (name == "gametimeStart") return gametimeStart;
-  if (name == "gameStatus") return gameStatus;
-  if (name == "timedeactive") return timedeactive;
-  if (name == "gametimePause") return gametimePause;
-  if (name == "timeback") return timeback;
-  if (name == "timeCnt") return timeCnt;
-  if (name == "timerunss") return timerunss;
-  if (name == "min") return min;
-  if (name == "sec") return sec;
-  if (name == "score") return score;
-  if (name == "array") return array;
-  if (name == "total") return total;
-  if (name == "anothermov") return clipName(anothermov.get());
-  if (name == "ans") return ans;
-  if (name == "bg_mut") return bg_mut;
-  if (name == "ef_mut") return ef_mut;
-  if (name == "mutStart") return mutStart;
-  if (name == "adStatus") return adStatus;
-  if (name == "gid") return gid;
-  if (name == "clueArr") return clueArr;
-  if (name == "backArray") return backArray;
-  if (name == "puzzlearry") return puzzlearry;
-  if (name == "arr") return arr;
-  if (name == "dummyarry") return dummyarry;
-  if (name == "pFrame") return pFrame;
-  if (name == "sizingMc") return sizingMc;
-  if (name == "cleartimer") return cleartimer;
-  if (name == "dummymovieclip") return clipName(dummymovieclip.get());
-  if (name == "subSoundObj") return subSoundObj.empty() ? rt::Value() : rt::Value(subSoundObj);
-  if (name == "bgSndObj") return once ? rt::Value("bgSound") : rt::Value();
-  if (name == "ksk") return ksk;
-  if (name == "objectTaken") return objectTaken;
-  if (name == "gesec") return gesec;
-  if (name == "sub") return sub;
-  if (name == "mm") return mm;
-  return std::nullopt;
 }
 
 // --- start-up ------------------------------------------------------------------
@@ -257,19 +216,4 @@ void Ads::playNow() {
   gametimeStart = false;
   destroyAd();
   gotoAndStop("playpage");
-}
-
-void Ads::resetvaribl() {
-  array.clear();
-  score = timerunss = ans = 0;
-  min = sec = "0";
-  once = false;
-  mutStart = bg_mut = ef_mut = false;
-  total = kTotalItems;
-  clueArr = rt::Value::array({""});
-  backArray = puzzlearry = arr = dummyarry = rt::Value::array();
-  pFrame = sizingMc = cleartimer = rt::Value();
-  dummymovieclip = nullptr;
-  subSoundObj.clear();
-  ksk = objectTaken = gesec = sub = mm = 0;
 }

@@ -20,6 +20,7 @@
 #include "runtime/services.h"
 #include "runtime/stage.h"
 #include "runtime/value.h"
+#include "state/root_field.h"
 
 class Ads : public rt::Clip {
  public:
@@ -58,8 +59,9 @@ class Ads : public rt::Clip {
   std::string subSoundObj;
   long ksk = 0, objectTaken = 0, gesec = 0, sub = 0, mm = 0;
 
-  // A root field by name, for the driver and the saved game; nothing for a
-  // name that is not a root field. Runtime objects read as their names.
+  // A root field by name, for the driver; nothing for a name that is not a
+  // root field. Runtime objects read as their names. Every root field is
+  // described once in the table of shell/root_fields.cpp.
   std::optional<rt::Value> field(const std::string& name) const;
 
   // Fields of the ads and the network watch (ads/); none is saved.
@@ -143,9 +145,8 @@ class Ads : public rt::Clip {
   void openWalkthroughPage();
   void openPrivacyPage();
   // A field of the ads subsystem by name, for field().
-  std::optional<rt::Value> adsField(const std::string& name) const;
 
-  // --- saved game (state/saved_game.cpp) ---------------------------------------
+  // --- saved game (shell/root_fields.cpp, state/saved_game.cpp) -----------------
   void saveFun();
   void loadFun();
 
@@ -192,6 +193,8 @@ class Ads : public rt::Clip {
   rt::Clip* icon(int id);
 
  private:
+  void buildFields();
+  state::RootFields fields_;
   void created() override;
   void startupFrame();
   void menuFrame();

@@ -1,26 +1,19 @@
-// The full save and the restore of a game.
-//
-// The store is outside input: a file may be damaged, edited or written by
-// an older build. Every value is checked on the way in; a value that does
-// not fit is treated as absent (false, 0, empty) and a log line names it,
-// so a bad save can cost progress but never crash or corrupt the game.
+#include "state/saved_game.h"
+
 #include <set>
 
 #include "runtime/json_limits.h"
-#include "shell/ads.h"
 #include "state/my_var.h"
-#include "world/items.h"
-#include "world/world_map.h"
+
+namespace state {
+
+const RootField* fieldNamed(const RootFields& fields, const std::string& name) {
+  for (auto& f : fields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
 
 namespace {
-
-// Pieces a piece counter can hold: as many as its item comes in. The
-// counters nothing uses only need to be sane.
-long counterLimit(const std::string& name) {
-  for (int id = 1; id <= Ads::kTotalItems; ++id)
-    if (items::counterOf(id) == name) return static_cast<long>(items::byId(id)->taken.size());
-  return 1000000;
-}
 
 struct Reader {
   rt::KeyValueStore& so;
@@ -88,7 +81,7 @@ struct Reader {
   }
   // The held items in bar order. A bad element costs only itself: the
   // valid ids are kept and the dropped ones named.
-  std::vector<int> items(const std::string& key) const {
+  std::vector<int> items(const std::string& key, int most) const {
     rt::Value v = so.read(key);
     if (v.is_null()) return {};
     if (!v.is_array()) {
@@ -100,77 +93,84 @@ struct Reader {
     rt::Value dropped = rt::Value::array();
     for (auto& e : v) {
       std::optional<long> id = e.is_number_integer() ? rt::wholeNumber(e) : std::nullopt;
-      if (id && *id >= 1 && *id <= Ads::kTotalItems && seen.insert(static_cast<int>(*id)).second)
+      if (id && *id >= 1 && *id <= most && seen.insert(static_cast<int>(*id)).second)
         out.push_back(static_cast<int>(*id));
       else
         dropped.push_back(e);
     }
     if (!dropped.empty())
-      reject(key, dropped, "dropped from the bar: item ids must be 1..38, each once");
+      reject(key, dropped,
+             "dropped from the bar: item ids must be 1.." + std::to_string(most) + ", each once");
     return out;
   }
 };
 
-}  // namespace
-
-void Ads::saveFun() {
-  rt::KeyValueStore* so = MyVar::so();
-  if (!once || !so) return;
-  // The order of writing: "clueArr", "lastFrame", the other root fields,
-  // then the game flags.
-  static const char* const kRootKeys[] = {
-      "timeCnt",   "gameStatus",     "bgSndObj", "gid",        "cleartimer", "backArray",
-      "sizingMc",  "dummymovieclip", "min",      "sec",        "ksk",        "objectTaken",
-      "timerunss", "subSoundObj",    "score",    "anothermov", "ans",        "pFrame",
-      "gesec",     "puzzlearry",     "arr",      "sub",        "mm",         "array"};
-  so->write("clueArr", clueArr);
-  so->write("lastFrame", MyVar::get("lastFrame"));
-  for (const char* key : kRootKeys) so->write(key, field(key).value_or(rt::Value()));
-  for (auto& name : MyVar::savedNames())
-    if (name != "lastFrame") so->write(name, MyVar::get(name));
-  if (!so->flush() && services().log) services().log->line("saved game: flush failed");
+// One root field back from the store, by its rule; nothing for a field the
+// store does not keep.
+std::optional<rt::Value> restoreField(const RootField& f, const Reader& in) {
+  auto fallback = [&](rt::Value empty) { return f.fallback ? f.fallback() : empty; };
+  const Stored& r = f.stored;
+  switch (r.kind) {
+    case Stored::Unsaved: {
+      rt::Value v = in.so.read(f.name);
+      if (!v.is_null()) in.reject(f.name, v, "never saved");
+      return std::nullopt;
+    }
+    case Stored::Written:
+      return fallback(rt::Value());
+    case Stored::Whole: {
+      rt::Value empty = fallback(0);
+      return in.integer(f.name, static_cast<long>(r.lo), static_cast<long>(r.hi),
+                        empty.is_number() ? empty.get<long>() : 0);
+    }
+    case Stored::Number: {
+      rt::Value empty = fallback(0);
+      return in.number(f.name, r.lo, r.hi, empty.is_number() ? empty.get<double>() : 0);
+    }
+    case Stored::Flag:
+      return in.boolean(f.name);
+    case Stored::ClockText: {
+      rt::Value empty = fallback("0");
+      return in.digits(f.name, empty.is_string() ? empty.get<std::string>() : "0");
+    }
+    case Stored::Items:
+      return in.items(f.name, static_cast<int>(r.hi));
+    case Stored::List:
+      return in.list(f.name, fallback(rt::Value::array()));
+  }
+  return rt::Value();
 }
 
-void Ads::loadFun() {
-  rt::KeyValueStore* so = MyVar::so();
-  if (!so) return;
-  Reader in{*so, services().log};
-  long last = in.integer("lastFrame", kFirstArea, kLastArea);
+}  // namespace
+
+bool saveGame(const RootFields& fields, rt::KeyValueStore& so, rt::Log* log) {
+  // The order of writing: "clueArr", "lastFrame", the other root fields,
+  // then the game flags.
+  auto write = [&](const RootField& f) { so.write(f.name, f.get()); };
+  const RootField* clueArr = fieldNamed(fields, "clueArr");
+  if (clueArr) write(*clueArr);
+  so.write("lastFrame", MyVar::get("lastFrame"));
+  for (auto& f : fields)
+    if (f.stored.kind != Stored::Unsaved && &f != clueArr) write(f);
+  for (auto& name : MyVar::savedNames())
+    if (name != "lastFrame") so.write(name, MyVar::get(name));
+  bool flushed = so.flush();
+  if (!flushed && log) log->line("saved game: flush failed");
+  return flushed;
+}
+
+void restoreGame(const RootFields& fields, rt::KeyValueStore& so, rt::Log* log,
+                 const WorldLimits& limits) {
+  Reader in{so, log};
+  long last = in.integer("lastFrame", limits.firstArea, limits.lastArea);
   MyVar::set("lastFrame", last);
-  timeCnt = in.number("timeCnt", 0, 480);
-  gameStatus = in.boolean("gameStatus");
-  array = in.items("array");
-  clueArr = in.list("clueArr", rt::Value::array({""}));
-  cleartimer = rt::Value();
-  backArray = in.list("backArray", rt::Value::array());
-  sizingMc = rt::Value();
-  // Runtime objects of the last run are of no use now; they are made anew.
-  dummymovieclip = anothermov = nullptr;
-  // A long game is fine; a clock of more than a thousand hours is not a save.
-  timerunss = in.integer("timerunss", 0, 3600L * 1000);
-  // A damaged clock text is made again from the restored seconds.
-  std::string label = clockLabel(timerunss);
-  size_t colon = label.find(':');
-  min = in.digits("min", timerunss ? label.substr(0, colon) : "0");
-  sec = in.digits("sec", timerunss ? label.substr(colon + 1) : "0");
-  ksk = in.integer("ksk", 0, 1000000);
-  objectTaken = in.integer("objectTaken", 0, 1000000);
-  subSoundObj.clear();
-  score = in.integer("score", 0, 7L * 3600 * 1000);
-  // "once" is never written; whatever a store holds there, the one-time
-  // set-up must run for the continued game.
-  if (!so->read("once").is_null()) in.reject("once", so->read("once"), "never saved");
-  once = false;
-  ans = in.integer("ans", 0, kTotalItems);
-  pFrame = rt::Value();
-  gesec = in.integer("gesec", 0, 1000000);
-  puzzlearry = in.list("puzzlearry", rt::Value::array());
-  arr = dummyarry = in.list("arr", rt::Value::array());
-  sub = in.integer("sub", 0, 1000000);
-  mm = in.integer("mm", 0, 1000000);
+  // Clock texts last: a damaged one is made again from the restored seconds.
+  for (bool clocks : {false, true})
+    for (auto& f : fields)
+      if ((f.stored.kind == Stored::ClockText) == clocks)
+        if (auto v = restoreField(f, in)) f.set(*v);
   // A zoomed hotspot must be one of the stored area's.
-  const AreaInfo* area = world::areaByFrame(static_cast<int>(last));
-  long hotspots = area ? static_cast<long>(area->hotspots.size()) : 0;
+  long hotspots = limits.hotspots ? limits.hotspots(static_cast<int>(last)) : 0;
   for (auto& name : MyVar::savedNames()) {
     if (name == "lastFrame") continue;
     switch (MyVar::type(name)) {
@@ -183,11 +183,14 @@ void Ads::loadFun() {
         else
           MyVar::set(name, in.integer(name, 0, 1000, 1));  // cframe and bgf start at 1
         break;
-      case MyVar::Type::Number:
-        MyVar::set(name, in.number(name, 0, counterLimit(name), name == "panelFrame" ? 1 : 0));
+      case MyVar::Type::Number: {
+        // Pieces a piece counter can hold: as many as its item comes in.
+        long most = limits.pieces ? limits.pieces(name) : 1000000;
+        MyVar::set(name, in.number(name, 0, most, name == "panelFrame" ? 1 : 0));
         break;
+      }
       case MyVar::Type::Text: {
-        rt::Value v = so->read(name);
+        rt::Value v = so.read(name);
         static const std::set<std::string> areas = {"", "main", "f1", "f2", "f3", "f4", "f5"};
         if (v.is_string() && areas.count(v.get<std::string>()))
           MyVar::set(name, v);
@@ -200,3 +203,5 @@ void Ads::loadFun() {
     }
   }
 }
+
+}  // namespace state
