@@ -1,13 +1,13 @@
 #include "closeups/chains.h"
 
-#include "shell/ads.h"
+#include "closeups/host.h"
 
 BottleRope::BottleRope() {
   dispatch(1, {ifSet("rope_hitted", "s1")});
   useStep(1, "w1", 3, "rope_hitted", 2, 7);
   waitingFrame(8);
   pickUp(8, "sk", 11, "bottle_taken1", [this] {
-    if (Ads* g = game()) g->bottle_used_fun();
+    if (CloseUpHost* g = game()) g->bottle_used_fun();
   });
 }
 

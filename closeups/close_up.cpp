@@ -2,15 +2,15 @@
 
 #include <memory>
 
+#include "closeups/host.h"
 #include "runtime/stage.h"
-#include "shell/ads.h"
 #include "state/my_var.h"
 #include "world/items.h"
 
 using rt::PointerEvent;
 using rt::PointerType;
 
-Ads* CloseUp::game() { return Ads::of(this); }
+CloseUpHost* CloseUp::game() { return CloseUpHost::of(this); }
 
 void CloseUp::onFrame(int frame, std::function<void()> action) {
   bool first = actions_.find(frame) == actions_.end();
@@ -111,7 +111,7 @@ void CloseUp::cover(int frame, const std::string& child, int toFrame) {
 
 CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Condition also) {
   return {[this, item, usedFlag, then, also] {
-    Ads* g = game();
+    CloseUpHost* g = game();
     if (!g || !g->isSelected(item) || (also && !also())) return false;
     MyVar::on(usedFlag);
     g->coomonremo();
@@ -123,7 +123,7 @@ CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Con
 CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animFrom,
                                 Condition also) {
   return {[this, item, usedFlag, animFrom, also] {
-    Ads* g = game();
+    CloseUpHost* g = game();
     if (!g || !g->isSelected(item) || (also && !also())) return false;
     g->icon(item)->visible = false;
     MyVar::on(usedFlag);
@@ -138,7 +138,7 @@ CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animF
 CloseUp::Take CloseUp::placePiece(int item, std::vector<std::string> slotFlags,
                                   std::function<void(const std::string&)> then) {
   return {[this, item, slotFlags, then] {
-    Ads* g = game();
+    CloseUpHost* g = game();
     std::string counter = items::counterOf(item);
     if (!g || counter.empty() || !g->isSelected(item) || MyVar::n(counter) < 1) return false;
     for (auto& slot : slotFlags) {
@@ -173,7 +173,7 @@ void CloseUp::twoUse(int frame, const std::string& child, int item, const std::s
 
 void CloseUp::iconBackAt(int frame, int item) {
   onFrame(frame, [this, item] {
-    if (Ads* g = game()) g->icon(item)->visible = true;
+    if (CloseUpHost* g = game()) g->icon(item)->visible = true;
   });
 }
 
@@ -197,22 +197,22 @@ void CloseUp::twoUseStep(int frame, const std::string& child, int item, const st
 
 void CloseUp::blockedAnimation(int from, int to) {
   onFrame(from, [this] {
-    if (Ads* g = game()) g->DisabledFunc();
+    if (CloseUpHost* g = game()) g->DisabledFunc();
     play();
   });
   onFrame(to, [this] {
-    if (Ads* g = game()) g->EnabledFunc();
+    if (CloseUpHost* g = game()) g->EnabledFunc();
     play();
   });
 }
 
 void CloseUp::blockedTweens(double seconds, std::vector<Move> moves, rt::Ease ease, Then then) {
-  if (Ads* g = game()) g->DisabledFunc();
+  if (CloseUpHost* g = game()) g->DisabledFunc();
   auto left = std::make_shared<size_t>(moves.size());
   for (auto& m : moves)
     stage()->tween(m.clip, seconds, m.to, ease, [this, left, then] {
       if (--*left > 0) return;
-      if (Ads* g = game()) g->EnabledFunc();
+      if (CloseUpHost* g = game()) g->EnabledFunc();
       if (then) then();
     });
 }
@@ -225,7 +225,7 @@ void CloseUp::pickUp(int frame, const std::string& child, int item, const std::s
     self->visible = false;
     if (beforeTake) beforeTake();
     self->disarm();
-    if (Ads* g = game()) g->subtakeInv(item);
+    if (CloseUpHost* g = game()) g->subtakeInv(item);
     return true;
   });
   onFrame(frame, [this, child, takenFlag] {
@@ -240,7 +240,7 @@ void CloseUp::pickUp(int frame, const std::string& child, int item, const std::s
 void CloseUp::piecePickUp(int frame, const std::string& child, int item,
                           const std::string& takenFlag) {
   claim(frame, child, PointerType::Down, [this, child, item, takenFlag](PointerEvent&) {
-    if (Ads* g = game()) g->pickUpPiece(item, takenFlag, at(child));
+    if (CloseUpHost* g = game()) g->pickUpPiece(item, takenFlag, at(child));
     return true;
   });
   onFrame(frame, [this, child, takenFlag] {

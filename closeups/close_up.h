@@ -25,7 +25,7 @@
 #include "runtime/clip.h"
 #include "runtime/stage.h"
 
-class Ads;
+class CloseUpHost;
 
 class CloseUp : public rt::Clip {
  public:
@@ -62,7 +62,7 @@ class CloseUp : public rt::Clip {
  protected:
   // Adds an action to a frame's entry script.
   void onFrame(int frame, std::function<void()> action);
-  Ads* game();
+  CloseUpHost* game();
   // Records a child the close-up's own code uses on a frame, for the check.
   void uses(int frame, std::vector<std::string> children);
 

@@ -1,7 +1,7 @@
 #include "closeups/final_exit.h"
 
+#include "closeups/host.h"
 #include "runtime/stage.h"
-#include "shell/ads.h"
 #include "state/my_var.h"
 
 ExitHotspot::ExitHotspot() {

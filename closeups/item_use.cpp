@@ -1,13 +1,13 @@
 #include "closeups/item_use.h"
 
-#include "shell/ads.h"
+#include "closeups/host.h"
 
 NeedleTin::NeedleTin() {
   dispatch(1, {ifSet("key_hitted", 2)});
   useTarget(1, "w1", 21, "key_hitted", showFrame(2));
   waitingFrame(2);
   pickUp(2, "sk", 32, "needle_taken1", [this] {
-    if (Ads* g = game()) g->needle_used_fun();
+    if (CloseUpHost* g = game()) g->needle_used_fun();
   });
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "closeups/host.h"
 #include "runtime/stage.h"
-#include "shell/ads.h"
 #include "state/my_var.h"
 
 const int RoutePuzzle::kNext[21][3] = {

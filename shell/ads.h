@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "closeups/host.h"
 #include "runtime/clip.h"
 #include "runtime/clip_ref.h"
 #include "runtime/registry.h"
@@ -22,7 +23,7 @@
 #include "runtime/value.h"
 #include "state/root_field.h"
 
-class Ads : public rt::Clip {
+class Ads : public rt::Clip, public CloseUpHost {
  public:
   static constexpr int kTotalItems = 38;
   // The six areas: root frames 4 to 9.
@@ -88,7 +89,7 @@ class Ads : public rt::Clip {
   void Left_btnFun();
   void Up_btnFun();
   void Down_btnFun();
-  void prev();
+  void prev() override;
 
   // --- clock (clock.cpp) -------------------------------------------------------
   void gametimer();
@@ -151,8 +152,8 @@ class Ads : public rt::Clip {
   void loadFun();
 
   // --- inventory bar (inventory/pick_up.cpp) ------------------------------------
-  void subtakeInv(int id);
-  void subtakeInv1(int id);
+  void subtakeInv(int id) override;
+  void subtakeInv1(int id) override;
   void icon_text();
   void icon_text1();
   void icon_text2();
@@ -166,9 +167,9 @@ class Ads : public rt::Clip {
   void inventrys();
   // One piece of a multi-piece item (10, 14, 19, 24) picked up from `piece`:
   // the first piece held brings the icon in, a further one only counts.
-  void pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece);
+  void pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) override;
   // One held piece used up: the count goes down, at 0 the icon leaves.
-  void usePiece(int id);
+  void usePiece(int id) override;
   // Test and driver set-up: item `id` enters the bar at once as its pick-up
   // would leave it, with `pieces` pieces of a multi-piece item.
   bool giveItem(int id, int pieces);
@@ -176,21 +177,21 @@ class Ads : public rt::Clip {
   // --- selection, inspect panel, use (inventory/selection.cpp) -------------------
   void pannalscontentclicks(rt::Clip* icon);
   void btncloserfuns();
-  void coomonremo();
-  void bottle_used_fun();
-  void bottle_used_fun2();
-  void needle_used_fun();
-  void book_used_fun();
-  void machine_used_fun();
-  void black_used_fun();
-  void flower_used_fun();
-  void shield_used_fun();
-  void wheel_used_fun();
-  void DisabledFunc();
-  void EnabledFunc();
+  void coomonremo() override;
+  void bottle_used_fun() override;
+  void bottle_used_fun2() override;
+  void needle_used_fun() override;
+  void book_used_fun() override;
+  void machine_used_fun() override;
+  void black_used_fun() override;
+  void flower_used_fun() override;
+  void shield_used_fun() override;
+  void wheel_used_fun() override;
+  void DisabledFunc() override;
+  void EnabledFunc() override;
   // Is item `id` the selected one (its icon on frame 2)?
-  bool isSelected(int id);
-  rt::Clip* icon(int id);
+  bool isSelected(int id) override;
+  rt::Clip* icon(int id) override;
 
  private:
   void buildFields();

@@ -1,7 +1,8 @@
 #include "world/area_clip.h"
 
-#include "shell/ads.h"
+#include "runtime/stage.h"
 #include "state/my_var.h"
+#include "world/host.h"
 #include "world/items.h"
 
 AreaClip::AreaClip() {
@@ -140,9 +141,10 @@ void AreaClip::takeLoose(const LooseInfo& loose) {
   rt::Clip* c = at(loose.name);
   c->visible = false;
   c->disarm();
-  if (Ads* game = Ads::of(this)) game->subtakeInv(loose.item);
+  if (world::PickUpHost* game = world::PickUpHost::of(this)) game->subtakeInv(loose.item);
 }
 
 void AreaClip::pt_fun_2(const LooseInfo& loose) {
-  if (Ads* game = Ads::of(this)) game->pickUpPiece(10, loose.flag, at(loose.name));
+  if (world::PickUpHost* game = world::PickUpHost::of(this))
+    game->pickUpPiece(10, loose.flag, at(loose.name));
 }
