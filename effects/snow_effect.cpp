@@ -120,10 +120,7 @@ std::string SnowEffect::backgroundArt() const { return loader_ ? loader_->art : 
 std::string SnowEffect::backdropArt() const { return bgLoader_ ? bgLoader_->art : std::string(); }
 
 // A small generator of our own: the same snow on every run, in tests too.
-double SnowEffect::random() {
-  seed_ ^= seed_ >> 12, seed_ ^= seed_ << 25, seed_ ^= seed_ >> 27;
-  return ((seed_ * 2685821657736338717ull) >> 11) * (1.0 / 9007199254740992.0);
-}
+double SnowEffect::random() { return random_.next(); }
 
 // --- build ---------------------------------------------------------------------
 

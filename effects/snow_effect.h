@@ -18,6 +18,7 @@
 
 #include "effects/xml_entries.h"
 #include "runtime/clip.h"
+#include "runtime/random.h"
 #include "runtime/pictures.h"
 
 namespace effects {
@@ -122,7 +123,7 @@ class SnowEffect : public rt::Clip {
   int transitionCnt_ = -1;
   int request_ = 0;  // the newest load; older answers are stale
   double usedW_, usedH_, askedW_, askedH_;
-  std::uint64_t seed_ = 0x9E3779B97F4A7C15ull;
+  rt::Random random_;
 };
 
 }  // namespace effects
