@@ -176,16 +176,16 @@ def wood_lid(name, w, h, handle=True, slats=3):
     body.append(rect(16, h / 2 - 10, 22, 20, METAL_DARK, rx=3, sw=2))
     body.append(rect(w - 38, h / 2 - 10, 22, 20, METAL_DARK, rx=3, sw=2))
     if handle:
-        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=9, stroke=INK))
-        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=5, stroke=ACCENT))
+        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=15, stroke=INK))
+        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=9, stroke=ACCENT))
     write("cu/" + name, svg(w, h, body, defs))
 
 
 def metal_lid(name, w, h):
     defs = lin("ml", METAL_LIGHT, METAL_DARK)
     body = [rect(2, 2, w - 4, h - 4, "url(#ml)", rx=10, sw=3)] + screws(2, 2, w - 4, h - 4, 12, 4)
-    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=9, stroke=INK))
-    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=5, stroke=ACCENT))
+    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=15, stroke=INK))
+    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=9, stroke=ACCENT))
     write("cu/" + name, svg(w, h, body, defs))
 
 
@@ -315,7 +315,9 @@ def colour_buttons():
     drop = [path("M55,22 A33,33 0 1 1 24,44", sw=11, stroke=INK), path("M55,22 A33,33 0 1 1 24,44", sw=6,
                                                                         stroke="#FFFFFF"),
             path("M14,34 L24,48 L38,38", sw=11, stroke=INK), path("M14,34 L24,48 L38,38", sw=6, stroke="#FFFFFF"),
-            circle(55, 55, 13, RED, 3)]
+            path("M55,55 L55,42 A13,13 0 0 1 68,55 Z", WATER, 2), path("M55,55 L68,55 A13,13 0 0 1 55,68 Z", RED, 2),
+            path("M55,55 L55,68 A13,13 0 0 1 42,55 Z", GREEN, 2),
+            path("M55,55 L42,55 A13,13 0 0 1 55,42 Z", "#C9C3B6", 2)]
     round_button("dl_button_paint", 110, drop)
 
 
@@ -347,6 +349,13 @@ def tiles():
 
 
 # --- far views --------------------------------------------------------------
+
+def letter_stake():
+    """The board on a stake that carries two letter tiles in area f1."""
+    defs = lin("ls", "#9A6A44", DARK_WOOD)
+    body = [rect(50, 48, 14, 60, DARK_WOOD, rx=3, sw=2.5), rect(2, 2, 110, 56, "url(#ls)", rx=6, sw=2.5)]
+    write("cu/dl_letter_stake", svg(114, 110, body, defs))
+
 
 def far_grid():
     # main m2: the hut window with the 25 tiles (5 x 5), then opened.
@@ -460,6 +469,7 @@ def main():
     grid_panel()
     wood_lid("dl_grid_shutter", 400, 400, slats=5)
     tiles()
+    letter_stake()
     stone_wall_bg()
     shape_panel()
     metal_lid("dl_shape_cover", 436, 240)

@@ -121,7 +121,8 @@ def letter_clue(name, letter, x, y):
 
 
 AREA_PARTS = {
-    "f1": [letter_clue("ltr1", "E", 318, 322), letter_clue("ltr2", "H", 362, 322)],
+    "f1": [{"name": "ltr0", "art": "cu/dl_letter_stake", "x": 300, "y": 440, "w": 114, "h": 110},
+           letter_clue("ltr1", "E", 310, 448), letter_clue("ltr2", "H", 364, 448)],
     "f2": [letter_clue("ltr1", "L", 246, 262)],
     "f4": [letter_clue("ltr1", "S", 760, 196)],
 }
