@@ -428,6 +428,17 @@ def far_colour():
     write("spots/f1_m4_b", svg(w, h, stone + [rect(22, 34, 106, 40, "#2B2820", rx=8, sw=2)], defs))
 
 
+def far_colour_clue():
+    # main m7: the painted stones in the sand, as the clue shows them close.
+    w, h = 115, 58
+    body = ['<ellipse cx="57.5" cy="29" rx="55" ry="26" fill="#B5AFA2" %s/>' % st(2)]
+    for k in range(12):
+        row, col = divmod(k, 6)
+        fill = RED if k < 8 else WATER
+        body.append(circle(17 + 16.2 * col, 20 + 17 * row, 6.5, fill, 1.5))
+    write("spots/main_m7", svg(w, h, body))
+
+
 def far_shape():
     # f5 m2: the metal panel with four shape dials and their buttons.
     w, h = 80, 120
@@ -480,6 +491,7 @@ def main():
     far_count()
     far_colour()
     far_shape()
+    far_colour_clue()
 
 
 if __name__ == "__main__":
