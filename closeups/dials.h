@@ -55,41 +55,42 @@ class Dials : public CloseUp {
   rt::Clip* Dclip_ = nullptr;  // Selector: the dial s2 turns
 };
 
-// Clip class Symbol38_464: the code lock of the cabinet (gives the tool
-// and a shield piece).
+// Clip class Symbol38_464: the code lock on the bamboo hut (gives the
+// tool and a shield piece).
 class CodeLock : public Dials {
  public:
   CodeLock();
 };
 
-// Clip class Symbol43_474: the direction lock of the post (a shield piece
-// and four wheel pieces).
+// Clip class Symbol43_474: the direction lock in the hollow tree (a
+// shield piece and four wheel pieces).
 class DirectionLock : public Dials {
  public:
   DirectionLock();
 };
 
-// Clip class Symbol31_444: the count lock of the chest; it takes the
-// machine (gives the cloth and a shield piece).
+// Clip class Symbol31_444: the count lock on the post by the river; it
+// takes the machine (gives the cloth and a shield piece).
 class CountLock : public Dials {
  public:
   CountLock();
 };
 
-// Clip class Symbol23_422: the twelve colour discs of the stone (gives the
-// shovel).
+// Clip class Symbol23_422: the twelve colour discs on the river stone
+// (gives the shovel).
 class ColourDiscs : public Dials {
  public:
   ColourDiscs();
 };
 
-// Clip class Symbol7_165: the letter grid of the shrine (gives the shell).
+// Clip class Symbol7_165: the letter grid in the camp hut's window (gives
+// the shell).
 class LetterGrid : public Dials {
  public:
   LetterGrid();
 };
 
-// Clip class Symbol77_588: the shape dials of the column (gives the fan
+// Clip class Symbol77_588: the shape dials beside the gate (gives the fan
 // and a wheel piece).
 class ShapeDials : public Dials {
  public:
