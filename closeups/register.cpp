@@ -1,6 +1,7 @@
 #include "closeups/register.h"
 
 #include "closeups/chains.h"
+#include "closeups/dials.h"
 #include "closeups/final_exit.h"
 #include "closeups/item_use.h"
 #include "closeups/route_puzzle.h"
@@ -29,6 +30,12 @@ void registerClasses(rt::Registry& r) {
   r.add<Coconut>("Symbol9_119");
   r.add<ExitHotspot>("Symbol82_579");
   r.add<ExitCloseUp>("Symbol83_584");
+  r.add<CodeLock>("Symbol38_464");
+  r.add<DirectionLock>("Symbol43_474");
+  r.add<CountLock>("Symbol31_444");
+  r.add<ColourDiscs>("Symbol23_422");
+  r.add<LetterGrid>("Symbol7_165");
+  r.add<ShapeDials>("Symbol77_588");
 }
 
 }  // namespace closeups

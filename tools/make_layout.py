@@ -45,7 +45,7 @@ AREAS = [
     ("f2", "Symbol89_460", [
         ("m1", (440, 130, 150, 100), "state", "Symbol39_469", [], "Symbol40_470"),
         ("m2", (686, 274, 112, 100), "state", "Symbol37_463", [("sk", 18), ("pt", 19)], "Symbol38_464"),
-        ("m3", (218, 332, 90, 156), "state", "Symbol42_473",
+        ("m3", (208, 332, 110, 156), "state", "Symbol42_473",
          [("pt", 19), ("pt1", 24), ("pt2", 24), ("pt3", 24), ("pt4", 24)], "Symbol43_474"),
         ("m4", (110, 540, 130, 70), "state", "Symbol35_461", [], "Symbol36_462"),
         ("m5", (620, 420, 120, 90), "clue", "Symbol370_482", [], "clues/numbers"),
@@ -376,9 +376,13 @@ CLOSEUPS = {
 }
 
 
+# Scenery a module adds to an area scene (clues drawn there), by area name.
+AREA_PARTS = {}
+
+
 def load_close_up_modules():
     """Each module of tools/layout/ besides common adds the close-ups it
-    builds through its own CLOSEUPS table."""
+    builds through its own CLOSEUPS table, and scenery through AREA_PARTS."""
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layout")
     for info in sorted(pkgutil.iter_modules([folder]), key=lambda m: m.name):
         if info.name == "common":
@@ -388,6 +392,8 @@ def load_close_up_modules():
             if cls in CLOSEUPS:
                 raise SystemExit("%s: class %s is built twice" % (info.name, cls))
             CLOSEUPS[cls] = make
+        for area, parts in getattr(module, "AREA_PARTS", {}).items():
+            AREA_PARTS.setdefault(area, []).extend(parts)
 
 
 load_close_up_modules()
@@ -431,6 +437,7 @@ def build_world():
         for name, item, (x, y, w, h) in loose:
             children.append({"name": name, "art": "items/item_%d" % item, "x": x, "y": y,
                              "w": w, "h": h, "hitArea": True})
+        children += AREA_PARTS.get(area, [])
         if area == "f3":
             children.append({"name": "fruit", "frames": 2, "frameArt": ["spots/f3_fruit", "spots/f3_fruit_b"],
                              "x": 598, "y": 300, "w": 90, "h": 40, "hitArea": True})

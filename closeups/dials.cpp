@@ -1,0 +1,172 @@
+#include "closeups/dials.h"
+
+#include "shell/ads.h"
+#include "state/my_var.h"
+
+namespace {
+// The highlight on the selected colour disc.
+const rt::Glow kHighlight{0xFFFFFF, 4, 4, false};
+constexpr int kPuzzleFrame = 2;
+}  // namespace
+
+Dials::Dials(Table t) : t_(std::move(t)) {
+  // Every close-up of the family opens behind the same kind of cover.
+  dispatch(1, {ifSet(t_.solved, "s1")});
+  cover(1, "w2", kPuzzleFrame);
+  onFrame(kPuzzleFrame, [this] {
+    stop();
+    count_ = 0;
+    Dclip_ = nullptr;
+    if (MyVar::b(t_.solved)) return gotoAndStop("s1");
+    DiscountFun();
+  });
+  switch (t_.turn) {
+    case Turn::Tap:
+      armNumbered(kPuzzleFrame, t_.dial, dials(), [this](int, rt::Clip* d) {
+        FunCall(d);
+        DiscountFunDone();
+      });
+      break;
+    case Turn::Button:
+      armNumbered(kPuzzleFrame, "s", dials(), [this](int k, rt::Clip*) {
+        FunCall(dial(k));
+        DiscountFunDone();
+      });
+      break;
+    case Turn::Selector:
+      armNumbered(kPuzzleFrame, "s", 2, [this](int k, rt::Clip*) {
+        if (k == 1) return Funselect();
+        FunCall(Dclip_);
+        DiscountFunDone();
+      });
+      break;
+  }
+  if (t_.turn != Turn::Tap) {
+    std::vector<std::string> all;
+    for (int k = 1; k <= dials(); ++k) all.push_back(t_.dial + std::to_string(k));
+    uses(kPuzzleFrame, all);
+  }
+  blockedAnimation(t_.animFrom, t_.animTo);
+}
+
+std::vector<int> Dials::marked(int count, std::vector<int> numbers) {
+  std::vector<int> targets(count, 1);
+  for (int n : numbers) targets.at(n - 1) = 2;
+  return targets;
+}
+
+rt::Clip* Dials::dial(int k) { return at(t_.dial + std::to_string(k)); }
+
+std::vector<std::string> Dials::controls() const {
+  std::vector<std::string> names;
+  int n = t_.turn == Turn::Selector ? 2 : dials();
+  std::string stem = t_.turn == Turn::Tap ? t_.dial : "s";
+  for (int k = 1; k <= n; ++k) names.push_back(stem + std::to_string(k));
+  return names;
+}
+
+// Every visit starts with the dials at rest and nothing highlighted.
+void Dials::DiscountFun() {
+  for (int k = 1; k <= dials(); ++k) {
+    dial(k)->gotoAndStop(1);
+    dial(k)->glow.reset();
+  }
+}
+
+// One frame on; a dial on its last frame stays there.
+void Dials::FunCall(rt::Clip* d) {
+  if (!d || d->currentFrame() >= d->totalFrames()) return;
+  d->gotoAndStop(d->currentFrame() + 1);
+}
+
+// The highlight moves to the next dial, from the last back to the first.
+void Dials::Funselect() {
+  count_ = count_ >= dials() ? 1 : count_ + 1;
+  for (int k = 1; k <= dials(); ++k) dial(k)->glow.reset();
+  Dclip_ = dial(count_);
+  Dclip_->glow = kHighlight;
+}
+
+void Dials::DiscountFunDone() {
+  if (MyVar::b(t_.solved)) return;
+  for (int k = 1; k <= dials(); ++k)
+    if (dial(k)->currentFrame() != t_.targets[k - 1]) return;
+  for (auto& clue : t_.clues)
+    if (!MyVar::b(clue)) return;
+  MyVar::on(t_.solved);
+  Ads* g = game();
+  if (g && t_.alsoOnSuccess) (g->*t_.alsoOnSuccess)();
+  for (auto& name : controls()) at(name)->disarm();
+  gotoAndPlay(t_.animFrom);
+}
+
+CodeLock::CodeLock()
+    : Dials({.targets = {4, 6, 3, 5},  // dial frame k shows the digit k - 1: 3524
+             .clues = {"num_3524_seen"},
+             .solved = "num_3524_used",
+             .animFrom = 3,
+             .animTo = 16}) {
+  waitingFrame(17);
+  pickUp(17, "sk", 18, "tool_taken");
+  piecePickUp(17, "pt", 19, "shield_taken1");
+}
+
+DirectionLock::DirectionLock()
+    : Dials(
+          {.targets = {4, 4, 2, 4, 4, 3},  // up, right, down, left: left left right left left down
+           .clues = {"dir_seen"},
+           .solved = "dir_used",
+           .animFrom = 3,
+           .animTo = 14}) {
+  waitingFrame(15);
+  piecePickUp(15, "pt", 19, "shield_taken4");
+  for (int k = 1; k <= 4; ++k)
+    piecePickUp(15, "pt" + std::to_string(k), 24, "wheel_taken" + std::to_string(k));
+}
+
+CountLock::CountLock()
+    : Dials({.targets = {5, 4, 3, 2},  // dial frame k shows k dots
+             .clues = {"round_seen"},
+             .solved = "round_used",
+             .animFrom = 3,
+             .animTo = 12,
+             .alsoOnSuccess = &Ads::machine_used_fun}) {
+  waitingFrame(13);
+  pickUp(13, "sk", 23, "cloth_taken");
+  piecePickUp(13, "pt", 19, "shield_taken3");
+}
+
+ColourDiscs::ColourDiscs()
+    : Dials({.targets = {3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2},  // eight red, then four blue
+             .turn = Turn::Selector,
+             .clues = {"colours_seen"},
+             .solved = "colours_used",
+             .animFrom = 3,
+             .animTo = 19}) {
+  waitingFrame(20);
+  pickUp(20, "sk", 15, "shovel_taken");
+}
+
+LetterGrid::LetterGrid()
+    : Dials({.dial = "m",
+             .targets = marked(25, {5, 8, 12, 19, 21}),  // E, H, L, S, U
+             .clues = {"letters_seen1", "letters_seen2", "letters_seen3", "letters_seen4"},
+             .solved = "letters_used",
+             .animFrom = 3,
+             .animTo = 15}) {
+  waitingFrame(16);
+  pickUp(16, "sk", 25, "shell_taken");
+}
+
+ShapeDials::ShapeDials()
+    : Dials(
+          {.targets = {3, 2, 4, 1},  // circle, triangle, square, star: square triangle star circle
+           .turn = Turn::Button,
+           .clues = {"shape_seen1", "shape_seen2", "num_seen"},
+           .solved = "shape_used",
+           .animFrom = 3,
+           .animTo = 12}) {
+  waitingFrame(13);
+  piecePickUp(13, "pt5", 24, "wheel_taken5");
+  pickUp(13, "sk", 35, "fan_taken");
+}

@@ -1,0 +1,98 @@
+// Dials that step one frame per tap and never wrap round: the code,
+// direction and count locks, the colour discs, the letter grid and the
+// shape dials. The mechanism is written once here; each close-up is a
+// table of it plus its own pick-ups.
+//
+// Every one of them opens behind a cover `w2` on frame 1, waits for the
+// puzzle on frame 2, plays a blocked animation once every dial shows its
+// target frame and every clue has been seen, and offers its pick-ups on the
+// frame labelled "s1". Dial positions live only in the dials: leaving the
+// close-up and coming back is how a player starts again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "closeups/close_up.h"
+
+class Ads;
+
+class Dials : public CloseUp {
+ public:
+  enum class Turn {
+    Tap,       // each dial is tapped itself
+    Button,    // button sN turns dial dN
+    Selector,  // s1 moves a highlight along the dials, s2 turns the highlighted one
+  };
+  struct Table {
+    std::string dial = "d";    // stem of the dials (d1..dN, tiles m1..mN)
+    std::vector<int> targets;  // the frame each dial must show, first dial first
+    Turn turn = Turn::Tap;
+    std::vector<std::string> clues;  // clue flags that must all be set
+    std::string solved;              // the solved flag
+    int animFrom, animTo;            // the opening animation, input blocked
+    void (Ads::*alsoOnSuccess)() = nullptr;
+  };
+  explicit Dials(Table t);
+
+  // Targets for tiles that only mark: the listed ones marked (frame 2),
+  // every other one of `count` unmarked (frame 1).
+  static std::vector<int> marked(int count, std::vector<int> numbers);
+
+ protected:
+  void DiscountFun();
+  void FunCall(rt::Clip* d);
+  void Funselect();
+  void DiscountFunDone();
+
+ private:
+  int dials() const { return static_cast<int>(t_.targets.size()); }
+  rt::Clip* dial(int k);
+  std::vector<std::string> controls() const;
+
+  Table t_;
+  int count_ = 0;              // Selector: the highlighted dial, 0 = none yet
+  rt::Clip* Dclip_ = nullptr;  // Selector: the dial s2 turns
+};
+
+// Clip class Symbol38_464: the code lock on the bamboo hut (gives the
+// tool and a shield piece).
+class CodeLock : public Dials {
+ public:
+  CodeLock();
+};
+
+// Clip class Symbol43_474: the direction lock in the hollow tree (a
+// shield piece and four wheel pieces).
+class DirectionLock : public Dials {
+ public:
+  DirectionLock();
+};
+
+// Clip class Symbol31_444: the count lock on the post by the river; it
+// takes the machine (gives the cloth and a shield piece).
+class CountLock : public Dials {
+ public:
+  CountLock();
+};
+
+// Clip class Symbol23_422: the twelve colour discs on the river stone
+// (gives the shovel).
+class ColourDiscs : public Dials {
+ public:
+  ColourDiscs();
+};
+
+// Clip class Symbol7_165: the letter grid in the camp hut's window (gives
+// the shell).
+class LetterGrid : public Dials {
+ public:
+  LetterGrid();
+};
+
+// Clip class Symbol77_588: the shape dials beside the gate (gives the fan
+// and a wheel piece).
+class ShapeDials : public Dials {
+ public:
+  ShapeDials();
+};
