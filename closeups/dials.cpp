@@ -1,6 +1,6 @@
 #include "closeups/dials.h"
 
-#include "shell/ads.h"
+#include "closeups/host.h"
 #include "state/my_var.h"
 
 namespace {
@@ -94,7 +94,7 @@ void Dials::DiscountFunDone() {
   for (auto& clue : t_.clues)
     if (!MyVar::b(clue)) return;
   MyVar::on(t_.solved);
-  Ads* g = game();
+  CloseUpHost* g = game();
   if (g && t_.alsoOnSuccess) (g->*t_.alsoOnSuccess)();
   for (auto& name : controls()) at(name)->disarm();
   gotoAndPlay(t_.animFrom);
@@ -130,7 +130,7 @@ CountLock::CountLock()
              .solved = "round_used",
              .animFrom = 3,
              .animTo = 12,
-             .alsoOnSuccess = &Ads::machine_used_fun}) {
+             .alsoOnSuccess = &CloseUpHost::machine_used_fun}) {
   waitingFrame(13);
   pickUp(13, "sk", 23, "cloth_taken");
   piecePickUp(13, "pt", 19, "shield_taken3");

@@ -15,7 +15,7 @@
 
 #include "closeups/close_up.h"
 
-class Ads;
+class CloseUpHost;
 
 class Dials : public CloseUp {
  public:
@@ -31,7 +31,7 @@ class Dials : public CloseUp {
     std::vector<std::string> clues;  // clue flags that must all be set
     std::string solved;              // the solved flag
     int animFrom, animTo;            // the opening animation, input blocked
-    void (Ads::*alsoOnSuccess)() = nullptr;
+    void (CloseUpHost::*alsoOnSuccess)() = nullptr;
   };
   explicit Dials(Table t);
 
