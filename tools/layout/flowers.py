@@ -18,16 +18,17 @@ def flower_cutting():
 
 
 def flower_bottle():
-    stick = with_motion(item("tool", 5, 150, 10, 160, [22, 30]),
-                        [{"f": 22, "x": 130, "rotation": -20}, {"f": 26, "x": 170, "rotation": 20},
-                         {"f": 30, "x": 130, "rotation": -20}])
+    # The stick's lower end dips into the bottle's mouth and stirs there.
+    stick = with_motion(item("tool", 5, 180, -120, 170, [22, 30]),
+                        [{"f": 22, "x": 170, "rotation": -6}, {"f": 26, "x": 195, "rotation": 6},
+                         {"f": 30, "x": 170, "rotation": -6}])
     mouth = (110, 20, 180, 360)  # the whole bottle takes what goes in
     return view(31, {"s1": 11, "s2": 12, "s3": 21, "s4": 22, "s5": 31}, [("cu/ds_bottle", 30), ("", 1)], [
         part("green", "cu/ds_bottle_green", 0, 0, 400, 400, [22, 30], slide(23, 30, alpha=(0, 1))),
         part("fall", "items/item_14", 150, -100, 100, 100, [2, 10], slide(2, 10, y=(-100, 20), alpha=(1, 0.2))),
-        part("in1", "items/item_14", 135, 0, 80, 80, [11, 21], rotation=-15),
+        part("in1", "items/item_14", 120, -30, 110, 110, [11, 21], rotation=-15),
         part("fall", "items/item_14", 150, -100, 100, 100, [12, 20], slide(12, 20, y=(-100, 20), alpha=(1, 0.2))),
-        part("in2", "items/item_14", 185, 0, 80, 80, [21, 21], rotation=15),
+        part("in2", "items/item_14", 185, -40, 110, 110, [21, 21], rotation=15),
         stick,
         part("w1", None, *mouth, 1),
         part("w2", None, *mouth, 11),
