@@ -289,3 +289,12 @@ void CloseUp::clueFrame(int frame, const std::string& flag) {
 void CloseUp::flagOnShow(int frame, const std::string& flag) {
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
+
+void CloseUp::slotsFromFlags(int frame, const std::string& stem, std::vector<std::string> flags) {
+  std::vector<std::string> names;
+  for (size_t k = 1; k <= flags.size(); ++k) names.push_back(stem + std::to_string(k));
+  uses(frame, names);
+  onFrame(frame, [this, names, flags] {
+    for (size_t k = 0; k < names.size(); ++k) at(names[k])->gotoAndStop(MyVar::b(flags[k]) ? 2 : 1);
+  });
+}

@@ -3,8 +3,12 @@
 #include "closeups/chains.h"
 #include "closeups/dials.h"
 #include "closeups/final_exit.h"
+#include "closeups/flowers.h"
 #include "closeups/item_use.h"
+#include "closeups/plate_recess.h"
+#include "closeups/quarter_discs.h"
 #include "closeups/route_puzzle.h"
+#include "closeups/shield_stand.h"
 #include "closeups/tap_locks.h"
 
 namespace closeups {
@@ -36,6 +40,11 @@ void registerClasses(rt::Registry& r) {
   r.add<ColourDiscs>("Symbol23_422");
   r.add<LetterGrid>("Symbol7_165");
   r.add<ShapeDials>("Symbol77_588");
+  r.add<QuarterDiscs>("Symbol53_495");
+  r.add<PlateRecess>("Symbol34_454");
+  r.add<ShieldStand>("Symbol81_573");
+  r.add<FlowerBottle>("Symbol86_230");
+  r.add<FlowerCutting>("Symbol73_565");
 }
 
 }  // namespace closeups

@@ -1,0 +1,50 @@
+#include "closeups/quarter_discs.h"
+
+#include <cmath>
+#include <string>
+
+#include "state/my_var.h"
+
+namespace {
+// Where each disc stands when the lid opens, in degrees (d1 to d4).
+constexpr double kStart[4] = {180, 90, 90, 90};
+
+// An angle read back in (-180, 180], so 270 reads as -90 and 360 as 0.
+double readBack(double degrees) {
+  double a = std::remainder(degrees, 360.0);
+  return a == -180 ? 180 : a;
+}
+
+}  // namespace
+
+QuarterDiscs::QuarterDiscs() {
+  dispatch(1, {ifSet("angle_used", "s1")});
+  cover(1, "w2", 2);
+  onFrame(2, [this] {
+    for (int k = 1; k <= 4; ++k) at("d" + std::to_string(k))->rotation = kStart[k - 1];
+  });
+  uses(2, {"d1", "d2", "d3", "d4"});
+  dispatch(2, {ifSet("angle_used", "s1")});
+  armNumbered(2, "s", 4, [this](int k, rt::Clip*) { turn(k); });
+  blockedAnimation(3, 12);
+  waitingFrame(13);
+  pickUp(13, "sk", 27, "deer_taken");
+}
+
+void QuarterDiscs::turn(int k) {
+  rt::Clip* d = at("d" + std::to_string(k));
+  blockedTweens(0.5, {{d, {.rotation = d->rotation + 90}}}, rt::Ease::QuadOut, [this] { test(); });
+}
+
+// Runs once a turn's tween has ended, never at the click.
+void QuarterDiscs::test() {
+  for (int k = 1; k <= 4; ++k) {
+    rt::Clip* d = at("d" + std::to_string(k));
+    d->rotation = readBack(d->rotation);
+    if (std::fabs(d->rotation) > 0.01) return;
+  }
+  if (!MyVar::b("angle_seen")) return;
+  MyVar::on("angle_used");
+  for (int k = 1; k <= 4; ++k) at("s" + std::to_string(k))->disarm();
+  gotoAndPlay(3);
+}

@@ -1,0 +1,21 @@
+#include "closeups/shield_stand.h"
+
+namespace {
+const std::vector<std::string> kSlots = {"shield_hitted1", "shield_hitted2", "shield_hitted3",
+                                         "shield_hitted4"};
+}
+
+ShieldStand::ShieldStand() {
+  slotsFromFlags(1, "b", kSlots);
+  dispatch(1, {ifSet("shield_hitted4", "s1")});
+  cover(1, "w1", 2);
+  slotsFromFlags(2, "b", kSlots);
+  dispatch(2, {ifSet("shield_hitted4", "s1")});
+  piecePlacement(2, "ww", 19, kSlots, [this](const std::string& slot) {
+    at("b" + slot.substr(slot.size() - 1))->gotoAndStop(2);
+    if (slot == kSlots.back()) gotoAndPlay(3);
+  });
+  blockedAnimation(3, 11);
+  waitingFrame(12);
+  pickUp(12, "sk", 34, "wheel_taken");
+}
