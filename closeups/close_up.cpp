@@ -289,3 +289,14 @@ void CloseUp::clueFrame(int frame, const std::string& flag) {
 void CloseUp::flagOnShow(int frame, const std::string& flag) {
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
+
+void CloseUp::slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
+                             int count) {
+  std::vector<std::string> slots;
+  for (int k = 1; k <= count; ++k) slots.push_back(slotStem + std::to_string(k));
+  uses(frame, slots);
+  onFrame(frame, [this, slotStem, flagStem, count] {
+    for (int k = 1; k <= count; ++k)
+      at(slotStem + std::to_string(k))->visible = MyVar::b(flagStem + std::to_string(k));
+  });
+}

@@ -147,6 +147,11 @@ class CloseUp : public rt::Clip {
   // Sets a step flag each time the frame shows (the frame goes on as it is).
   void flagOnShow(int frame, const std::string& flag);
 
+  // A row of slots filled from flags: when the frame shows, slot clip
+  // slotStem k is shown exactly when flag flagStem k is set (k = 1..count).
+  void slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
+                      int count);
+
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event
   void claim(int frame, const std::string& child, rt::PointerType type,

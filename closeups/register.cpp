@@ -1,9 +1,11 @@
 #include "closeups/register.h"
 
+#include "closeups/book.h"
 #include "closeups/chains.h"
 #include "closeups/final_exit.h"
 #include "closeups/item_use.h"
 #include "closeups/route_puzzle.h"
+#include "closeups/stand.h"
 #include "closeups/tap_locks.h"
 
 namespace closeups {
@@ -29,6 +31,11 @@ void registerClasses(rt::Registry& r) {
   r.add<Coconut>("Symbol9_119");
   r.add<ExitHotspot>("Symbol82_579");
   r.add<ExitCloseUp>("Symbol83_584");
+  r.add<BlackPieceStand>("Symbol67_546");
+  r.add<CompartmentBox>("Symbol302_549");
+  r.add<HammerCompartment>("Symbol69_552");
+  r.add<CardBook>("Symbol87_235");
+  r.add<MachineView>("Symbol115_286");
 }
 
 }  // namespace closeups
