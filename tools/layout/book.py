@@ -10,7 +10,7 @@ CARD_ROWS = [0, 102, 204, 306]
 # The value on each card, cards 1 to 24, and the picture each value shows.
 VALUES = [1, 2, 3, 1, 5, 6, 7, 6, 8, 5, 2, 8, 9, 10, 7, 11, 10, 12, 3, 13, 12, 9, 13, 11]
 PICTURES = {1: "sun", 2: "fish", 3: "leaf", 5: "moon", 6: "star", 7: "drop", 8: "mushroom",
-            9: "flower", 10: "shell", 11: "feather", 12: "apple", 13: "mountain"}
+            9: "flower", 10: "shell", 11: "cloud", 12: "apple", 13: "mountain"}
 
 
 def boxed(d, box):
@@ -28,7 +28,7 @@ def card_book():
                          "span": 2, "frames": 4, "loop": False, "hitArea": True,
                          "frameArt": ["cu/book_back", "cu/book_flip", face, face]})
     children += [
-        part("dd", "cu/book_ribbon", 176, 400, 58, 80, 2, hit=True),
+        part("dd", "cu/book_ribbon", -80, 405, 58, 80, 2, hit=True),
         # The pages part on a hollow; the machine comes up out of it.
         {"name": "machine", "art": "items/item_38", "x": 200, "y": 200, "w": 200, "h": 200, "ax": 100,
          "ay": 100, "span": [3, 16], "motion": [{"f": 3, "scaleX": 0.3, "scaleY": 0.3, "alpha": 0},
