@@ -290,11 +290,13 @@ void CloseUp::flagOnShow(int frame, const std::string& flag) {
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
 
-void CloseUp::slotsFromFlags(int frame, const std::string& stem, std::vector<std::string> flags) {
-  std::vector<std::string> names;
-  for (size_t k = 1; k <= flags.size(); ++k) names.push_back(stem + std::to_string(k));
-  uses(frame, names);
-  onFrame(frame, [this, names, flags] {
-    for (size_t k = 0; k < names.size(); ++k) at(names[k])->gotoAndStop(MyVar::b(flags[k]) ? 2 : 1);
+void CloseUp::slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
+                             int count) {
+  std::vector<std::string> slots;
+  for (int k = 1; k <= count; ++k) slots.push_back(slotStem + std::to_string(k));
+  uses(frame, slots);
+  onFrame(frame, [this, slots, flagStem] {
+    for (size_t k = 0; k < slots.size(); ++k)
+      at(slots[k])->gotoAndStop(MyVar::b(flagStem + std::to_string(k + 1)) ? 2 : 1);
   });
 }

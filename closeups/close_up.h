@@ -146,9 +146,11 @@ class CloseUp : public rt::Clip {
   void clueFrame(int frame, const std::string& flag);
   // Sets a step flag each time the frame shows (the frame goes on as it is).
   void flagOnShow(int frame, const std::string& flag);
-  // Slot clips stem1..stemN show frame 2 when their flag is set, else
-  // frame 1 (a slot filled on an earlier visit shows filled).
-  void slotsFromFlags(int frame, const std::string& stem, std::vector<std::string> flags);
+  // A row of slots filled from flags: when the frame shows, slot clip
+  // slotStem k shows frame 2 (filled) when flag flagStem k is set, else
+  // frame 1 (empty), k = 1..count.
+  void slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
+                      int count);
 
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event

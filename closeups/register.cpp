@@ -1,5 +1,6 @@
 #include "closeups/register.h"
 
+#include "closeups/book.h"
 #include "closeups/chains.h"
 #include "closeups/dials.h"
 #include "closeups/final_exit.h"
@@ -9,6 +10,7 @@
 #include "closeups/quarter_discs.h"
 #include "closeups/route_puzzle.h"
 #include "closeups/shield_stand.h"
+#include "closeups/stand.h"
 #include "closeups/tap_locks.h"
 
 namespace closeups {
@@ -45,6 +47,11 @@ void registerClasses(rt::Registry& r) {
   r.add<ShieldStand>("Symbol81_573");
   r.add<FlowerBottle>("Symbol86_230");
   r.add<FlowerCutting>("Symbol73_565");
+  r.add<BlackPieceStand>("Symbol67_546");
+  r.add<CompartmentBox>("Symbol302_549");
+  r.add<HammerCompartment>("Symbol69_552");
+  r.add<CardBook>("Symbol87_235");
+  r.add<MachineView>("Symbol115_286");
 }
 
 }  // namespace closeups

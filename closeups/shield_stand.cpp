@@ -6,10 +6,10 @@ const std::vector<std::string> kSlots = {"shield_hitted1", "shield_hitted2", "sh
 }
 
 ShieldStand::ShieldStand() {
-  slotsFromFlags(1, "b", kSlots);
+  slotsFromFlags(1, "b", "shield_hitted", 4);
   dispatch(1, {ifSet("shield_hitted4", "s1")});
   cover(1, "w1", 2);
-  slotsFromFlags(2, "b", kSlots);
+  slotsFromFlags(2, "b", "shield_hitted", 4);
   dispatch(2, {ifSet("shield_hitted4", "s1")});
   piecePlacement(2, "ww", 19, kSlots, [this](const std::string& slot) {
     at("b" + slot.substr(slot.size() - 1))->gotoAndStop(2);
