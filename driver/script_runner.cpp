@@ -1,0 +1,926 @@
+#include "driver/script_runner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "app/game.h"
+#include "effects/snow_effect.h"
+#include "runtime/fakes.h"
+#include "runtime/json_limits.h"
+#include "shell/ads.h"
+#include "standins/device.h"
+#include "state/my_var.h"
+#include "world/area_clip.h"
+
+namespace driver {
+
+namespace {
+
+// A script line that cannot be run (exit 2) or an expectation that failed
+// (exit 1); code 0 while every line has run.
+struct ScriptError {
+  int code = 0;
+  std::string message;
+};
+
+// Every number a script gives is bounded, so no line can run for ever:
+// a wait of at most a simulated day, at most a little more than a day of
+// display frames for `frames` and the steps of `moveto`.
+constexpr double kMaxWaitMs = 24 * 3600 * 1000.0;
+constexpr long kMaxFrames = 3000000;
+constexpr double kMaxCoordinate = 1e6;
+
+// The most words a command's line may have; a longer line is a mistake.
+// Commands whose last argument is the rest of the line are not listed.
+const std::map<std::string, size_t> kMostWords = {
+    {"tap", 2},      {"tapxy", 3},   {"press", 2},  {"release", 1}, {"moveto", 4},
+    {"select", 2},   {"wait", 2},    {"frames", 2}, {"key", 2},     {"deactivate", 1},
+    {"activate", 1}, {"restart", 1}, {"give", 3},   {"dump", 1}};
+const std::map<std::string, size_t> kMostExpectWords = {
+    {"frame", 4}, {"visible", 4}, {"exists", 4}, {"live", 4}, {"music", 3}, {"store-size", 3}};
+
+std::string format(const char* fmt, ...) {
+  char buf[1024];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  return buf;
+}
+
+class PlatformLog : public rt::Log {
+ public:
+  explicit PlatformLog(Platform& p) : p_(p) {}
+  void line(const std::string& text) override { p_.err("log: " + text); }
+
+ private:
+  Platform& p_;
+};
+
+// Sound on the simulated clock that also notes every effect started (the
+// music is not an effect) for `expect sounds`, across restarts.
+class NotedSound : public rt::FakeSound {
+ public:
+  NotedSound(std::function<double()> clock, std::vector<std::string>* effects)
+      : FakeSound(std::move(clock)), effects_(effects) {}
+  void play(const std::string& name, int loops) override {
+    FakeSound::play(name, loops);
+    if (name != "bgSound") effects_->push_back(name);
+  }
+
+ private:
+  std::vector<std::string>* effects_;
+};
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// The rest of a line after `skip` words, as written.
+std::string restAfter(const std::string& line, int skip) {
+  size_t pos = 0;
+  for (int i = 0; i < skip; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return {};
+  }
+  pos = line.find_first_not_of(" \t", pos);
+  if (pos == std::string::npos) return {};
+  size_t end = line.find_last_not_of(" \t\r");
+  return line.substr(pos, end - pos + 1);
+}
+
+bool sameValue(const rt::Value& a, const rt::Value& b) {
+  if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) < 1e-9;
+  return a == b;
+}
+
+}  // namespace
+
+// Everything a scripted device has. The device itself (its stand-in
+// services and their settings, its network, the browser's record, the
+// rating prompt's file) lasts across `restart`; the game process on it is
+// made when a line first needs it, so `service` lines before any time
+// passes set up the device the game is built on.
+struct Host {
+  Host(const rt::Layouts& l, const rt::Registry& r, Platform& p, RunnerOptions o)
+      : layouts(l), registry(r), platform(p), opt(std::move(o)), log(p) {}
+  const rt::Layouts& layouts;
+  const rt::Registry& registry;
+  Platform& platform;
+  RunnerOptions opt;
+  PlatformLog log;
+  std::unique_ptr<rt::KeyValueStore> store;
+  std::unique_ptr<NotedSound> sound;
+  std::unique_ptr<rt::FakeApp> app;
+  std::unique_ptr<rt::FakeNetwork> network;
+  bool networkUp = true;
+  std::vector<std::string> effects;
+  rt::FakeBrowser browser;
+  std::unique_ptr<rt::KeyValueStore> ratingFile;
+  std::unique_ptr<standins::Device> device;
+  std::unique_ptr<Game> game;
+  // The line being run and the error that ended the run, if one did.
+  int lineNo = 0;
+  ScriptError error;
+
+  void makeDevice() {
+    ratingFile = platform.openRatingFile(&log);
+    // No calendar in a scripted run: every launch is on day 0.
+    device =
+        std::make_unique<standins::Device>(&browser, ratingFile.get(), &log, [] { return 0L; });
+    device->setAll(opt.services);
+  }
+
+  // The process ends without any notice; the next line starts a new one.
+  void end() {
+    if (network) networkUp = network->up;
+    game.reset();
+    if (device) device->detach();
+  }
+
+  Game& running() {
+    if (!game) boot();
+    return *game;
+  }
+
+  void boot() {
+    end();
+    store = platform.openStore(&log);
+    sound =
+        std::make_unique<NotedSound>([this] { return game ? game->stage().now() : 0.0; }, &effects);
+    app = std::make_unique<rt::FakeApp>();
+    network = std::make_unique<rt::FakeNetwork>();
+    network->up = networkUp;
+    rt::Services s;
+    s.sound = sound.get(), s.store = store.get(), s.app = app.get(), s.network = network.get();
+    s.browser = &browser, s.ads = &device->ads, s.video = &device->video;
+    s.rating = &device->rating, s.log = &log, s.pictures = platform.pictures();
+    game = std::make_unique<Game>(layouts, registry, platform.art(), s, [this](rt::Stage& stage) {
+      device->attach(stage, network.get());
+    });
+    // Starting the process is a launch request; it reaches the game on its
+    // first frame, so a game built anew before any time passed counts once.
+    rt::FakeApp* launchedApp = app.get();
+    game->stage().after(0, [launchedApp] { launchedApp->raiseInvoke(); });
+  }
+  ~Host() {
+    game.reset();
+    device.reset();
+  }
+};
+
+namespace {
+
+// Runs the commands. The first error of a line is kept and the line stops
+// there: every step that can fail answers false, nullptr or a neutral value
+// and the callers check failed() before they act on what they got.
+class Runner {
+ public:
+  explicit Runner(Host& h) : h_(h) {}
+
+  bool failed() const { return h_.error.code != 0; }
+
+  void run(const std::vector<std::string>& w, const std::string& line) {
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n) { return w.size() >= n || raise(2, cmd + ": missing arguments"); };
+    auto most = kMostWords.find(cmd);
+    if (most != kMostWords.end() && w.size() > most->second) {
+      raise(2, cmd + ": too many arguments");
+      return;
+    }
+    if (cmd == "service") {
+      if (!need(3)) return;
+      std::optional<standins::Mode> mode = standins::modeNamed(w[2]);
+      if (!mode) {
+        raise(2, "service: fills, fails or unsupported, not " + w[2]);
+        return;
+      }
+      if (!h_.device->set(w[1], *mode)) {
+        raise(2, "service: ads, video or rating, not " + w[1]);
+        return;
+      }
+      // Before any time has passed the game is built anew on the new device:
+      // its set-ups ask at construction what the device supports.
+      if (h_.game && stage().frameCount() == 0) h_.end();
+      return;
+    }
+    if (cmd == "restart") {
+      h_.end();
+      return;
+    }
+    game();
+    if (cmd == "tap") {
+      if (!need(2)) return;
+      std::optional<rt::Point> p = target(w[1]);
+      if (!p) return;
+      down(*p);
+      up(*p);
+    } else if (cmd == "tapxy") {
+      if (!need(3)) return;
+      rt::Point p{parseNumber(w[1], -kMaxCoordinate, kMaxCoordinate, "tapxy: X"),
+                  parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, "tapxy: Y")};
+      if (failed()) return;
+      down(p);
+      up(p);
+    } else if (cmd == "press") {
+      if (!need(2)) return;
+      if (std::optional<rt::Point> p = target(w[1])) down(*p);
+    } else if (cmd == "release") {
+      up(stage().pointer());
+    } else if (cmd == "moveto") {
+      moveTo(w);
+    } else if (cmd == "select") {
+      if (!need(2)) return;
+      long id = parseWhole(w[1], 1, Ads::kTotalItems, "select: ID");
+      if (!failed()) select(static_cast<int>(id), std::to_string(id));
+    } else if (cmd == "wait") {
+      if (!need(2)) return;
+      double ms = parseNumber(w[1], 0, kMaxWaitMs, "wait: MS");
+      if (!failed()) advance(ms);
+    } else if (cmd == "frames") {
+      if (!need(2)) return;
+      long n = parseWhole(w[1], 0, kMaxFrames, "frames: N");
+      for (long i = 0; i < n && !failed(); ++i) tick();
+    } else if (cmd == "key") {
+      if (!need(2)) return;
+      h_.app->raiseKey(w[1] == "escape" ? "back" : w[1]);
+    } else if (cmd == "deactivate") {
+      h_.app->raiseDeactivate();
+    } else if (cmd == "activate") {
+      h_.app->raiseActivate();
+    } else if (cmd == "network") {
+      if (!need(2)) return;
+      if (w[1] != "on" && w[1] != "off") {
+        raise(2, "network: on or off");
+        return;
+      }
+      h_.network->set(w[1] == "on");
+    } else if (h_.opt.autoplay && (cmd == "set" || cmd == "give")) {
+      raise(2, cmd + ": the autoplay plays by taps and drags only");
+    } else if (cmd == "set") {
+      if (!need(4)) return;
+      if (w[1] == "snow") return setSnow(w);
+      if (w[1] != "flag") {
+        raise(2, "set: only 'set flag NAME VALUE' or 'set snow PATH'");
+        return;
+      }
+      if (!MyVar::known(w[2])) {
+        raise(2, "set flag: no flag named " + w[2]);
+        return;
+      }
+      rt::Value v = parseValue(restAfter(line, 3));
+      if (failed()) return;
+      if (!MyVar::set(w[2], v))
+        raise(2, "set flag: " + w[2] + " cannot hold " + restAfter(line, 3));
+    } else if (cmd == "give") {
+      if (!need(2)) return;
+      give(w);
+    } else if (cmd == "expect") {
+      if (!need(2)) return;
+      expect(w, line);
+    } else if (cmd == "screenshot") {
+      if (!need(2)) return;
+      if (!h_.opt.autoplay) screenshot(restAfter(line, 1));
+    } else if (cmd == "dump") {
+      h_.platform.out(rt::dumpSafe(dump()));
+    } else {
+      raise(2, "unknown command '" + cmd + "'");
+    }
+  }
+
+  rt::Value dump() {
+    Ads& root = game().root();
+    rt::Value fields = rt::Value::object();
+    for (const char* f : {"score", "timerunss", "min", "sec", "timeCnt", "once", "gametimeStart",
+                          "timedeactive", "gametimePause", "bg_mut", "ef_mut", "mutStart", "ans",
+                          "smartVis1", "smartVis2", "hasWifi"})
+      fields[f] = *root.field(f);
+    return rt::Value{
+        {"label", root.currentLabel()},
+        {"frame", root.currentFrame()},
+        {"zoomed", MyVar::get("TopCount")},
+        {"inventory", root.array},
+        {"input", root.inputEnabled},
+        {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
+        {"flags", MyVar::changed()},
+        {"fields", fields},
+        {"pages", h_.browser.opened.size()},
+        {"page", h_.browser.opened.empty() ? rt::Value() : rt::Value(h_.browser.opened.back())},
+        {"overlays", overlays()},
+        {"snow", allSnow(&root)}};
+  }
+
+ private:
+  Game& game() { return h_.running(); }
+  rt::Stage& stage() { return game().stage(); }
+
+  // Keeps the first error of the line; always false, so a caller can
+  // `return raise(...)` from a check.
+  bool raise(int code, const std::string& message) {
+    if (!failed()) h_.error = {code, message};
+    return false;
+  }
+  void fail(const std::string& what, const std::string& got) {
+    raise(1, "expected " + what + ", got " + got);
+  }
+  void warn(const std::string& text) {
+    h_.platform.err(h_.opt.scriptName + ": line " + std::to_string(h_.lineNo) +
+                    ": warning: " + text);
+  }
+
+  // --- reading the words of a line ------------------------------------------
+
+  // JSON, or a bare word as a text.
+  rt::Value parseValue(const std::string& text) {
+    bool tooDeep = false;
+    rt::Value v = rt::parseJson(text, rt::kMaxJsonDepth, &tooDeep);
+    if (!v.is_discarded()) return v;
+    if (tooDeep) {
+      raise(2, "the value nests deeper than " + std::to_string(rt::kMaxJsonDepth) + " levels");
+      return {};
+    }
+    if (text.find_first_of(" \t") == std::string::npos) return text;
+    raise(2, "cannot read the value " + text);
+    return {};
+  }
+
+  bool parseBool(const std::string& w) {
+    if (w == "true") return true;
+    if (w != "false") raise(2, "expected true or false, got " + w);
+    return false;
+  }
+
+  // A finite number written in full ("inf" and "nan" are not numbers here).
+  double parseNumber(const std::string& w) {
+    const char* s = w.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s, &end);
+    if (end != s && *end == 0 && errno != ERANGE && std::isfinite(v)) return v;
+    raise(2, "expected a number, got " + w);
+    return 0;
+  }
+
+  double parseNumber(const std::string& w, double lo, double hi, const std::string& what) {
+    double v = parseNumber(w);
+    if (failed()) return 0;
+    if (v < lo || v > hi) {
+      std::ostringstream range;
+      range.precision(15);
+      range << lo << " to " << hi;
+      raise(2, what + " must be from " + range.str() + ", got " + w);
+      return 0;
+    }
+    return v;
+  }
+
+  // A whole number in [lo, hi].
+  long parseWhole(const std::string& w, long lo, long hi, const std::string& what) {
+    double v = parseNumber(w, static_cast<double>(lo), static_cast<double>(hi), what);
+    if (failed()) return 0;
+    if (std::floor(v) != v) {
+      raise(2, what + " must be a whole number, got " + w);
+      return 0;
+    }
+    return static_cast<long>(v);
+  }
+
+  static bool isNumber(const std::string& w) {
+    char* end = nullptr;
+    std::strtod(w.c_str(), &end);
+    return !w.empty() && end && *end == 0;
+  }
+
+  // --- pointer and time -------------------------------------------------------
+
+  // Every pointer event goes to the stand-ins' overlays first, as on a
+  // device where they lie above the game.
+  void down(rt::Point p) {
+    if (!h_.device->pointerDown(p)) stage().pointerDown(p);
+  }
+  void up(rt::Point p) {
+    if (!h_.device->pointerUp(p)) stage().pointerUp(p);
+  }
+
+  // Time passes one display frame at a time, so a watching window can show
+  // each one.
+  void tick() {
+    stage().tick();
+    std::string stop = h_.platform.afterFrame(stage());
+    if (!stop.empty()) raise(1, stop);
+  }
+  void advance(double ms) {
+    double until = stage().now() + ms - 1e-6;
+    while (stage().now() < until && !failed()) tick();
+  }
+
+  void moveTo(const std::vector<std::string>& w) {
+    if (w.size() < 2) {
+      raise(2, "moveto: missing arguments");
+      return;
+    }
+    rt::Point to;
+    size_t stepsAt = 2;
+    if (w.size() >= 3 && isNumber(w[1]) && isNumber(w[2])) {
+      to = {parseNumber(w[1], -kMaxCoordinate, kMaxCoordinate, "moveto: X"),
+            parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, "moveto: Y")};
+      stepsAt = 3;
+    } else if (w[1][0] == '@') {
+      std::optional<rt::Point> p = overlayCentre(w[1]);
+      if (p) to = *p;
+    } else {
+      rt::Clip* c = clip(w[1]);
+      std::optional<rt::Point> p = c ? centre(c, w[1]) : std::nullopt;
+      if (p) to = *p;
+    }
+    if (failed()) return;
+    if (w.size() > stepsAt + 1) {
+      raise(2, "moveto: too many arguments");
+      return;
+    }
+    long steps = w.size() > stepsAt ? parseWhole(w[stepsAt], 1, kMaxFrames, "moveto: STEPS") : 1;
+    if (failed()) return;
+    rt::Point from = stage().pointer();
+    for (long i = 1; i <= steps && !failed(); ++i) {
+      double t = double(i) / steps;
+      stage().pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+      tick();
+    }
+  }
+
+  // --- what a line names --------------------------------------------------------
+
+  // Where a tap on PATH lands, with a warning when something else takes it.
+  std::optional<rt::Point> target(const std::string& path) {
+    if (path[0] == '@') {
+      std::optional<rt::Point> p = overlayCentre(path);
+      if (!p) return p;
+      std::string hit = h_.device->pathAt(*p);
+      if (hit != path && hit.rfind(path + "/", 0) != 0)
+        warn(format("tap %s at (%.0f, %.0f) reaches %s", path.c_str(), p->x, p->y,
+                    hit.empty() ? "nothing" : hit.c_str()));
+      return p;
+    }
+    rt::Clip* c = clip(path);
+    if (!c) return std::nullopt;
+    std::optional<rt::Point> p = centre(c, path);
+    if (p) warnIfOther(*p, c, path);
+    return p;
+  }
+
+  // The overlay's rectangle, or nothing when it is not on screen; an error
+  // when no overlay has that path (then `known` is false).
+  std::optional<rt::Rect> overlay(const std::string& path, bool* known) {
+    game();
+    std::optional<rt::Rect> r = h_.device->find(path, known);
+    if (!*known) raise(2, "no overlay at path " + path);
+    return r;
+  }
+
+  std::optional<rt::Point> overlayCentre(const std::string& path) {
+    bool known = false;
+    std::optional<rt::Rect> r = overlay(path, &known);
+    if (!known) return std::nullopt;
+    if (!r) {
+      raise(2, path + " is not on screen");
+      return std::nullopt;
+    }
+    return r->centre();
+  }
+
+  rt::Clip* clip(const std::string& path) {
+    rt::Clip* c = game().root().find(path);
+    if (!c) raise(2, "no clip at path " + path);
+    return c;
+  }
+
+  // Where a finger would tap what the clip draws: the centre of its part on
+  // the screen (or of all of it when none is on the screen).
+  static std::optional<rt::Point> tapPoint(rt::Clip* c) {
+    rt::Rect b = c->bounds();
+    if (b.empty()) return std::nullopt;
+    rt::Rect onScreen = b.intersected({0, 0, rt::Stage::kWidth, rt::Stage::kHeight});
+    return onScreen.empty() ? b.centre() : onScreen.centre();
+  }
+
+  std::optional<rt::Point> centre(rt::Clip* c, const std::string& path) {
+    std::optional<rt::Point> p = tapPoint(c);
+    if (!p) raise(2, path + " draws nothing to tap");
+    return p;
+  }
+
+  static bool within(rt::Clip* c, rt::Clip* ancestor) {
+    for (; c; c = c->parent())
+      if (c == ancestor) return true;
+    return false;
+  }
+
+  void warnIfOther(rt::Point p, rt::Clip* wanted, const std::string& path) {
+    if (std::string over = h_.device->pathAt(p); !over.empty()) {
+      warn(format("tap %s at (%.0f, %.0f) reaches %s", path.c_str(), p.x, p.y, over.c_str()));
+      return;
+    }
+    rt::Clip* hit = stage().hitTest(p);
+    if (within(hit, wanted)) return;
+    warn(format("tap %s at (%.0f, %.0f) reaches %s", path.c_str(), p.x, p.y,
+                hit ? ("'" + hit->path() + "'").c_str() : "nothing"));
+  }
+
+  // Taps the item's icon, scrolling the bar with its arrows until it shows.
+  void select(int id, const std::string& word) {
+    Ads& root = game().root();
+    auto it = std::find(root.array.begin(), root.array.end(), id);
+    if (it == root.array.end()) {
+      raise(2, "select: item " + word + " is not in the bar");
+      return;
+    }
+    int page = static_cast<int>(it - root.array.begin()) / 4;
+    rt::Clip* content = clip("pannals/content");
+    if (!content) return;
+    for (int guard = 0; guard < 10; ++guard) {
+      int shown = static_cast<int>(std::lround(-content->y / 390.0));
+      if (shown == page) break;
+      rt::Clip* arrow = clip(shown < page ? "pannals/Up_Arr" : "pannals/Down_Arr");
+      std::optional<rt::Point> p = arrow ? centre(arrow, arrow->path()) : std::nullopt;
+      if (!p) return;
+      down(*p);
+      up(*p);
+      advance(520);
+      if (failed()) return;
+    }
+    rt::Clip* icon = clip("pannals/content/md" + word);
+    std::optional<rt::Point> p = icon ? centre(icon, icon->path()) : std::nullopt;
+    if (!p) return;
+    warnIfOther(*p, icon, icon->path());
+    down(*p);
+    up(*p);
+  }
+
+  void give(const std::vector<std::string>& w) {
+    long id = parseWhole(w[1], -kMaxFrames, kMaxFrames, "give: ID");
+    long pieces = w.size() > 2 ? parseWhole(w[2], -kMaxFrames, kMaxFrames, "give: N") : 1;
+    if (failed()) return;
+    if (id < 1 || id > Ads::kTotalItems) {
+      raise(2, "give: no item " + w[1]);
+    } else if (pieces < 1) {
+      raise(2, "give: N must be at least 1");
+    } else if (game().root().find("pannals/content") == nullptr) {
+      raise(2, "give: the inventory bar is not on this screen");
+    } else if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
+      raise(2, "give: item " + w[1] +
+                   " cannot enter the bar (held already, or not that many pieces left)");
+    } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {
+      // A pick-up lying in the scene shown now goes, as if it had been taken.
+      area->hideTakenLoose();
+    }
+  }
+
+  bool live(rt::Clip* c) {
+    std::optional<rt::Point> p = c->alive() ? tapPoint(c) : std::nullopt;
+    if (!p || h_.device->takes(*p)) return false;
+    rt::Clip* hit = stage().hitTest(*p);
+    if (!within(hit, c)) return false;
+    bool handler = false, hand = false;
+    for (rt::Clip* k = hit; k; k = k->parent()) {
+      handler =
+          handler || k->hasHandler(rt::PointerType::Down) || k->hasHandler(rt::PointerType::Click);
+      hand = hand || k->handCursor;
+    }
+    return handler && hand;
+  }
+
+  static bool shown(rt::Clip* c) {
+    for (; c; c = c->parent())
+      if (!c->visible) return false;
+    return true;
+  }
+
+  // --- expect ---------------------------------------------------------------------
+
+  void expect(const std::vector<std::string>& w, const std::string& line) {
+    const std::string& kind = w[1];
+    auto need = [&](size_t n) {
+      return w.size() >= n || raise(2, "expect " + kind + ": missing arguments");
+    };
+    auto most = kMostExpectWords.find(kind);
+    if (most != kMostExpectWords.end() && w.size() > most->second) {
+      raise(2, "expect " + kind + ": too many arguments");
+      return;
+    }
+    if (kind == "sounds") {
+      std::vector<std::string> want(w.begin() + 2, w.end()), got = h_.effects;
+      h_.effects.clear();
+      auto list = [](const std::vector<std::string>& v) {
+        std::string out = "[";
+        for (size_t i = 0; i < v.size(); ++i) out += (i ? " " : "") + v[i];
+        return out + "]";
+      };
+      if (want != got) fail("sounds " + list(want), list(got));
+      return;
+    }
+    if (kind == "pages") {
+      if (!need(3)) return;
+      double want = parseNumber(w[2]);
+      if (failed()) return;
+      size_t got = h_.browser.opened.size();
+      if (std::fabs(double(got) - want) > 1e-9) fail("pages " + w[2], std::to_string(got));
+      return;
+    }
+    if (kind == "page") {
+      if (!need(3)) return;
+      std::string want = restAfter(line, 2);
+      rt::Value parsed = parseValue(want);
+      if (failed()) return;
+      if (parsed.is_string()) want = parsed.get<std::string>();
+      std::string got = h_.browser.opened.empty() ? "none" : h_.browser.opened.back();
+      if (want != got) fail("page " + want, got);
+      return;
+    }
+    if ((kind == "visible" || kind == "exists" || kind == "live") && w.size() >= 4 &&
+        w[2][0] == '@') {
+      bool want = parseBool(w[3]);
+      if (failed()) return;
+      bool known = false;
+      std::optional<rt::Rect> r = overlay(w[2], &known);
+      if (!known) return;
+      bool got = r.has_value();
+      if (got && kind == "live") got = h_.device->pathAt(r->centre()) == w[2];
+      if (got != want) fail(w[2] + " " + kind + " " + w[3], got ? "true" : "false");
+      return;
+    }
+    Ads& root = game().root();
+    if (kind == "label") {
+      if (!need(3)) return;
+      rt::Value want = parseValue(restAfter(line, 2));
+      if (failed()) return;
+      std::string label = root.currentLabel();
+      if (!want.is_string() || want.get<std::string>() != label)
+        fail("label " + restAfter(line, 2),
+             label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
+    } else if (kind == "frame") {
+      if (!need(4)) return;
+      long want = parseWhole(w[3], 0, kMaxFrames, "expect frame: N");
+      if (failed()) return;
+      rt::Clip* c = clip(w[2]);
+      if (!c) return;
+      int got = c->currentFrame();
+      if (got != want) fail(w[2] + " on frame " + w[3], "frame " + std::to_string(got));
+    } else if (kind == "flag") {
+      if (!need(4)) return;
+      if (!MyVar::known(w[2])) {
+        raise(2, "expect flag: no flag named " + w[2]);
+        return;
+      }
+      rt::Value want = parseValue(restAfter(line, 3)), got = MyVar::get(w[2]);
+      if (failed()) return;
+      if (!sameValue(want, got)) fail(w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+    } else if (kind == "field") {
+      if (!need(4)) return;
+      std::optional<rt::Value> value = root.field(w[2]);
+      if (!value) {
+        raise(2, "expect field: no root field named " + w[2]);
+        return;
+      }
+      rt::Value want = parseValue(restAfter(line, 3)), got = *value;
+      if (failed()) return;
+      if (!sameValue(want, got)) fail(w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+    } else if (kind == "inventory") {
+      rt::Value want = rt::Value::array();
+      for (size_t i = 2; i < w.size(); ++i)
+        want.push_back(parseWhole(w[i], -kMaxFrames, kMaxFrames, "expect inventory: ID"));
+      if (failed()) return;
+      rt::Value got = root.array;
+      if (want != got) fail("inventory " + rt::dumpSafe(want), rt::dumpSafe(got));
+    } else if (kind == "visible" || kind == "exists" || kind == "live") {
+      if (!need(4)) return;
+      bool want = parseBool(w[3]);
+      if (failed()) return;
+      rt::Clip* c = root.find(w[2]);
+      bool got;
+      if (kind == "exists") {
+        got = c != nullptr;
+      } else if (!c) {
+        raise(2, "no clip at path " + w[2]);
+        return;
+      } else {
+        got = kind == "visible" ? shown(c) : live(c);
+      }
+      if (got != want) fail(w[2] + " " + kind + " " + w[3], got ? "true" : "false");
+    } else if (kind == "text") {
+      if (!need(4)) return;
+      rt::Value want = parseValue(restAfter(line, 3));
+      if (failed()) return;
+      rt::Clip* c = clip(w[2]);
+      if (!c) return;
+      std::string got = c->text();
+      if (!want.is_string()) want = rt::dumpSafe(want);
+      if (want.get<std::string>() != got)
+        fail(w[2] + " showing " + rt::dumpSafe(want), rt::dumpSafe(rt::Value(got)));
+    } else if (kind == "music") {
+      if (!need(3)) return;
+      if (w[2] != "playing" && w[2] != "stopped") {
+        raise(2, "expect music playing|stopped");
+        return;
+      }
+      bool playing = h_.sound->isPlaying("bgSound");
+      if (playing != (w[2] == "playing")) fail("music " + w[2], playing ? "playing" : "stopped");
+    } else if (kind == "store-size") {
+      if (!need(3)) return;
+      rt::Value disk = h_.platform.storedGame();
+      size_t size = disk.is_object() && !disk.empty() ? rt::dumpSafeSize(disk) : 0;
+      double want = parseNumber(w[2]);
+      if (failed()) return;
+      if (std::fabs(double(size) - want) > 1e-9) fail("store size " + w[2], std::to_string(size));
+    } else if (kind == "store") {
+      if (!need(4)) return;
+      rt::Value disk = h_.platform.storedGame();
+      rt::Value got = disk.is_object() && disk.contains(w[2]) ? disk[w[2]] : rt::Value();
+      rt::Value want = parseValue(restAfter(line, 3));
+      if (failed()) return;
+      if (!sameValue(want, got))
+        fail("store " + w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+    } else if (kind == "snow") {
+      if (!need(5)) return;
+      expectSnow(w[2], w[3], restAfter(line, 4));
+    } else {
+      raise(2, "unknown expectation '" + kind + "'");
+    }
+  }
+
+  void screenshot(const std::string& file) {
+    if (file.empty()) {
+      raise(2, "screenshot: missing FILE");
+      return;
+    }
+    std::string error = h_.platform.screenshot(file, stage(), *h_.device);
+    if (!error.empty()) raise(2, "screenshot: " + error);
+  }
+
+  rt::Value overlays() {
+    rt::Value out = rt::Value::array();
+    for (const char* path : {"@banner", "@interstitial", "@video", "@rating"})
+      if (h_.device->find(path)) out.push_back(path);
+    return out;
+  }
+
+  // --- the snow effect -------------------------------------------------------
+
+  effects::SnowEffect* snowAt(const std::string& path) {
+    rt::Clip* c = clip(path);
+    if (!c) return nullptr;
+    auto* snow = dynamic_cast<effects::SnowEffect*>(c);
+    if (!snow) raise(2, "no snow effect at path " + path);
+    return snow;
+  }
+
+  static rt::Value snowState(const effects::SnowEffect& s) {
+    rt::Value flakes = rt::Value::array();
+    for (int d = 0; d < effects::SnowEffect::kLayers && s.built(); ++d)
+      flakes.push_back(s.layer(d).size());
+    int at = s.currentEntry();
+    rt::Value url;
+    if (at >= 0 && at < static_cast<int>(s.entries().size())) {
+      auto u = s.entries()[at].get("url");
+      if (u) url = *u;
+    }
+    return rt::Value{{"built", s.built()},
+                     {"flakes", flakes},
+                     {"wind", s.wind()},
+                     {"gravity", s.gravity()},
+                     {"width", s.usedWidth()},
+                     {"height", s.usedHeight()},
+                     {"entries", s.entries().size()},
+                     {"entry", at},
+                     {"url", url},
+                     {"nextEntryIn", s.framesToNextEntry()},
+                     {"backgroundAlpha", s.backgroundAlpha()}};
+  }
+
+  // Every snow effect on screen, by path.
+  static rt::Value allSnow(rt::Clip* c, rt::Value out = rt::Value::object()) {
+    if (auto* s = dynamic_cast<effects::SnowEffect*>(c)) out[c->path()] = snowState(*s);
+    for (int i = 0; i < c->numChildren(); ++i) out = allSnow(c->childAt(i), std::move(out));
+    return out;
+  }
+
+  // expect snow PATH KEY VALUE; "flakes" with one number means every layer.
+  void expectSnow(const std::string& path, const std::string& key, const std::string& text) {
+    effects::SnowEffect* snow = snowAt(path);
+    if (!snow) return;
+    rt::Value state = snowState(*snow);
+    if (!state.contains(key)) {
+      raise(2, "expect snow: no state named " + key);
+      return;
+    }
+    rt::Value want = parseValue(text), got = state[key];
+    if (failed()) return;
+    if (key == "flakes" && want.is_number()) want = rt::Value(std::vector<rt::Value>(32, want));
+    bool same = want.is_number() && got.is_number()
+                    ? std::fabs(want.get<double>() - got.get<double>()) < 1e-6
+                    : sameValue(want, got);
+    if (!same) fail("snow " + key + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+  }
+
+  // set snow PATH wind|gravity|width|height VALUE
+  void setSnow(const std::vector<std::string>& w) {
+    if (w.size() < 5) {
+      raise(2, "set snow: PATH, property and value");
+      return;
+    }
+    effects::SnowEffect* s = snowAt(w[2]);
+    if (!s) return;
+    double v = parseNumber(w[4]);
+    if (failed()) return;
+    if (w[3] == "wind")
+      s->setWind(v);
+    else if (w[3] == "gravity")
+      s->setGravity(v);
+    else if (w[3] == "width")
+      s->setWidth(v);
+    else if (w[3] == "height")
+      s->setHeight(v);
+    else
+      raise(2, "set snow: wind, gravity, width or height, not " + w[3]);
+  }
+
+  Host& h_;
+};
+
+// The autoplay passes when the gate is open and nothing is left in the bar.
+int autoplayVerdict(Host& h) {
+  Ads& root = h.running().root();
+  std::string label = root.currentLabel();
+  bool ended = label == "finalpages";
+  std::string where =
+      ended ? "reached the end screen"
+            : "stopped on " +
+                  (label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
+  h.platform.out(
+      format("autoplay: %s after %ld counted seconds, score %ld, %zu item(s) left in "
+             "the bar",
+             where.c_str(), root.timerunss, root.score, root.array.size()));
+  return ended && root.array.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(const rt::Layouts& layouts, const rt::Registry& registry,
+                           Platform& platform, RunnerOptions options)
+    : host_(std::make_unique<Host>(layouts, registry, platform, std::move(options))) {
+  host_->makeDevice();
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+int ScriptRunner::line(const std::string& text) {
+  Host& h = *host_;
+  ++h.lineNo;
+  std::string line = text;
+  size_t hash = line.find('#');
+  // A '#' inside a quoted text is part of the text.
+  if (hash != std::string::npos && line.find('"') > hash) line = line.substr(0, hash);
+  auto w = words(line);
+  if (w.empty()) return -1;
+  if (h.opt.echo) h.platform.err("> " + line);
+  std::string fault;
+  int code = h.platform.guard(
+      [&] {
+        Runner(h).run(w, line);
+        return h.error.code;
+      },
+      fault);
+  if (code == 0) return -1;
+  if (!fault.empty() && h.error.code == 0) h.error = {code, fault};
+  h.platform.err(h.opt.scriptName + ": line " + std::to_string(h.lineNo) + ": " + h.error.message);
+  return code;
+}
+
+int ScriptRunner::finish() { return host_->opt.autoplay ? autoplayVerdict(*host_) : 0; }
+
+int ScriptRunner::run(std::istream& script) {
+  std::string text;
+  while (std::getline(script, text))
+    if (int code = line(text); code >= 0) return code;
+  return finish();
+}
+
+int ScriptRunner::lineNo() const { return host_->lineNo; }
+
+const std::string& ScriptRunner::message() const { return host_->error.message; }
+
+std::string ScriptRunner::dump() { return rt::dumpSafe(Runner(*host_).dump()); }
+
+}  // namespace driver

@@ -1,0 +1,102 @@
+// The driver's script runner: runs the game on the simulated clock and
+// executes a script of commands (tap, wait, expect, screenshot, ...), one per
+// line. It is plain C++ without SDL, files or exceptions, so the headless
+// driver and the browser page run the very same commands; each gives it a
+// Platform for what only it has (the store, the art, screenshots, output).
+// Exit status: 0 every expectation held, 1 the first one that did not,
+// 2 a script that cannot be run (unknown command, a path naming nothing).
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "runtime/layout.h"
+#include "runtime/pictures.h"
+#include "runtime/registry.h"
+#include "runtime/render.h"
+#include "runtime/services.h"
+#include "standins/stand_in.h"
+
+namespace rt {
+class Stage;
+}
+namespace standins {
+class Device;
+}
+
+namespace driver {
+
+// What the runner needs from the place it runs in.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // The saved game's store for a new game process, and the rating prompt's
+  // file for the device (made once, kept across `restart`).
+  virtual std::unique_ptr<rt::KeyValueStore> openStore(rt::Log* log) = 0;
+  virtual std::unique_ptr<rt::KeyValueStore> openRatingFile(rt::Log* log) = 0;
+  // What the saved game holds where it is kept, read past the game's store
+  // (null when there is none or it cannot be read).
+  virtual rt::Value storedGame() const = 0;
+  virtual rt::ArtSource* art() = 0;
+  virtual rt::Pictures* pictures() = 0;
+  // Draws the frame with the device's overlays above it and keeps it as
+  // FILE; returns "" or what went wrong.
+  virtual std::string screenshot(const std::string& file, rt::Stage& stage,
+                                 const standins::Device& device) = 0;
+  // Runs after every display frame; a non-empty answer ends the run with
+  // exit 1 (the watching window was closed).
+  virtual std::string afterFrame(rt::Stage&) { return {}; }
+  // Runs one line's work. The native driver catches a fault of the game or
+  // the driver here, sets `fault` and answers 2, so a bad line never crashes.
+  virtual int guard(const std::function<int()>& work, std::string& fault) {
+    (void)fault;
+    return work();
+  }
+  // The driver's two outputs, a line at a time without the newline: what
+  // `dump` prints (standard output) and messages (standard error).
+  virtual void out(const std::string& line) = 0;
+  virtual void err(const std::string& line) = 0;
+};
+
+struct RunnerOptions {
+  std::string scriptName;  // for messages
+  bool echo = false;       // print each command as it runs
+  // The autoplay: `set` and `give` are refused, screenshots skipped, and the
+  // run passes only on the end screen with an empty bar.
+  bool autoplay = false;
+  // What the stand-in ad, video and rating services do at first.
+  standins::Mode services = standins::Mode::Unsupported;
+};
+
+struct Host;
+
+class ScriptRunner {
+ public:
+  // `layouts` and `registry` hold the loaded content and must outlive it.
+  ScriptRunner(const rt::Layouts& layouts, const rt::Registry& registry, Platform& platform,
+               RunnerOptions options);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // Runs the next line of the script: -1 to go on, or the exit status the
+  // run ends with (its message has gone to err()).
+  int line(const std::string& text);
+  // After the last line: 0, or the autoplay's verdict.
+  int finish();
+  // Every line of `script`, then finish().
+  int run(std::istream& script);
+
+  int lineNo() const;
+  // The message of the line that ended the run ("" when none did).
+  const std::string& message() const;
+  // What `dump` prints now, as one line of JSON.
+  std::string dump();
+
+ private:
+  std::unique_ptr<Host> host_;
+};
+
+}  // namespace driver
