@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "runtime/fakes.h"
 #include "standins/device.h"
+#include "state/my_var.h"
 
 namespace {
 
@@ -129,6 +130,48 @@ TEST(Links, PrivacyOpensItsPageAndQuitClosesTheGame) {
   EXPECT_FALSE(g.fakes.app.quitAsked);  // a click: down and up
   g.stage().pointerUp(ok->bounds().centre());
   EXPECT_TRUE(g.fakes.app.quitAsked);
+}
+
+}  // namespace
+
+namespace {
+
+// A platform that lists the interfaces it is given.
+class ListedNetwork : public rt::NetworkStatus {
+ public:
+  std::vector<rt::NetworkInterface> list;
+  std::vector<rt::NetworkInterface> interfaces() const override { return list; }
+  void onChange(std::function<void()>) override {}
+};
+
+TEST(NetworkWatch, AnEmptyListLeavesTheLastAnswerAndAnyActiveInterfaceConnects) {
+  AdsGame g;
+  g.device.setAll(standins::Mode::Unsupported);
+  g.boot();
+  g.wait(8000);
+  g.root().playNow1();
+  g.wait(800);
+  g.root().nxtpage();
+  ListedNetwork net;
+  g.stage().services().network = &net;
+  net.list = {{"eth0", false}, {"wlan0", false}};
+  g.root().isConnectionOn();
+  EXPECT_FALSE(g.root().hasWifi);
+  EXPECT_TRUE(MyVar::b("monVal"));
+  net.list = {};
+  g.root().isConnectionOn();
+  EXPECT_FALSE(g.root().hasWifi);
+  EXPECT_TRUE(MyVar::b("monVal"));
+  g.wait(2100);
+  EXPECT_TRUE(g.root().find("popUp")->visible);
+  net.list = {{"eth0", false}, {"wlan0", true}};
+  g.root().isConnectionOn();
+  EXPECT_TRUE(g.root().hasWifi);
+  EXPECT_FALSE(MyVar::b("monVal"));
+  EXPECT_FALSE(g.root().find("popUp")->visible);
+  net.list = {};
+  g.root().isConnectionOn();
+  EXPECT_TRUE(g.root().hasWifi);
 }
 
 }  // namespace
