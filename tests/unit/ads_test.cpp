@@ -9,6 +9,7 @@
 #include "runtime/fakes.h"
 #include "standins/device.h"
 #include "state/my_var.h"
+#include "tests/unit/game_fixture.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ struct AdsGame {
   std::unique_ptr<Game> game;
 
   AdsGame() {
-    loadContent(TARNWYK_SOURCE_ASSETS, layouts, registry);
+    std::string error = loadContent(layoutFiles(), layouts, registry);
+    if (!error.empty()) ADD_FAILURE() << error;
     device.setAll(standins::Mode::Fills);
     boot();
   }

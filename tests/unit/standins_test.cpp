@@ -68,7 +68,9 @@ TEST(HouseAds, AnswersASecondLaterByItsMode) {
     EXPECT_EQ(b.ads[0].kind, c.answer);
     EXPECT_EQ(b.ads[0].format, rt::AdFormat::Banner);
     EXPECT_EQ(b.device->find("@banner").has_value(), c.bannerShows);
-    if (c.bannerShows) EXPECT_EQ(b.device->find("@banner")->w, 480);
+    if (c.bannerShows) {
+      EXPECT_EQ(b.device->find("@banner")->w, 480);
+    }
   }
   EXPECT_FALSE(Bench(Mode::Unsupported).device->ads.supported());
 }
