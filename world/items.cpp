@@ -1,17 +1,9 @@
 #include "world/items.h"
 
-#include "runtime/value.h"
+#include "world/json_read.h"
 #include "world/world_map.h"
 
 namespace {
-
-std::vector<std::string> texts(const rt::Value& v, const char* key) {
-  std::vector<std::string> out;
-  if (v.contains(key) && v[key].is_array())
-    for (auto& e : v[key])
-      if (e.is_string()) out.push_back(e.get<std::string>());
-  return out;
-}
 
 // Item k sits at index k - 1; a test checks all 38 made it.
 std::vector<Item> load() {
@@ -23,13 +15,13 @@ std::vector<Item> load() {
     Item i;
     i.id = v["id"].get<int>();
     if (i.id != static_cast<int>(out.size()) + 1) break;  // ids run 1, 2, 3...
-    if (v.contains("name") && v["name"].is_string()) i.name = v["name"].get<std::string>();
-    i.taken = texts(v, "taken");
+    i.name = world::textAt(v, "name");
+    i.taken = world::textsAt(v, "taken");
     if (v.contains("counter") && v["counter"].is_string())
       i.counter = v["counter"].get<std::string>();
     if (v.contains("panelFrame") && v["panelFrame"].is_number_integer())
       i.panelFrame = v["panelFrame"].get<int>();
-    i.usedAt = texts(v, "usedAt");
+    i.usedAt = world::textsAt(v, "usedAt");
     out.push_back(std::move(i));
   }
   return out;

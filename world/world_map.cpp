@@ -1,21 +1,9 @@
 #include "world/world_map.h"
 
-#include "runtime/value.h"
 #include "state/my_var.h"
+#include "world/json_read.h"
 
 namespace {
-
-std::string text(const rt::Value& v, const char* key) {
-  return v.contains(key) && v[key].is_string() ? v[key].get<std::string>() : std::string();
-}
-
-std::vector<std::string> texts(const rt::Value& v, const char* key) {
-  std::vector<std::string> out;
-  if (v.contains(key) && v[key].is_array())
-    for (auto& e : v[key])
-      if (e.is_string()) out.push_back(e.get<std::string>());
-  return out;
-}
 
 HotspotInfo::Kind kindNamed(const std::string& k) {
   if (k == "state") return HotspotInfo::State;
@@ -33,33 +21,33 @@ std::vector<AreaInfo> load() {
   for (auto& a : doc["areas"]) {
     if (!a.is_object()) continue;
     AreaInfo area;
-    area.label = text(a, "label");
-    area.areaClass = text(a, "class");
-    area.frame = a.contains("frame") && a["frame"].is_number_integer() ? a["frame"].get<int>() : 0;
+    area.label = world::textAt(a, "label");
+    area.areaClass = world::textAt(a, "class");
+    area.frame = world::numberAt(a, "frame");
     if (a.contains("hotspots") && a["hotspots"].is_array())
       for (auto& h : a["hotspots"]) {
         if (!h.is_object()) continue;
         HotspotInfo info;
-        info.kind = kindNamed(text(h, "kind"));
-        info.name = text(h, "name");
-        info.done = texts(h, "done");
-        info.hotspotClass = text(h, "class");
-        info.changeFlag = text(h, "changeFlag");
-        info.clueFlag = text(h, "clueFlag");
+        info.kind = kindNamed(world::textAt(h, "kind"));
+        info.name = world::textAt(h, "name");
+        info.done = world::textsAt(h, "done");
+        info.hotspotClass = world::textAt(h, "class");
+        info.changeFlag = world::textAt(h, "changeFlag");
+        info.clueFlag = world::textAt(h, "clueFlag");
         if (h.contains("hides") && h["hides"].is_array())
           for (auto& p : h["hides"])
             if (p.is_array() && p.size() == 2 && p[0].is_string() && p[1].is_string())
               info.hides.push_back({p[0].get<std::string>(), p[1].get<std::string>()});
-        info.closeUp = text(h, "closeUp");
-        info.liveOnlyWith = text(h, "liveOnlyWith");
-        info.secondViewFlag = text(h, "secondViewFlag");
+        info.closeUp = world::textAt(h, "closeUp");
+        info.liveOnlyWith = world::textAt(h, "liveOnlyWith");
+        info.secondViewFlag = world::textAt(h, "secondViewFlag");
         area.hotspots.push_back(std::move(info));
       }
     if (a.contains("loose") && a["loose"].is_array())
       for (auto& l : a["loose"]) {
         if (!l.is_object()) continue;
-        int item = l.contains("item") && l["item"].is_number_integer() ? l["item"].get<int>() : 0;
-        area.loose.push_back({text(l, "name"), item, text(l, "flag")});
+        area.loose.push_back(
+            {world::textAt(l, "name"), world::numberAt(l, "item"), world::textAt(l, "flag")});
       }
     out.push_back(std::move(area));
   }
