@@ -289,3 +289,13 @@ void CloseUp::clueFrame(int frame, const std::string& flag) {
 void CloseUp::flagOnShow(int frame, const std::string& flag) {
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
+
+void CloseUp::slotsFromFlags(int frame, std::vector<Slot> slots) {
+  std::vector<std::string> children;
+  for (auto& s : slots) children.push_back(s.child);
+  uses(frame, children);
+  onFrame(frame, [this, slots] {
+    for (auto& s : slots)
+      if (MyVar::b(s.flag)) at(s.child)->gotoAndStop(2);
+  });
+}

@@ -146,6 +146,12 @@ class CloseUp : public rt::Clip {
   void clueFrame(int frame, const std::string& flag);
   // Sets a step flag each time the frame shows (the frame goes on as it is).
   void flagOnShow(int frame, const std::string& flag);
+  // Slot clips redrawn from their flags when the frame shows: each child
+  // whose flag is set shows frame 2 (the part in place).
+  struct Slot {
+    std::string child, flag;
+  };
+  void slotsFromFlags(int frame, std::vector<Slot> slots);
 
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event

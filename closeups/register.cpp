@@ -1,10 +1,13 @@
 #include "closeups/register.h"
 
 #include "closeups/chains.h"
+#include "closeups/clue_reveals.h"
 #include "closeups/final_exit.h"
 #include "closeups/item_use.h"
+#include "closeups/palm_fruits.h"
 #include "closeups/route_puzzle.h"
 #include "closeups/tap_locks.h"
+#include "closeups/wheel_post.h"
 
 namespace closeups {
 
@@ -29,6 +32,12 @@ void registerClasses(rt::Registry& r) {
   r.add<Coconut>("Symbol9_119");
   r.add<ExitHotspot>("Symbol82_579");
   r.add<ExitCloseUp>("Symbol83_584");
+  r.add<FanNiche>("Symbol63_542");
+  r.add<ClothLedge>("Symbol65_544");
+  r.add<LiquidBoard>("Symbol79_570");
+  r.add<FruitSpot>("Symbol58_523");
+  r.add<PalmFruits>("Symbol12_123");
+  r.add<WheelPost>("Symbol51_502");
 }
 
 }  // namespace closeups

@@ -1,0 +1,33 @@
+"""The winch post: the wheel built from its rim and six pieces, turned to
+lift the shutter over the last letter and the handle."""
+from layout.common import item, part, view
+
+HUB = (480, 250)
+PIECE = (150, 150)  # a sixth of the wheel, drawn pointing up from the hub
+
+
+def slot(k):
+    w, h = PIECE
+    return {"name": "b%d" % k, "x": HUB[0], "y": HUB[1], "w": w, "h": h, "ax": w / 2, "ay": h,
+            "rotation": 60 * (k - 1), "span": 2, "frames": 2,
+            "frameArt": ["cu/fr_slot_empty", "cu/fr_slot_piece"]}
+
+
+def wheel_post():
+    turn = [{"f": 4, "rotation": 0}, {"f": 40, "rotation": 720}]
+    lift = [{"f": 10, "y": 398}, {"f": 40, "y": 250}]
+    return view(50, {"s1": 3, "s2": 4, "s3": 50}, [("cu/fr_post_open", 50)], [
+        part("shutter", "cu/fr_shutter", 380, 398, 200, 150, [1, 50], lift),
+        part("w1", "cu/fr_hatch", 280, 60, 400, 380, 1, hit=True),
+        part("hatch", "cu/fr_hatch_open", 110, 60, 190, 380, [2, 50]),
+        *[slot(k) for k in range(1, 7)],
+        {"name": "bb", "x": HUB[0] - 180, "y": HUB[1] - 180, "w": 360, "h": 360, "span": 2,
+         "frames": 2, "frameArt": ["cu/fr_rim_empty", "cu/fr_rim"]},
+        part("ww", None, 300, 70, 360, 360, 2),
+        part("wh", "cu/fr_wheel", HUB[0], HUB[1], 360, 360, [3, 50], turn, ax=180, ay=180),
+        part("ws", None, 300, 70, 360, 360, 3),
+        item("sk", 33, 478, 428, 90, 50),
+    ])
+
+
+CLOSEUPS = {"Symbol51_502": wheel_post}
