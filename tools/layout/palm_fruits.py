@@ -5,7 +5,7 @@ from layout.common import item, part, view
 # The bucket hangs from the right end of the rope; its mouth is the drop zone.
 BUCKET = (280, 400, 150, 140)
 MOUTH = (12, 8, 126, 40)  # in the bucket's units
-BUNCH = (660, 250, 130, 150)  # centre and size of the fruits on the palm
+BUNCH = (655, 262, 140, 140)  # centre and size of the fruits on the palm
 
 
 def palm_fruits():
@@ -13,7 +13,7 @@ def palm_fruits():
     cx, cy, fw, fh = BUNCH
     bob = [{"f": 3, "y": 660}, {"f": 12, "y": 380}, {"f": 16, "y": 396}, {"f": 20, "y": 384},
            {"f": 25, "y": 390}]
-    fruits_art = "cu/fr_bananas"
+    fruits_art = "items/item_36"  # the fruits look as their icon will
     return view(28, {"s1": 26, "s2": 27, "s3": 28}, [("cu/fr_palm_bg", 28)], [
         part("w1", None, 120, 100, 400, 110, 1),
         part("rope", "cu/fr_rope", 200, 140, 200, 300, [2, 28]),

@@ -3,7 +3,7 @@ lift the shutter over the last letter and the handle."""
 from layout.common import item, part, view
 
 HUB = (480, 250)
-PIECE = (150, 150)  # a sixth of the wheel, drawn pointing up from the hub
+PIECE = (150, 190)  # a sixth of the wheel with its teeth, pointing up from the hub
 
 
 def slot(k):
@@ -21,12 +21,12 @@ def wheel_post():
         part("w1", "cu/fr_hatch", 280, 60, 400, 380, 1, hit=True),
         part("hatch", "cu/fr_hatch_open", 110, 60, 190, 380, [2, 50]),
         *[slot(k) for k in range(1, 7)],
-        {"name": "bb", "x": HUB[0] - 180, "y": HUB[1] - 180, "w": 360, "h": 360, "span": 2,
+        {"name": "bb", "x": HUB[0] - 190, "y": HUB[1] - 190, "w": 380, "h": 380, "span": 2,
          "frames": 2, "frameArt": ["cu/fr_rim_empty", "cu/fr_rim"]},
         part("ww", None, 300, 70, 360, 360, 2),
-        part("wh", "cu/fr_wheel", HUB[0], HUB[1], 360, 360, [3, 50], turn, ax=180, ay=180),
+        part("wh", "cu/fr_wheel", HUB[0], HUB[1], 380, 380, [3, 50], turn, ax=190, ay=190),
         part("ws", None, 300, 70, 360, 360, 3),
-        item("sk", 33, 478, 428, 90, 50),
+        item("sk", 33, 478, 438, 90, 50),
     ])
 
 
