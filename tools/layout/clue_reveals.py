@@ -13,7 +13,7 @@ def fan_niche():
         part("code", "cu/fr_niche_code", 300, 190, 360, 130, [3, 31], slide(14, 28, alpha=(0, 1))),
         part("smoke", "cu/fr_smoke", 250, 110, 460, 380, [1, 30],
              slide(8, 28, x=(250, 620), alpha=(1, 0))),
-        part("w1", None, 90, 170, 200, 330, 1),
+        part("w1", None, 90, 100, 600, 400, 1),
         part("w2", "cu/fr_fan", 120, 150, 180, 260, 2, hit=True),
         part("fan", "cu/fr_fan", 210, 390, 180, 260, [3, 31], wave, ax=90, ay=240),
     ])

@@ -15,11 +15,11 @@ def palm_fruits():
            {"f": 25, "y": 390}]
     fruits_art = "items/item_36"  # the fruits look as their icon will
     return view(28, {"s1": 26, "s2": 27, "s3": 28}, [("cu/fr_palm_bg", 28)], [
-        part("w1", None, 120, 100, 400, 110, 1),
+        part("w1", None, 100, 80, 640, 180, 1),
         part("rope", "cu/fr_rope", 200, 140, 200, 300, [2, 28]),
-        part("w2", None, 170, 330, 130, 150, 2),
+        part("w2", None, 160, 130, 260, 360, 2),
         part("weight", "cu/fr_weight", 190, 390, 120, 110, [3, 28], bob),
-        part("w3", None, 290, 340, 140, 170, 26),
+        part("w3", None, 280, 300, 160, 220, 26),
         part("bunch", fruits_art, cx - fw / 2, cy - fh / 2, fw, fh, [1, 26]),
         {"name": "ff", "x": bx, "y": by, "span": 27, "frames": 2, "w": bw, "h": bh,
          "frameArt": ["cu/fr_bucket", "cu/fr_bucket_full"],
