@@ -39,6 +39,7 @@ def liquid_board():
     return view(24, {}, [("cu/fr_sign_bg", 24)], [
         part("wet", "cu/fr_sign_wet", 110, 200, 700, 240, [2, 24], slide(6, 18, alpha=(0, 1))),
         part("marks", "cu/fr_sign_marks", 130, 240, 640, 160, [2, 24], slide(10, 22, alpha=(0, 1))),
+        part("stream", "cu/fr_stream", 617, 152, 24, 170, [6, 16], slide(6, 16, x=(617, 162), y=(152, 162))),
         part("w1", None, 100, 170, 740, 290, 1),
         part("bottle", "items/item_17", 700, 110, 150, 150, [2, 23], pour, ax=75, ay=75),
     ])
