@@ -290,12 +290,11 @@ void CloseUp::flagOnShow(int frame, const std::string& flag) {
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
 
-void CloseUp::slotsFromFlags(int frame, std::vector<Slot> slots) {
-  std::vector<std::string> children;
-  for (auto& s : slots) children.push_back(s.child);
-  uses(frame, children);
-  onFrame(frame, [this, slots] {
-    for (auto& s : slots)
-      if (MyVar::b(s.flag)) at(s.child)->gotoAndStop(2);
+void CloseUp::slotsFromFlags(int frame, const std::string& stem, std::vector<std::string> flags) {
+  std::vector<std::string> names;
+  for (size_t k = 1; k <= flags.size(); ++k) names.push_back(stem + std::to_string(k));
+  uses(frame, names);
+  onFrame(frame, [this, names, flags] {
+    for (size_t k = 0; k < names.size(); ++k) at(names[k])->gotoAndStop(MyVar::b(flags[k]) ? 2 : 1);
   });
 }

@@ -146,12 +146,9 @@ class CloseUp : public rt::Clip {
   void clueFrame(int frame, const std::string& flag);
   // Sets a step flag each time the frame shows (the frame goes on as it is).
   void flagOnShow(int frame, const std::string& flag);
-  // Slot clips redrawn from their flags when the frame shows: each child
-  // whose flag is set shows frame 2 (the part in place).
-  struct Slot {
-    std::string child, flag;
-  };
-  void slotsFromFlags(int frame, std::vector<Slot> slots);
+  // Slot clips stem1..stemN show frame 2 when their flag is set, else
+  // frame 1 (a slot filled on an earlier visit shows filled).
+  void slotsFromFlags(int frame, const std::string& stem, std::vector<std::string> flags);
 
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event

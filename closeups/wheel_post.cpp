@@ -10,13 +10,10 @@ const std::vector<std::string> kSlots = {"wheel_hitted1", "wheel_hitted2", "whee
 WheelPost::WheelPost() {
   dispatch(1, {ifAll({"wheel_hitted6", "wheel_hitted"}, "s1")});
   cover(1, "w1", 2);
-  slotsFromFlags(2, {{"b1", "wheel_hitted1"},
-                     {"b2", "wheel_hitted2"},
-                     {"b3", "wheel_hitted3"},
-                     {"b4", "wheel_hitted4"},
-                     {"b5", "wheel_hitted5"},
-                     {"b6", "wheel_hitted6"},
-                     {"bb", "wheel_hitted"}});
+  slotsFromFlags(2, "b", kSlots);
+  // The wheel itself is one more part in place.
+  onFrame(2, [this] { at("bb")->gotoAndStop(MyVar::b("wheel_hitted") ? 2 : 1); });
+  uses(2, {"bb"});
   dispatch(2, {ifAll({"wheel_hitted6", "wheel_hitted"}, "s1")});
   // One target takes the wheel and the pieces, in any order.
   target(2, "ww",
