@@ -17,6 +17,11 @@ def wheel_post():
     turn = [{"f": 4, "rotation": 0}, {"f": 40, "rotation": 720}]
     lift = [{"f": 10, "y": 398}, {"f": 40, "y": 250}]
     return view(50, {"s1": 3, "s2": 4, "s3": 50}, [("cu/fr_post_open", 50)], [
+        # The last letter of the grid, on the grid's own tile with the marked outline.
+        {"name": "ltr", "art": "cu/fr_tile_clue", "x": 398, "y": 446, "w": 62, "h": 62,
+         "children": [{"name": "ltr", "x": 0, "y": 13, "w": 62, "h": 36,
+                       "text": {"value": "U", "size": 31, "bold": True, "color": "#2B2B2B",
+                                "align": "centre"}}]},
         part("shutter", "cu/fr_shutter", 380, 398, 200, 150, [1, 50], lift),
         part("w1", "cu/fr_hatch", 280, 60, 400, 380, 1, hit=True),
         part("hatch", "cu/fr_hatch_open", 110, 60, 190, 380, [2, 50]),
