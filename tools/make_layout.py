@@ -438,8 +438,7 @@ def build_world():
                              "w": w, "h": h, "hitArea": True})
         children += AREA_PARTS.get(area, [])
         if area == "f3":
-            children.append({"name": "fruit", "frames": 2, "frameArt": ["spots/f3_fruit", "spots/f3_fruit_b"],
-                             "x": 598, "y": 300, "w": 90, "h": 40, "hitArea": True})
+            children.append({"name": "fruit", "class": "Symbol58_523", "x": 598, "y": 300})
         classes[area_class] = {"art": "area/" + area, "w": 960, "h": 640, "children": children}
     for cls, make in CLOSEUPS.items():
         classes[cls] = make()
