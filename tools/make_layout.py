@@ -78,17 +78,6 @@ AREAS = areas()
 CLUE_CLIPS = {"Symbol57_492": "clues/plate_bottom", "Symbol75_568": "clues/stone"}
 
 
-def placeholder(cls, area, box, name="cu"):
-    """The close-up while its own pictures are still to come: the area's
-    scene enlarged around the spot, filling the whole view."""
-    x, y, w, h = box
-    cx, cy = x + w / 2, y + h / 2
-    sx = min(0, max(-960, 480 - 2 * cx))
-    sy = min(0, max(-640, 320 - 2 * cy))
-    return {"name": name, "class": cls, "art": "area/" + area, "w": 960, "h": 640,
-            "x": sx - x, "y": sy - y, "scale": 2}
-
-
 def full_view(cls, art, box, name="cu"):
     """A close-up that is one full-screen picture."""
     x, y, w, h = box
@@ -400,9 +389,9 @@ load_close_up_modules()
 
 def close_up_child(cls, area, box, name="cu"):
     """The close-up on a hotspot's zoom frame, covering the whole view."""
-    if cls in CLOSEUPS:
-        return {"name": name, "class": cls, "x": -box[0], "y": -box[1]}
-    return placeholder(cls, area, box, name)
+    if cls not in CLOSEUPS:
+        raise SystemExit("%s (in %s) has no close-up layout" % (cls, area))
+    return {"name": name, "class": cls, "x": -box[0], "y": -box[1]}
 
 
 def exit_hotspot(area, box):
@@ -477,10 +466,9 @@ def build_inventory():
         {"name": "bg", "art": "popup/inspect_bg", "w": 960, "h": 640, "span": [2, 6]},
     ]
     for frame, (cls, item_id) in sorted(views.items()):
-        cu = {"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130}
         if cls not in CLOSEUPS:
-            cu.update({"art": "items/item_%d" % item_id, "w": 400, "h": 400})
-        panel_children.append(cu)
+            raise SystemExit("inspect view %s of item %d has no layout" % (cls, item_id))
+        panel_children.append({"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130})
     panel_children.append({"name": "btn", "frames": 2, "frameArt": ["popup/close", "popup/close_down"],
                            "x": 740, "y": 76, "w": 64, "h": 64, "span": [2, 6]})
     return {"Symbol407copy_381": bar, "EnlargedItem": called,
