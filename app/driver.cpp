@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/system_services.h"
 #include "driver/script_runner.h"
 #include "runtime/stage.h"
 #include "standins/device.h"
@@ -134,11 +135,6 @@ class NativePlatform : public driver::Platform {
  private:
   const DriverOptions& opt_;
   SdlRenderer* renderer_;
-};
-
-class StderrLog : public rt::Log {
- public:
-  void line(const std::string& text) override { std::fprintf(stderr, "log: %s\n", text.c_str()); }
 };
 
 }  // namespace

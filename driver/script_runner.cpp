@@ -773,6 +773,8 @@ class Runner {
     rt::Value out = rt::Value::array();
     for (const char* path : {"@banner", "@interstitial", "@video", "@rating"})
       if (h_.device->find(path)) out.push_back(path);
+    if (auto size = h_.device->ads.banner())
+      out.push_back(*size == rt::BannerSize::Adaptive ? "banner:adaptive" : "banner:standard");
     return out;
   }
 
