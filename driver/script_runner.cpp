@@ -107,6 +107,69 @@ bool sameValue(const rt::Value& a, const rt::Value& b) {
   return a == b;
 }
 
+rt::Value snowState(const effects::SnowEffect& s) {
+  rt::Value flakes = rt::Value::array();
+  for (int d = 0; d < effects::SnowEffect::kLayers && s.built(); ++d)
+    flakes.push_back(s.layer(d).size());
+  int at = s.currentEntry();
+  rt::Value url;
+  if (at >= 0 && at < static_cast<int>(s.entries().size())) {
+    auto u = s.entries()[at].get("url");
+    if (u) url = *u;
+  }
+  return rt::Value{{"built", s.built()},
+                   {"flakes", flakes},
+                   {"wind", s.wind()},
+                   {"gravity", s.gravity()},
+                   {"width", s.usedWidth()},
+                   {"height", s.usedHeight()},
+                   {"entries", s.entries().size()},
+                   {"entry", at},
+                   {"url", url},
+                   {"nextEntryIn", s.framesToNextEntry()},
+                   {"backgroundAlpha", s.backgroundAlpha()}};
+}
+
+// Every snow effect on screen, by path.
+rt::Value allSnow(rt::Clip* c, rt::Value out = rt::Value::object()) {
+  if (auto* s = dynamic_cast<effects::SnowEffect*>(c)) out[c->path()] = snowState(*s);
+  for (int i = 0; i < c->numChildren(); ++i) out = allSnow(c->childAt(i), std::move(out));
+  return out;
+}
+
+rt::Value overlays(const standins::Device& device) {
+  rt::Value out = rt::Value::array();
+  for (const char* path : {"@banner", "@interstitial", "@video", "@rating"})
+    if (device.find(path)) out.push_back(path);
+  if (auto size = device.ads.banner())
+    out.push_back(*size == rt::BannerSize::Adaptive ? "banner:adaptive" : "banner:standard");
+  return out;
+}
+
+// What `dump` prints.
+rt::Value gameState(Game& game, const standins::Device& device,
+                    const std::vector<std::string>& pages) {
+  Ads& root = game.root();
+  rt::Value fields = rt::Value::object();
+  for (const char* f : {"score", "timerunss", "min", "sec", "timeCnt", "once", "gametimeStart",
+                        "timedeactive", "gametimePause", "bg_mut", "ef_mut", "mutStart", "ans",
+                        "smartVis1", "smartVis2", "hasWifi"})
+    fields[f] = *root.field(f);
+  return rt::Value{
+      {"label", root.currentLabel()},
+      {"frame", root.currentFrame()},
+      {"zoomed", MyVar::get("TopCount")},
+      {"inventory", root.array},
+      {"input", root.inputEnabled},
+      {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
+      {"flags", MyVar::changed()},
+      {"fields", fields},
+      {"pages", pages.size()},
+      {"page", pages.empty() ? rt::Value() : rt::Value(pages.back())},
+      {"overlays", overlays(device)},
+      {"snow", allSnow(&root)}};
+}
+
 }  // namespace
 
 // Everything a scripted device has. The device itself (its stand-in
@@ -301,27 +364,7 @@ class Runner {
     }
   }
 
-  rt::Value dump() {
-    Ads& root = game().root();
-    rt::Value fields = rt::Value::object();
-    for (const char* f : {"score", "timerunss", "min", "sec", "timeCnt", "once", "gametimeStart",
-                          "timedeactive", "gametimePause", "bg_mut", "ef_mut", "mutStart", "ans",
-                          "smartVis1", "smartVis2", "hasWifi"})
-      fields[f] = *root.field(f);
-    return rt::Value{
-        {"label", root.currentLabel()},
-        {"frame", root.currentFrame()},
-        {"zoomed", MyVar::get("TopCount")},
-        {"inventory", root.array},
-        {"input", root.inputEnabled},
-        {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
-        {"flags", MyVar::changed()},
-        {"fields", fields},
-        {"pages", h_.browser.opened.size()},
-        {"page", h_.browser.opened.empty() ? rt::Value() : rt::Value(h_.browser.opened.back())},
-        {"overlays", overlays()},
-        {"snow", allSnow(&root)}};
-  }
+  rt::Value dump() { return gameState(game(), *h_.device, h_.browser.opened); }
 
  private:
   Game& game() { return h_.running(); }
@@ -769,15 +812,6 @@ class Runner {
     if (!error.empty()) raise(2, "screenshot: " + error);
   }
 
-  rt::Value overlays() {
-    rt::Value out = rt::Value::array();
-    for (const char* path : {"@banner", "@interstitial", "@video", "@rating"})
-      if (h_.device->find(path)) out.push_back(path);
-    if (auto size = h_.device->ads.banner())
-      out.push_back(*size == rt::BannerSize::Adaptive ? "banner:adaptive" : "banner:standard");
-    return out;
-  }
-
   // --- the snow effect -------------------------------------------------------
 
   effects::SnowEffect* snowAt(const std::string& path) {
@@ -786,36 +820,6 @@ class Runner {
     auto* snow = dynamic_cast<effects::SnowEffect*>(c);
     if (!snow) raise(2, "no snow effect at path " + path);
     return snow;
-  }
-
-  static rt::Value snowState(const effects::SnowEffect& s) {
-    rt::Value flakes = rt::Value::array();
-    for (int d = 0; d < effects::SnowEffect::kLayers && s.built(); ++d)
-      flakes.push_back(s.layer(d).size());
-    int at = s.currentEntry();
-    rt::Value url;
-    if (at >= 0 && at < static_cast<int>(s.entries().size())) {
-      auto u = s.entries()[at].get("url");
-      if (u) url = *u;
-    }
-    return rt::Value{{"built", s.built()},
-                     {"flakes", flakes},
-                     {"wind", s.wind()},
-                     {"gravity", s.gravity()},
-                     {"width", s.usedWidth()},
-                     {"height", s.usedHeight()},
-                     {"entries", s.entries().size()},
-                     {"entry", at},
-                     {"url", url},
-                     {"nextEntryIn", s.framesToNextEntry()},
-                     {"backgroundAlpha", s.backgroundAlpha()}};
-  }
-
-  // Every snow effect on screen, by path.
-  static rt::Value allSnow(rt::Clip* c, rt::Value out = rt::Value::object()) {
-    if (auto* s = dynamic_cast<effects::SnowEffect*>(c)) out[c->path()] = snowState(*s);
-    for (int i = 0; i < c->numChildren(); ++i) out = allSnow(c->childAt(i), std::move(out));
-    return out;
   }
 
   // expect snow PATH KEY VALUE; "flakes" with one number means every layer.
@@ -924,5 +928,10 @@ int ScriptRunner::lineNo() const { return host_->lineNo; }
 const std::string& ScriptRunner::message() const { return host_->error.message; }
 
 std::string ScriptRunner::dump() { return rt::dumpSafe(Runner(*host_).dump()); }
+
+std::string dumpGame(Game& game, const standins::Device& device,
+                     const std::vector<std::string>& pagesOpened) {
+  return rt::dumpSafe(gameState(game, device, pagesOpened));
+}
 
 }  // namespace driver

@@ -11,6 +11,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/layout.h"
 #include "runtime/pictures.h"
@@ -19,6 +20,7 @@
 #include "runtime/services.h"
 #include "standins/stand_in.h"
 
+class Game;
 namespace rt {
 class Stage;
 }
@@ -98,5 +100,10 @@ class ScriptRunner {
  private:
   std::unique_ptr<Host> host_;
 };
+
+// What `dump` prints for a game running elsewhere (the page's own game):
+// the same fields, from the pages the game has opened so far.
+std::string dumpGame(Game& game, const standins::Device& device,
+                     const std::vector<std::string>& pagesOpened);
 
 }  // namespace driver
