@@ -1,0 +1,326 @@
+// The WebAssembly module's C API, called by the page (host/module.js).
+//
+// The page first hands over the layout documents (tw_add_layout) and the
+// art's names and sizes (tw_add_art), then loads them (tw_load). After that
+// it either plays: tw_start, then per display frame tw_step, input by
+// tw_pointer / tw_key / tw_active, and tw_render for the draw list; or it
+// runs a driver script line by line (tw_script_*) with the same runner as
+// the headless driver. Texts come back through tw_text / tw_text_size.
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/frame_hash.h"
+#include "app/game.h"
+#include "backends/sdl/synth.h"
+#include "backends/web/draw_list.h"
+#include "backends/web/host_calls.h"
+#include "backends/web/local_store.h"
+#include "backends/web/web_art.h"
+#include "backends/web/web_sound.h"
+#include "driver/script_runner.h"
+#include "runtime/fakes.h"
+#include "standins/device.h"
+
+#define TW_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+const char* const kStoreKey = "tarnwyk";
+const char* const kRatingKey = "tarnwyk.rating";
+
+class PageLog : public rt::Log {
+ public:
+  void line(const std::string& text) override {
+    std::string l = "log: " + text;
+    host_err(l.data(), static_cast<int>(l.size()));
+  }
+};
+
+// Outside pages open in a new tab; only http(s) addresses, as natively.
+class PageBrowser : public rt::Browser {
+ public:
+  std::vector<std::string> opened;
+  void open(const std::string& url) override {
+    opened.push_back(url);
+    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0)
+      host_open_url(url.data(), static_cast<int>(url.size()));
+  }
+};
+
+// The page's notices are plain dispatchers, raised from the page's events;
+// the recording ones of the runtime do exactly that.
+class PageNotices : public rt::FakeApp {
+ public:
+  void keepAwake(bool on) override {
+    rt::FakeApp::keepAwake(on);
+    host_keep_awake(on);
+  }
+  std::string cpuArchitecture() const override { return "wasm32"; }
+};
+
+std::string g_text;  // the last text answered to the page
+PageLog g_log;
+WebArt g_art;
+rt::Layouts g_layouts;
+rt::Registry g_registry;
+std::vector<std::pair<std::string, std::string>> g_layoutFiles;
+bool g_loaded = false;
+
+// The game as the player plays it in the page.
+struct Play {
+  LocalStore store{kStoreKey, &g_log};
+  LocalStore ratingFile{kRatingKey, &g_log};
+  std::unique_ptr<Game> game;
+  WebSound sound{[this] { return game ? game->stage().now() : 0.0; }};
+  PageNotices notices;
+  rt::FakeNetwork network;
+  PageBrowser browser;
+  standins::Device device{&browser, &ratingFile, &g_log,
+                          [] { return static_cast<long>(std::time(nullptr) / 86400); }};
+  DrawList draw{g_art};
+  FrameHash fingerprint;
+  std::uint64_t shown = 0;
+  bool active = true;
+  ~Play() {
+    game.reset();
+    device.detach();
+  }
+};
+std::unique_ptr<Play> g_play;
+
+// The driver's side of a run in the page: the saved game in localStorage,
+// the page's art, screenshots drawn onto the canvas.
+class PagePlatform : public driver::Platform {
+ public:
+  std::unique_ptr<rt::KeyValueStore> openStore(rt::Log* log) override {
+    return std::make_unique<LocalStore>(kStoreKey, log);
+  }
+  std::unique_ptr<rt::KeyValueStore> openRatingFile(rt::Log* log) override {
+    return std::make_unique<LocalStore>(kRatingKey, log);
+  }
+  rt::Value storedGame() const override { return LocalStore::readStored(kStoreKey); }
+  rt::ArtSource* art() override { return &g_art; }
+  rt::Pictures* pictures() override { return &g_art; }
+  std::string screenshot(const std::string& file, rt::Stage& stage,
+                         const standins::Device& device) override {
+    stage.render(draw);
+    device.render(draw);
+    host_screenshot(file.data(), static_cast<int>(file.size()));
+    return {};
+  }
+  void out(const std::string& line) override { host_out(line.data(), static_cast<int>(line.size())); }
+  void err(const std::string& line) override { host_err(line.data(), static_cast<int>(line.size())); }
+
+  DrawList draw{g_art};
+};
+
+struct Script {
+  PagePlatform platform;
+  std::unique_ptr<driver::ScriptRunner> runner;
+};
+std::unique_ptr<Script> g_script;
+
+int answer(std::string text) {
+  g_text = std::move(text);
+  return static_cast<int>(g_text.size());
+}
+
+std::string str(const char* p, int n) { return n > 0 ? std::string(p, n) : std::string(); }
+
+DrawList* drawList() {
+  if (g_play) return &g_play->draw;
+  if (g_script) return &g_script->platform.draw;
+  return nullptr;
+}
+
+}  // namespace
+
+// --- memory shared with the page --------------------------------------------
+
+TW_EXPORT(tw_alloc) void* tw_alloc(int n) { return std::malloc(n > 0 ? n : 1); }
+TW_EXPORT(tw_free) void tw_free(void* p) { std::free(p); }
+TW_EXPORT(tw_text) const char* tw_text() { return g_text.data(); }
+TW_EXPORT(tw_text_size) int tw_text_size() { return static_cast<int>(g_text.size()); }
+
+// --- content -------------------------------------------------------------------
+
+TW_EXPORT(tw_add_layout) void tw_add_layout(const char* name, int nameLen, const char* text,
+                                            int len) {
+  g_layoutFiles.emplace_back(str(name, nameLen), str(text, len));
+}
+
+// The art's number, by which the draw list and the page name it.
+TW_EXPORT(tw_add_art) int tw_add_art(const char* name, int len, double w, double h) {
+  return g_art.add(str(name, len), w, h);
+}
+
+// 0 when the content is loaded; otherwise the length of the fault in tw_text.
+TW_EXPORT(tw_load) int tw_load() {
+  if (g_loaded) return 0;
+  std::string error = loadContent(g_layoutFiles, g_layouts, g_registry);
+  g_layoutFiles.clear();
+  if (!error.empty()) return answer(error);
+  g_loaded = true;
+  return 0;
+}
+
+// --- sound -------------------------------------------------------------------------
+
+// The interleaved stereo 16-bit samples at 44100 Hz of a sound, and their
+// count in tw_sound_samples; null for an unknown name.
+namespace {
+synth::Pcm g_pcm;
+}
+TW_EXPORT(tw_sound_pcm) const int16_t* tw_sound_pcm(const char* name, int len) {
+  g_pcm = synth::render(str(name, len));
+  return g_pcm.samples.empty() ? nullptr : g_pcm.samples.data();
+}
+TW_EXPORT(tw_sound_samples) int tw_sound_samples() {
+  return static_cast<int>(g_pcm.samples.size());
+}
+
+// --- playing ----------------------------------------------------------------------------
+
+// services: 0 fills, 1 fails, 2 unsupported. 0 when the game runs.
+TW_EXPORT(tw_start) int tw_start(int services) {
+  if (!g_loaded) return 1;
+  g_script.reset();
+  g_play.reset();
+  g_play = std::make_unique<Play>();
+  Play& p = *g_play;
+  p.device.setAll(services == 0   ? standins::Mode::Fills
+                  : services == 1 ? standins::Mode::Fails
+                                  : standins::Mode::Unsupported);
+  rt::Services s;
+  s.sound = &p.sound, s.store = &p.store, s.app = &p.notices, s.network = &p.network;
+  s.browser = &p.browser, s.ads = &p.device.ads, s.video = &p.device.video;
+  s.rating = &p.device.rating, s.log = &g_log, s.pictures = &g_art;
+  p.game = std::make_unique<Game>(g_layouts, g_registry, &g_art, s, [&p](rt::Stage& stage) {
+    p.device.attach(stage, &p.network);
+  });
+  // Opening the page is the launch request, on the first frame.
+  PageNotices* notices = &p.notices;
+  p.game->stage().after(0, [notices] { notices->raiseInvoke(); });
+  return 0;
+}
+
+// Runs n display frames; 1 when the frame to show differs from the last one
+// drawn (or nothing was drawn yet), so the page draws only then.
+TW_EXPORT(tw_step) int tw_step(int n) {
+  if (!g_play) return 0;
+  rt::Stage& stage = g_play->game->stage();
+  for (int i = 0; i < n; ++i) stage.tick();
+  g_play->fingerprint.begin();
+  stage.render(g_play->fingerprint);
+  g_play->device.render(g_play->fingerprint);
+  return g_play->fingerprint.value() != g_play->shown || g_play->shown == 0;
+}
+
+// Fills the draw list with the frame now; answers its number of records.
+TW_EXPORT(tw_render) int tw_render() {
+  if (g_play) {
+    g_play->game->stage().render(g_play->draw);
+    g_play->device.render(g_play->draw);
+    g_play->fingerprint.begin();
+    g_play->game->stage().render(g_play->fingerprint);
+    g_play->device.render(g_play->fingerprint);
+    g_play->shown = g_play->fingerprint.value();
+  }
+  DrawList* d = drawList();
+  return d ? d->count() : 0;
+}
+TW_EXPORT(tw_records) const double* tw_records() {
+  DrawList* d = drawList();
+  return d ? d->records() : nullptr;
+}
+TW_EXPORT(tw_texts) const char* tw_texts() {
+  DrawList* d = drawList();
+  return d ? d->texts() : nullptr;
+}
+
+// kind: 0 down, 1 move, 2 up, at stage coordinates. The stand-ins'
+// overlays lie above the game and see every press and release first.
+TW_EXPORT(tw_pointer) void tw_pointer(int kind, double x, double y) {
+  if (!g_play) return;
+  rt::Stage& stage = g_play->game->stage();
+  rt::Point p{x, y};
+  if (kind == 0) {
+    if (!g_play->device.pointerDown(p)) stage.pointerDown(p);
+  } else if (kind == 2) {
+    if (!g_play->device.pointerUp(p)) stage.pointerUp(p);
+  } else {
+    stage.pointerMove(p);
+  }
+}
+
+// 1 when the pointer is over something that takes a tap (the hand cursor).
+TW_EXPORT(tw_hand) int tw_hand() {
+  if (!g_play) return 0;
+  rt::Stage& stage = g_play->game->stage();
+  standins::Device& device = g_play->device;
+  rt::Point p = stage.pointer();
+  if (device.takes(p))
+    return device.pathAt(p).find('/') != std::string::npos || device.pathAt(p) == "@banner";
+  return stage.handCursorAt(p);
+}
+
+TW_EXPORT(tw_key) void tw_key(const char* name, int len) {
+  if (g_play) g_play->notices.raiseKey(str(name, len));
+}
+
+// The page shown or hidden; only real changes reach the game.
+TW_EXPORT(tw_active) void tw_active(int on) {
+  if (!g_play || g_play->active == (on != 0)) return;
+  g_play->active = on != 0;
+  on ? g_play->notices.raiseActivate() : g_play->notices.raiseDeactivate();
+}
+
+TW_EXPORT(tw_network) void tw_network(int up) {
+  if (g_play && g_play->network.up != (up != 0)) g_play->network.set(up != 0);
+}
+
+// The driver's dump of the game being played or run; its length, text in tw_text.
+TW_EXPORT(tw_dump) int tw_dump() {
+  if (g_script && g_script->runner) return answer(g_script->runner->dump());
+  if (g_play) return answer(driver::dumpGame(*g_play->game, g_play->device, g_play->browser.opened));
+  return answer("null");
+}
+
+// --- driver scripts ---------------------------------------------------------------------
+
+// A new run named `name`; services as for tw_start. 0 when it is ready.
+TW_EXPORT(tw_script_begin) int tw_script_begin(const char* name, int len, int services) {
+  if (!g_loaded) return 1;
+  g_play.reset();
+  g_script = std::make_unique<Script>();
+  driver::RunnerOptions opt;
+  opt.scriptName = str(name, len);
+  opt.services = services == 0   ? standins::Mode::Fills
+                 : services == 1 ? standins::Mode::Fails
+                                 : standins::Mode::Unsupported;
+  g_script->runner =
+      std::make_unique<driver::ScriptRunner>(g_layouts, g_registry, g_script->platform, opt);
+  return 0;
+}
+
+// Runs the next line: -1 to go on, else the run's exit status (its message
+// is in tw_text).
+TW_EXPORT(tw_script_line) int tw_script_line(const char* text, int len) {
+  if (!g_script) return 2;
+  int code = g_script->runner->line(str(text, len));
+  if (code >= 0) answer(g_script->runner->message());
+  return code;
+}
+
+TW_EXPORT(tw_script_finish) int tw_script_finish() {
+  return g_script ? g_script->runner->finish() : 2;
+}
+
+TW_EXPORT(tw_script_line_number) int tw_script_line_number() {
+  return g_script ? g_script->runner->lineNo() : 0;
+}
