@@ -1,0 +1,212 @@
+// The art: every SVG decoded once, rasterised into an offscreen canvas once
+// per size bucket (powers of two of its natural size, as the SDL build
+// caches textures), its alpha read once for hit-testing, and the pictures
+// the game makes at run time (flakes, loaded backgrounds, bitmaps).
+const MIN_BUCKET = -10;
+const MAX_BUCKET = 6;
+const MAX_TEXTURE = 4096;
+
+// The natural size an SVG's root element gives, in stage units.
+export function svgSize(text) {
+  const tag = (text.match(/<svg\b[^>]*>/) || [""])[0];
+  const attr = (name) => {
+    const m = tag.match(new RegExp("\\s" + name + "\\s*=\\s*[\"']([^\"']*)[\"']"));
+    return m ? m[1] : "";
+  };
+  const w = parseFloat(attr("width")), h = parseFloat(attr("height"));
+  if (w > 0 && h > 0) return [w, h];
+  const box = attr("viewBox").split(/[\s,]+/).map(Number);
+  if (box.length === 4 && box[2] > 0 && box[3] > 0) return [box[2], box[3]];
+  return null;
+}
+
+function canvas(w, h) {
+  const c = document.createElement("canvas");
+  c.width = Math.max(1, Math.round(w));
+  c.height = Math.max(1, Math.round(h));
+  return c;
+}
+
+function rgb(colour) {
+  return "#" + (colour & 0xffffff).toString(16).padStart(6, "0");
+}
+
+export class Art {
+  constructor() {
+    this.pictures = []; // by id: { img, w, h, rasters: Map, alpha, glows: Map } or made ones
+    this.scale = 1; // canvas pixels per stage unit, the larger of the two axes
+  }
+
+  // Decodes every SVG (name -> text) and registers it with the module.
+  async loadAll(svgs, module) {
+    const entries = Object.entries(svgs);
+    const decoded = await Promise.all(
+      entries.map(async ([name, text]) => {
+        const size = svgSize(text);
+        const img = new Image();
+        img.src = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
+        try {
+          await img.decode();
+        } catch (e) {
+          console.warn(`art: cannot decode '${name}'`);
+          return null;
+        }
+        const [w, h] = size || [img.naturalWidth, img.naturalHeight];
+        return { name, img, w, h };
+      })
+    );
+    for (const d of decoded) {
+      if (!d || !(d.w > 0 && d.h > 0)) continue;
+      const id = module.addArt(d.name, d.w, d.h);
+      this.pictures[id] = { img: d.img, w: d.w, h: d.h, rasters: new Map(), glows: new Map() };
+    }
+  }
+
+  // Drops the rasters when the canvas changes size; they are made anew.
+  setScale(scale) {
+    if (scale === this.scale) return;
+    this.scale = scale;
+    for (const p of this.pictures) if (p && p.rasters) p.rasters.clear(), p.glows.clear();
+    for (const p of this.pictures) if (p && p.recipe) this.bakeFlake(p);
+  }
+
+  // The canvas to draw picture `id` with when it covers `ppu` canvas pixels
+  // per natural unit, or null.
+  raster(id, ppu) {
+    const p = this.pictures[id];
+    if (!p) return null;
+    if (p.made) return p.canvas;
+    const want = (0.8 * ppu) / this.scale;
+    let k = Math.ceil(Math.log2(want) - 1e-9);
+    k = Math.min(MAX_BUCKET, Math.max(MIN_BUCKET, k));
+    const bucketScale = (b) => this.scale * Math.pow(2, b);
+    while (k > MIN_BUCKET && Math.max(p.w, p.h) * bucketScale(k) > MAX_TEXTURE) --k;
+    let r = p.rasters.get(k);
+    if (!r) {
+      const s = bucketScale(k);
+      r = canvas(p.w * s, p.h * s);
+      r.getContext("2d").drawImage(p.img, 0, 0, r.width, r.height);
+      p.rasters.set(k, r);
+    }
+    return r;
+  }
+
+  // The glow drawn around (or inside) the picture, tinted and blurred:
+  // { canvas, margin } with the margin in the raster's pixels.
+  glow(id, raster, colour, blur, strength, inner) {
+    const p = this.pictures[id];
+    const key = [raster.width, colour, blur, strength, inner].join();
+    let g = p.glows && p.glows.get(key);
+    if (g) return g;
+    const radius = Math.max(0, blur) * this.scale;
+    const m = Math.ceil(radius * 1.5) + 1;
+    const c = canvas(raster.width + 2 * m, raster.height + 2 * m);
+    const ctx = c.getContext("2d");
+    ctx.fillStyle = rgb(colour);
+    if (inner) {
+      // The outside spread inwards, kept only where the shape is.
+      ctx.fillRect(0, 0, c.width, c.height);
+      ctx.globalCompositeOperation = "destination-out";
+      ctx.filter = `blur(${radius / 2}px)`;
+      ctx.drawImage(raster, m, m);
+      ctx.filter = "none";
+      ctx.globalCompositeOperation = "destination-in";
+      ctx.drawImage(raster, m, m);
+    } else {
+      ctx.filter = `blur(${radius / 2}px)`;
+      ctx.drawImage(raster, m, m);
+      ctx.filter = "none";
+      ctx.globalCompositeOperation = "source-in";
+      ctx.fillRect(0, 0, c.width, c.height);
+    }
+    // The strength multiplies the glow's opacity: draw it that many times.
+    const out = canvas(c.width, c.height);
+    const octx = out.getContext("2d");
+    for (let s = Math.max(0, strength); s > 0; s -= 1) {
+      octx.globalAlpha = Math.min(1, s);
+      octx.drawImage(c, 0, 0);
+    }
+    g = { canvas: out, margin: m };
+    if (p.glows) p.glows.set(key, g);
+    return g;
+  }
+
+  // Alpha 0..1 of the picture at (u, v), from a raster at its natural size.
+  coverage(id, u, v) {
+    const p = this.pictures[id];
+    if (!p || p.made) return 0;
+    if (!p.alpha) {
+      const c = canvas(p.w, p.h);
+      const ctx = c.getContext("2d", { willReadFrequently: true });
+      ctx.drawImage(p.img, 0, 0, c.width, c.height);
+      const data = ctx.getImageData(0, 0, c.width, c.height).data;
+      p.alpha = { w: c.width, h: c.height, a: new Uint8Array(c.width * c.height) };
+      for (let i = 0; i < p.alpha.a.length; ++i) p.alpha.a[i] = data[i * 4 + 3];
+    }
+    const x = Math.min(p.alpha.w - 1, Math.floor(u * p.alpha.w));
+    const y = Math.min(p.alpha.h - 1, Math.floor(v * p.alpha.h));
+    return p.alpha.a[y * p.alpha.w + x] / 255;
+  }
+
+  // --- pictures made at run time -----------------------------------------
+
+  flake(id, sample, sampleW, sampleH, scale, blur, w, h, originX, originY) {
+    const p = { made: true, w, h, recipe: { sample, sampleW, sampleH, scale, blur, originX, originY } };
+    this.pictures[id] = p;
+    this.bakeFlake(p);
+  }
+
+  bakeFlake(p) {
+    const r = p.recipe;
+    const d = this.scale;
+    const c = canvas(p.w * d, p.h * d);
+    const ctx = c.getContext("2d");
+    if (r.blur > 0) ctx.filter = `blur(${(r.blur * d) / 2.5}px)`;
+    const cx = r.originX * d, cy = r.originY * d;
+    const sample = this.pictures[r.sample];
+    if (r.sample < 0 || !sample || sample.made) {
+      // The default flake: a white disc of radius 5.
+      ctx.fillStyle = "#fff";
+      ctx.beginPath();
+      ctx.arc(cx, cy, 5 * r.scale * d, 0, 2 * Math.PI);
+      ctx.fill();
+    } else {
+      const sw = Math.max(1, Math.round(r.sampleW * r.scale * d));
+      const sh = Math.max(1, Math.round(r.sampleH * r.scale * d));
+      ctx.drawImage(sample.img, Math.round(cx - sw / 2), Math.round(cy - sh / 2), sw, sh);
+    }
+    p.canvas = c;
+  }
+
+  bitmap(id, w, h, colour) {
+    const c = canvas(w * this.scale, h * this.scale);
+    const ctx = c.getContext("2d");
+    ctx.fillStyle = rgb(colour);
+    ctx.fillRect(0, 0, c.width, c.height);
+    this.pictures[id] = { made: true, w, h, canvas: c };
+  }
+
+  drawInto(bitmap, art, artW, artH, a, b, c, d, tx, ty) {
+    const target = this.pictures[bitmap];
+    const src = this.pictures[art];
+    if (!target || !target.canvas || !src) return;
+    const ctx = target.canvas.getContext("2d");
+    const s = target.canvas.width / target.w;
+    ctx.setTransform(s * a, s * b, s * c, s * d, s * tx, s * ty);
+    const pic = src.made ? src.canvas : this.raster(art, (s * Math.hypot(a, b) * artW) / src.w);
+    if (pic) ctx.drawImage(pic, 0, 0, artW, artH);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+  }
+
+  copy(id, art) {
+    const src = this.pictures[art];
+    if (!src) return;
+    const c = canvas(src.w * this.scale, src.h * this.scale);
+    c.getContext("2d").drawImage(src.img, 0, 0, c.width, c.height);
+    this.pictures[id] = { made: true, w: src.w, h: src.h, canvas: c };
+  }
+
+  release(id) {
+    delete this.pictures[id];
+  }
+}

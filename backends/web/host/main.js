@@ -1,0 +1,244 @@
+// The page: loads the module and the content, then plays the game on the
+// canvas, or with ?script=ADDRESS runs a driver script on the simulated
+// clock and reports PASS or FAIL line N: ... in the title and #result.
+import { loadModule } from "./module.js";
+import { Art } from "./art.js";
+import { drawFrame } from "./draw.js";
+import { Sound } from "./audio.js";
+
+const STAGE_W = 960, STAGE_H = 640;
+const FRAME_MS = 1000 / 30;
+const MOST_CATCH_UP = 4; // frames run at once after a stall
+
+const params = new URLSearchParams(location.search);
+const canvas = document.getElementById("stage");
+const ctx = canvas.getContext("2d");
+const result = document.getElementById("result");
+
+// The saved game and the rating prompt's record live in localStorage; a
+// browser that refuses storage plays on without saving.
+const storage = {
+  get(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch (e) {
+      return null;
+    }
+  },
+  set(key, value) {
+    try {
+      localStorage.setItem(key, value);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  },
+  remove(key) {
+    try {
+      localStorage.removeItem(key);
+    } catch (e) {}
+  },
+};
+
+const output = [];
+function say(line) {
+  output.push(line);
+  result.textContent = output.join("\n");
+}
+
+const art = new Art();
+let module = null;
+let sound = null;
+const stats = { firstFrameMs: null, menuMs: null, frames: 0, draws: 0, stepMs: 0, drawMs: 0 };
+const shots = {};
+
+// Canvas pixels per stage unit on each axis, after fitting the canvas to
+// the size it is shown at.
+function fitCanvas() {
+  const dpr = window.devicePixelRatio || 1;
+  const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
+  const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
+  if (canvas.width !== w || canvas.height !== h) {
+    canvas.width = w;
+    canvas.height = h;
+  }
+  const sx = w / STAGE_W, sy = h / STAGE_H;
+  art.setScale(Math.max(sx, sy));
+  return [sx, sy];
+}
+
+function draw() {
+  const [sx, sy] = fitCanvas();
+  drawFrame(ctx, module.render(), art, sx, sy);
+}
+
+const servicesNamed = { fills: 0, fails: 1, unsupported: 2 };
+
+async function boot() {
+  const host = {
+    err: (line) => {
+      console.warn(line);
+      if (params.has("script")) say(line);
+    },
+    out: (line) => say(line),
+    storage,
+    art,
+    sound: { play: (n, l) => sound && sound.play(n, l), stopAll: () => sound && sound.stopAll() },
+    openUrl: (url) => window.open(url, "_blank", "noopener"),
+    keepAwake: (on) => {
+      if (on && navigator.wakeLock) navigator.wakeLock.request("screen").catch(() => {});
+    },
+    screenshot: (file) => {
+      draw();
+      shots[file] = canvas.toDataURL("image/png");
+    },
+  };
+  const [loaded, content] = await Promise.all([
+    loadModule("tarnwyk.wasm", host),
+    fetch("content.json").then((r) => r.json()),
+    document.fonts.load('16px "DejaVu Sans"'),
+    document.fonts.load('bold 16px "DejaVu Sans"'),
+  ]);
+  module = loaded;
+  sound = new Sound(module);
+  for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
+  await art.loadAll(content.art, module);
+  const fault = module.load();
+  if (fault) throw new Error(fault);
+
+  window.tarnwyk = {
+    dump: () => module.dump(),
+    stats: () => ({ ...stats }),
+    shots,
+  };
+  if (params.has("script")) return runScript(params.get("script"));
+  play();
+}
+
+// --- playing -------------------------------------------------------------
+
+function play() {
+  const services = servicesNamed[params.get("services")] ?? 0;
+  module.start(services);
+  let next = performance.now();
+  let mustDraw = true;
+  let menuSeen = false;
+
+  const toStage = (e) => {
+    const r = canvas.getBoundingClientRect();
+    return [((e.clientX - r.left) * STAGE_W) / r.width, ((e.clientY - r.top) * STAGE_H) / r.height];
+  };
+  // One pointer: a second finger while the first is down is ignored.
+  let pointer = null;
+  canvas.addEventListener("pointerdown", (e) => {
+    e.preventDefault();
+    sound.unlock();
+    if (pointer !== null || e.button > 0) return;
+    pointer = e.pointerId;
+    canvas.setPointerCapture(e.pointerId);
+    module.pointer(0, ...toStage(e));
+  });
+  canvas.addEventListener("pointermove", (e) => {
+    if (pointer === e.pointerId || (pointer === null && e.pointerType === "mouse"))
+      module.pointer(1, ...toStage(e));
+  });
+  const release = (e) => {
+    if (pointer !== e.pointerId) return;
+    pointer = null;
+    module.pointer(2, ...toStage(e));
+  };
+  canvas.addEventListener("pointerup", release);
+  canvas.addEventListener("pointercancel", release);
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  window.addEventListener("keydown", (e) => {
+    if (e.repeat) return;
+    module.key(e.key === "Escape" || e.key === "GoBack" ? "back" : e.key);
+  });
+  // Leaving the tab is going to the background: the game saves then.
+  const setActive = (on) => {
+    module.active(on);
+    mustDraw = true;
+    next = performance.now();
+  };
+  document.addEventListener("visibilitychange", () => setActive(!document.hidden));
+  window.addEventListener("pagehide", () => setActive(false));
+  window.addEventListener("pageshow", () => setActive(!document.hidden));
+  module.network(navigator.onLine);
+  window.addEventListener("online", () => module.network(true));
+  window.addEventListener("offline", () => module.network(false));
+  window.addEventListener("resize", () => (mustDraw = true));
+
+  function frame(now) {
+    requestAnimationFrame(frame);
+    if (document.hidden) return;
+    let n = 0;
+    while (now >= next && n < MOST_CATCH_UP) {
+      next += FRAME_MS;
+      ++n;
+    }
+    if (now >= next) next = now + FRAME_MS; // fell behind: do not race to catch up
+    if (n === 0) return;
+    const t0 = performance.now();
+    const changed = module.step(n);
+    const t1 = performance.now();
+    stats.frames += n;
+    stats.stepMs += t1 - t0;
+    if (changed || mustDraw) {
+      draw();
+      mustDraw = false;
+      stats.draws += 1;
+      stats.drawMs += performance.now() - t1;
+      if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
+    }
+    if (!menuSeen && JSON.parse(module.dump()).label === "playpage") {
+      menuSeen = true;
+      stats.menuMs = performance.now();
+    }
+    canvas.style.cursor = module.hand() ? "pointer" : "default";
+  }
+  requestAnimationFrame(frame);
+}
+
+// --- driver scripts --------------------------------------------------------
+
+async function runScript(address) {
+  result.classList.add("shown");
+  const url = new URL(address, location.href);
+  let code, message;
+  if (url.origin !== location.origin) {
+    code = 2;
+    message = "the script must come from this page's own address";
+  } else {
+    const response = await fetch(url);
+    if (!response.ok) {
+      code = 2;
+      message = `cannot read the script ${address}`;
+    } else {
+      let text = await response.text();
+      if (text.endsWith("\n")) text = text.slice(0, -1);
+      const name = url.pathname.split("/").pop();
+      module.scriptBegin(name, servicesNamed[params.get("services")] ?? 2);
+      code = -1;
+      const lines = text.split("\n");
+      for (let i = 0; i < lines.length && code < 0; ++i) {
+        code = module.scriptLine(lines[i]);
+        // Let the page breathe now and then on a long run.
+        if (i % 64 === 63) await new Promise((r) => setTimeout(r, 0));
+      }
+      if (code < 0) code = module.scriptFinish();
+      else message = module.lastText();
+    }
+  }
+  draw();
+  document.title =
+    code === 0 ? "PASS" : `FAIL line ${module.scriptLineNumber()}: ${message || "exit " + code}`;
+  if (code !== 0 && !output.length) say(document.title);
+  window.tarnwyk.exitCode = code;
+}
+
+boot().catch((e) => {
+  document.title = "FAIL line 0: " + e.message;
+  result.classList.add("shown");
+  say(String(e.stack || e));
+});

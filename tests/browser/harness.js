@@ -1,0 +1,85 @@
+// Shared by the browser tests: a static server for the built page (and the
+// scenarios under /scenarios/), and headless Chromium on a fresh profile.
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const { execFileSync } = require("child_process");
+
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".json": "application/json",
+  ".wasm": "application/wasm",
+  ".ttf": "font/ttf",
+  ".png": "image/png",
+  ".scn": "text/plain",
+};
+
+// Serves `root` and `/scenarios/` from `scenarios` on 127.0.0.1; resolves
+// to { url, close }.
+function serve(root, scenarios) {
+  const server = http.createServer((req, res) => {
+    const p = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = p.startsWith("/scenarios/")
+      ? path.join(scenarios, path.basename(p))
+      : path.join(root, path.normalize(p === "/" ? "/index.html" : p));
+    if (!file.startsWith(root) && !file.startsWith(scenarios)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) =>
+    server.listen(0, "127.0.0.1", () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() })
+    )
+  );
+}
+
+function chromiumPath() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch (e) {}
+  }
+  return null;
+}
+
+// A browser on a profile of its own (kept across launch() calls with the
+// same `profile`, so a second run sees the first run's localStorage).
+async function launch(profile) {
+  const { chromium } = require("playwright-core");
+  const args = [
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    viewport: { width: 960, height: 640 },
+    deviceScaleFactor: 1,
+  });
+}
+
+function freshProfile() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "tarnwyk-chromium-"));
+}
+
+module.exports = { serve, launch, chromiumPath, freshProfile };
