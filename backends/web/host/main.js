@@ -100,10 +100,13 @@ async function boot() {
     document.fonts.load('bold 16px "DejaVu Sans"'),
   ]);
   module = loaded;
+  stats.fetchedMs = performance.now();
   sound = new Sound(module);
   for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
   await art.loadAll(content.art, module);
+  stats.artMs = performance.now();
   const fault = module.load();
+  stats.loadedMs = performance.now();
   if (fault) throw new Error(fault);
 
   window.tarnwyk = {
@@ -228,6 +231,7 @@ async function runScript(address) {
       }
       if (code < 0) code = module.scriptFinish();
       else message = module.lastText();
+      stats.scriptMs = performance.now();
     }
   }
   draw();
