@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/json_limits.h"
 #include "runtime/value.h"
 
 namespace rt {
@@ -228,15 +229,45 @@ void parseClassBody(ClassDef& def, const Value& v, const Where& at) {
   }
 }
 
+// Clips are made by walking their class's children, so a class must not
+// contain itself and the nesting must stay within what a stack holds.
+constexpr int kMaxNesting = 64;
+
+// The depth of the clip tree a class makes (memoised, so shared classes are
+// walked once); throws on a class that contains itself or nests too deeply.
+int nestingOf(const Layouts& layouts, const ClassDef& def, std::map<const ClassDef*, int>& depth,
+              std::vector<const ClassDef*>& path) {
+  auto known = depth.find(&def);
+  if (known != depth.end()) {
+    if (known->second >= 0) return known->second;
+    std::string names;
+    for (auto it = std::find(path.begin(), path.end(), &def); it != path.end(); ++it)
+      names += ((*it)->name.empty() ? std::string("(inline)") : (*it)->name) + " > ";
+    throw LayoutError(def.file + ": " + def.name + ": contains itself (" + names + def.name + ")");
+  }
+  if (static_cast<int>(path.size()) >= kMaxNesting)
+    throw LayoutError(def.file + ": " + def.name + ": classes nest deeper than " +
+                      std::to_string(kMaxNesting) + " levels");
+  depth[&def] = -1;  // on the path
+  path.push_back(&def);
+  int deepest = 0;
+  for (const ChildDecl& c : def.children)
+    if (const ClassDef* child = layouts.resolve(c))
+      deepest = std::max(deepest, 1 + nestingOf(layouts, *child, depth, path));
+  path.pop_back();
+  depth[&def] = deepest;
+  return deepest;
+}
+
 }  // namespace
 
 void Layouts::loadText(const std::string& text, const std::string& file) {
-  Value doc;
-  try {
-    doc = Value::parse(text);
-  } catch (const std::exception& e) {
-    throw LayoutError(file + ": not valid JSON: " + e.what());
-  }
+  bool tooDeep = false;
+  Value doc = parseJson(text, kMaxNesting, &tooDeep);
+  if (doc.is_discarded())
+    throw LayoutError(file + (tooDeep
+                                  ? ": nests deeper than " + std::to_string(kMaxNesting) + " levels"
+                                  : ": not valid JSON"));
   if (!doc.is_object()) throw LayoutError(file + ": must hold an object of classes");
   for (auto& [name, body] : doc.items()) {
     Where at{file, name};
@@ -250,6 +281,10 @@ void Layouts::loadText(const std::string& text, const std::string& file) {
     variants_[name].push_back(def.get());
     addInlineVariants(*def);
   }
+  // A loop through classes of several files shows once its last class is in.
+  std::map<const ClassDef*, int> depth;
+  std::vector<const ClassDef*> path;
+  for (auto& [name, def] : classes_) nestingOf(*this, *def, depth, path);
 }
 
 void Layouts::loadDirectory(const std::string& dir) {

@@ -280,6 +280,12 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
       {R"({"A": {"children": [{"name": "c", "span": [1, 2]}]}})", "A.c: span outside"},
       {R"({"A": {"children": [{"name": "c", "span": ["nope", 1]}]}})", "unknown label 'nope'"},
       {R"({"A": {"children": [{"name": "c", "text": {"color": "red"}}]}})", "colour"},
+      // Making such a class would never end.
+      {R"({"Loop": {"frames": 2, "children": [{"name": "again", "class": "Loop"}]}})",
+       "Loop: contains itself (Loop > Loop)"},
+      {R"({"A": {"children": [{"name": "b", "class": "B"}]},
+           "B": {"children": [{"name": "i", "children": [{"name": "a", "class": "A"}]}]}})",
+       "contains itself"},
   };
   for (auto& c : cases) {
     Layouts l;
@@ -290,6 +296,28 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Layout, NestingTooDeepForTheStackIsAFaultAndALoopAcrossFilesIsFound) {
+  Layouts l;
+  EXPECT_THROW(l.loadText(std::string(100000, '[') + std::string(100000, ']'), "a.json"),
+               LayoutError);
+  // A chain of 70 classes, each holding the next.
+  std::string chain = "{";
+  for (int i = 0; i < 70; ++i)
+    chain += "\"C" + std::to_string(i) + "\": {\"children\": [{\"name\": \"n\", \"class\": \"C" +
+             std::to_string(i + 1) + "\"}]},";
+  chain += "\"C70\": {}}";
+  try {
+    l.loadText(chain, "chain.json");
+    ADD_FAILURE() << "a chain of 70 classes was taken";
+  } catch (const LayoutError& e) {
+    EXPECT_NE(std::string(e.what()).find("deeper than 64"), std::string::npos) << e.what();
+  }
+  Layouts split;
+  split.loadText(R"({"A": {"children": [{"name": "b", "class": "B"}]}})", "a.json");
+  EXPECT_THROW(split.loadText(R"({"B": {"children": [{"name": "a", "class": "A"}]}})", "b.json"),
+               LayoutError);
 }
 
 TEST(Layout, RegistryCheckNamesClassFrameLabelAndChild) {
