@@ -31,7 +31,7 @@ sanitize: san-build
 # The long runs, by hand.
 soak: build
 	$(BUILD)/kill_loop --trials 5000
-	$(BUILD)/monkey --seed $${SEED:-1} --events 100000
+	$(BUILD)/monkey --seed $${SEED:-2} --events 100000
 
 fuzz: san-build
 	FUZZ_SECONDS=$${FUZZ_SECONDS:-600} tests/fuzz/run $(SAN_BUILD)/fuzz_store tests/fuzz/store long

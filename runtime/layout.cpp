@@ -276,7 +276,12 @@ void Layouts::loadText(const std::string& text, const std::string& file) {
     auto def = std::make_shared<ClassDef>();
     def->name = name;
     def->file = file;
-    parseClassBody(*def, body, at);
+    try {
+      parseClassBody(*def, body, at);
+    } catch (const Value::exception& e) {
+      // A value of the wrong type where the checks above did not look.
+      at.fail(std::string("a value has the wrong type (") + e.what() + ")");
+    }
     classes_[name] = def;
     variants_[name].push_back(def.get());
     addInlineVariants(*def);

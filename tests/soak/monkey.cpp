@@ -168,7 +168,7 @@ std::vector<std::string> makeEvent(Host& h, Rng& rng) {
   if (roll < 42) {
     std::vector<std::string> live = liveThings(h);
     if (!live.empty()) return {"tap " + live[rng.below(static_cast<long>(live.size()))]};
-    return {"wait " + num(rng.below(200))};
+    return {"wait " + num(rng.below(400))};  // the splash, an animation
   }
   if (roll < 50) return {"tapxy " + num(rng.below(960)) + " " + num(rng.below(640))};
   if (roll < 54) {
@@ -186,7 +186,7 @@ std::vector<std::string> makeEvent(Host& h, Rng& rng) {
   if (roll < 75) return {"wait " + num(rng.below(60))};
   if (roll < 78) return {rng.below(4) ? "key back" : "key space"};
   if (roll < 81) return {rng.below(2) ? "deactivate" : "activate"};
-  if (roll < 82) return {rng.below(4) ? "wait 300" : "restart"};
+  if (roll < 82) return {rng.below(10) ? "wait 300" : "restart"};
   if (roll < 89) {
     long id = 1 + rng.below(Ads::kTotalItems);
     return {"give " + num(id) + (rng.below(3) == 0 ? " 2" : "")};

@@ -280,6 +280,9 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
       {R"({"A": {"children": [{"name": "c", "span": [1, 2]}]}})", "A.c: span outside"},
       {R"({"A": {"children": [{"name": "c", "span": ["nope", 1]}]}})", "unknown label 'nope'"},
       {R"({"A": {"children": [{"name": "c", "text": {"color": "red"}}]}})", "colour"},
+      {R"({"A": {"children": [{"name": 7}]}})", "A: a value has the wrong type"},
+      {R"({"A": {"children": [{"name": "m", "visible": "yes"}]}})",
+       "A: a value has the wrong type"},
       // Making such a class would never end.
       {R"({"Loop": {"frames": 2, "children": [{"name": "again", "class": "Loop"}]}})",
        "Loop: contains itself (Loop > Loop)"},
