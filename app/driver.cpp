@@ -197,6 +197,7 @@ class Runner {
       throw ScriptError{2, "network: not available yet (the game has no network watch)"};
     } else if (cmd == "restart") {
       h_.boot();
+      soundsSeen = 0;  // a new process hears afresh
     } else if (cmd == "set") {
       need(4);
       if (w[1] != "flag") throw ScriptError{2, "set: only 'set flag NAME VALUE'"};
@@ -382,6 +383,19 @@ class Runner {
         throw ScriptError{2, "expect music playing|stopped"};
       bool playing = h_.sound->isPlaying("bgSound");
       if (playing != (w[2] == "playing")) fail("music " + w[2], playing ? "playing" : "stopped");
+    } else if (kind == "sounds") {
+      // The effects started since the last look, music left out.
+      std::vector<std::string> got;
+      auto& played = h_.sound->played;
+      for (; soundsSeen < played.size(); ++soundsSeen)
+        if (played[soundsSeen].name != "bgSound") got.push_back(played[soundsSeen].name);
+      std::vector<std::string> want(w.begin() + 2, w.end());
+      auto list = [](const std::vector<std::string>& v) {
+        std::string s = "[";
+        for (auto& n : v) s += (s.size() > 1 ? " " : "") + n;
+        return s + "]";
+      };
+      if (got != want) fail("sounds " + list(want), list(got));
     } else if (kind == "store-size") {
       need(3);
       rt::Value disk = FileStore::readFile(h_.storePath());
@@ -435,6 +449,7 @@ class Runner {
 
  public:
   int lineNo = 0;
+  size_t soundsSeen = 0;  // played sounds already looked at by `expect sounds`
 
  private:
   Host& h_;
