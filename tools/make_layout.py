@@ -229,8 +229,8 @@ def stone_board():
     return view(18, {"s1": 4, "s2": 18}, [("cu/slab_bg", 18)], [
         part("w1", "cu/slab_vines", 180, 90, 560, 480, 1, hit=True),
         # The figure's slot stands clear of the back button below it.
-        part("w2", None, 390, 380, 140, 90, 2),
-        part("deer", "cu/slab_deer", 385, 375, 150, 100, [4, 18]),
+        part("w2", None, 390, 452, 140, 90, 2),
+        part("deer", "cu/slab_deer", 385, 447, 150, 100, [4, 18]),
         {"name": "route", "class": "Symbol1copy3_534", "x": 175, "y": 20, "span": 3},
         # The drawer at the board's foot slides out towards the player.
         part("drawer", "cu/slab_drawer", 350, 540, 220, 90, [4, 18], slide(5, 16, y=(540, 470))),
