@@ -412,7 +412,7 @@ def exit_hotspot(area, box):
     return {"frames": 38, "labels": {"c1": 3}, "frameArt": [art, ""], "w": w, "h": h, "hitArea": True,
             "children": [
                 {"name": "wh", "art": art + "_wh", "w": 80, "h": 80, "x": 86, "y": 86, "span": 1},
-                {"name": "sk", "art": art + "_sk", "w": 70, "h": 60, "x": 125, "y": 14, "span": 1},
+                {"name": "sk", "art": art + "_sk", "w": 70, "h": 60, "x": 91, "y": -9, "span": 1},
                 dict(close_up_child("Symbol83_584", area, box), span=2)] + doors}
 
 
