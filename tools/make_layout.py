@@ -26,7 +26,7 @@ from layout.common import frames_of, item, part, slide, view, with_motion  # noq
 # changed far view (part, item).  Kinds: plain, state, clue, exit.
 AREAS = [
     ("main", "Symbol84_115", [
-        ("m1", (254, 318, 112, 160), "state", "Symbol3_195", [], "Symbol4_196"),
+        ("m1", (254, 318, 112, 160), "state", "Symbol3_195", [("sk", 21, (62, 82, 32))], "Symbol4_196"),
         ("m2", (362, 290, 72, 66), "state", "Symbol6_163", [("sk", 25)], "Symbol7_165"),
         ("m3", (670, 145, 100, 90), "plain", None, [], "Symbol12_123"),
         ("m4", (700, 470, 80, 64), "plain", None, [], "Symbol9_119"),
@@ -96,7 +96,11 @@ def full_view(cls, art, box, name="cu"):
     return {"name": name, "class": cls, "art": art, "w": 960, "h": 640, "x": -x, "y": -y}
 
 
-def item_picture(part, item, i, w, h):
+def item_picture(part, item, i, w, h, box=None):
+    """An item lying on a changed far view: centred, or at box (x, y, size)."""
+    if box:
+        x, y, size = box
+        return {"name": part, "art": "items/item_%d" % item, "w": size, "h": size, "x": x, "y": y, "span": 3}
     size = min(44, w * 0.45, h * 0.45)
     return {"name": part, "art": "items/item_%d" % item, "w": size, "h": size,
             "x": w / 2 - size / 2 + (i - 1) * size * 0.3, "y": h / 2 - size / 2, "span": 3}
@@ -109,7 +113,7 @@ def hotspot(area, name, box, kind, cls, parts, closeup):
             "w": w, "h": h, "hitArea": True, "children": []}
     if kind == "state":
         body["frameArt"] = [art, "", art + "_b"]
-        body["children"] += [item_picture(p, item, i, w, h) for i, (p, item) in enumerate(parts)]
+        body["children"] += [item_picture(p[0], p[1], i, w, h, *p[2:]) for i, p in enumerate(parts)]
     else:
         body["frameArt"] = [art, ""]
     if kind == "clue":
