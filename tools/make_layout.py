@@ -58,7 +58,7 @@ AREAS = [
         ("m5", (470, 470, 100, 90), "plain", None, [], "Symbol48_489"),
     ], [("pt", 10, (200, 586, 44, 44)), ("sk", 5, (60, 560, 100, 36))]),
     ("f4", "Symbol93_528", [
-        ("m1", (280, 250, 120, 120), "state", "Symbol60_529", [("sk", 13)], "Symbol61_530"),
+        ("m1", (280, 250, 120, 120), "state", "Symbol60_529", [("sk", 13, (44, 76, 32))], "Symbol61_530"),
         ("m2", (418, 418, 172, 98), "plain", None, [], "Symbol67_546"),
         ("m3", (150, 380, 80, 90), "plain", None, [], "Symbol65_544"),
         ("m4", (620, 260, 110, 100), "state", "Symbol62_541", [], "Symbol63_542"),
@@ -234,6 +234,8 @@ def stone_board():
         part("w1", "cu/slab_vines", 180, 90, 560, 480, 1, hit=True),
         # The figure's slot stands clear of the back button below it.
         part("w2", None, 390, 452, 140, 90, 2),
+        # Once solved, the board keeps the grooves of the route walked.
+        part("grooves", "cu/route_lines", 175, 20, 600, 580, [4, 18]),
         part("deer", "cu/slab_deer", 385, 447, 150, 100, [4, 18]),
         {"name": "route", "class": "Symbol1copy3_534", "x": 175, "y": 20, "span": 3},
         # The drawer at the board's foot slides out towards the player.
