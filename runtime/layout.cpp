@@ -93,8 +93,22 @@ TextDef parseText(const Value& v, const Where& at) {
   return t;
 }
 
+// Frame numbers a timeline can have; checked before any cast to int.
+constexpr long kMaxFrames = 100000;
+
+// A whole number from 1 to kMaxFrames, or 0.
+int frameNumber(const Value& v) {
+  std::optional<long> n = wholeNumber(v);
+  return n && *n >= 1 && *n <= kMaxFrames ? static_cast<int>(*n) : 0;
+}
+
 int frameRef(const Value& v, const ClassDef& parent, const Where& at) {
-  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_number()) {
+    int f = frameNumber(v);
+    if (f == 0)
+      at.fail("span frames must be whole numbers from 1 to " + std::to_string(kMaxFrames));
+    return f;
+  }
   if (v.is_string()) {
     int f = parent.frameOf(v.get<std::string>());
     if (f == 0) at.fail("span names unknown label '" + v.get<std::string>() + "'");
@@ -177,14 +191,16 @@ ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer,
 }
 
 void parseClassBody(ClassDef& def, const Value& v, const Where& at) {
-  def.frames = static_cast<int>(number(v, "frames", 1, at));
-  if (def.frames < 1) at.fail("'frames' must be at least 1");
+  def.frames = v.contains("frames") ? frameNumber(v["frames"]) : 1;
+  if (def.frames < 1)
+    at.fail("'frames' must be a whole number from 1 to " + std::to_string(kMaxFrames));
   if (v.contains("labels")) {
     if (!v["labels"].is_object()) at.fail("'labels' must be an object");
     for (auto& [label, f] : v["labels"].items()) {
-      if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > def.frames)
+      int frame = f.is_number_integer() ? frameNumber(f) : 0;
+      if (frame < 1 || frame > def.frames)
         at.fail("label '" + label + "' must name a frame 1.." + std::to_string(def.frames));
-      def.labels[label] = f.get<int>();
+      def.labels[label] = frame;
     }
   }
   if (v.contains("art")) {
