@@ -46,7 +46,10 @@ void Ads::subtakeInv(int id) {
   st().tween(at("pannals/content"), 0.2, {.y = 0});
   st().tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
     rt::Clip* c = at("called");
+    // Parked off-stage and hidden: at x = -500 its right edge would still
+    // show at the left of the screen.
     c->x = kCalledAway;
+    c->visible = false;
     c->scaleX = c->scaleY = 1;
     funloop();
     if (array.empty()) return EnabledFunc();
