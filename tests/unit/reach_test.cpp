@@ -10,6 +10,7 @@
 
 #include "closeups/close_up.h"
 #include "tests/unit/game_fixture.h"
+#include "world/items.h"
 #include "world/world_map.h"
 
 namespace {
@@ -135,7 +136,8 @@ struct Reach : GameFixture {
 
   // Each item with an inspect view, opened from the bar.
   void walkInspectViews() {
-    for (int id : {6, 12, 31, 37, 38}) {
+    for (int id = 1; id <= root().total; ++id) {
+      if (!items::panelFrame(id)) continue;
       root().subtakeInv(id);
       wait(1000);
       root().pannalscontentclicks(root().icon(id));
