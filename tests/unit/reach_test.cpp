@@ -36,11 +36,11 @@ struct Reach : GameFixture {
   std::vector<std::string> faults;
   std::set<std::string> walked;  // class/frame pairs checked
 
-  // The live children under `c`, nested close-ups included.
+  // The live children under `c`; a nested close-up is walked on its own.
   void liveChildren(rt::Clip* c, std::vector<rt::Clip*>& out) {
     for (int i = 0; i < c->numChildren(); ++i) {
       rt::Clip* k = c->childAt(i);
-      if (!shown(k)) continue;
+      if (!shown(k) || dynamic_cast<CloseUp*>(k)) continue;
       if (armed(k)) out.push_back(k);
       liveChildren(k, out);
     }
