@@ -16,13 +16,13 @@
 namespace {
 void usage() {
   std::fprintf(stderr,
-               "usage: tarnwyk [--data-dir DIR]\n"
+               "usage: tarnwyk [--data-dir DIR] [--letterbox]\n"
                "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, echo = false;
+  bool headless = false, echo = false, letterbox = false;
   std::string script, dataDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       headless = true;
     else if (a == "--echo")
       echo = true;
+    else if (a == "--letterbox")
+      letterbox = true;
     else if (a == "--script" && i + 1 < argc)
       script = argv[++i];
     else if (a == "--data-dir" && i + 1 < argc)
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
   TTF_Init();
   int status;
   if (!headless) {
-    status = runWindow({assets, dataDir});
+    status = runWindow({assets, dataDir, letterbox});
   } else {
     if (script.empty()) {
       usage();

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/frame_hash.h"
 #include "app/game.h"
+#include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
@@ -81,13 +85,28 @@ int runWindow(const WindowOptions& options) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
   }
-  SDL_Window* window = SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        960, 640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  std::string dataDir = options.dataDir;
+  if (dataDir.empty()) {
+    char* pref = SDL_GetPrefPath("tarnwyk", "tarnwyk");
+    dataDir = pref ? pref : ".";
+    SDL_free(pref);
+  }
+  const std::string settingsPath = dataDir + "/settings.json";
+  WindowSettings settings = readWindowSettings(settingsPath);
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int openW = 960, openH = 640;
+  openingSize(usable.w, usable.h, settings, openW, openH);
+  SDL_Window* window =
+      SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     SDL_Quit();
     return 3;
   }
+  if (!settings.fullscreen) settings.width = openW, settings.height = openH;
   SDL_Renderer* sdl =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -99,12 +118,6 @@ int runWindow(const WindowOptions& options) {
   }
 
   StderrLog log;
-  std::string dataDir = options.dataDir;
-  if (dataDir.empty()) {
-    char* pref = SDL_GetPrefPath("tarnwyk", "tarnwyk");
-    dataDir = pref ? pref : ".";
-    SDL_free(pref);
-  }
   {
     rt::Layouts layouts;
     rt::Registry registry;
@@ -122,8 +135,9 @@ int runWindow(const WindowOptions& options) {
     SystemBrowser browser(&log);
     LocalAds ads(&log);
     LoggedRating rating(&log);
-    Game game(layouts, registry, &renderer,
-              rt::Services{&sound, &store, &notices, &network, &browser, &ads, &rating, &log, &renderer});
+    Game game(
+        layouts, registry, &renderer,
+        rt::Services{&sound, &store, &notices, &network, &browser, &ads, &rating, &log, &renderer});
     rt::Stage& stage = game.stage();
 
     SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -137,17 +151,35 @@ int runWindow(const WindowOptions& options) {
     FrameHash fingerprint;
     std::uint64_t shown = 0;
     bool mustDraw = true;
+    const bool presentLog = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
+    bool idle = false;  // nothing moves: sleep until a timer is due or input comes
 
+    // Window units for the pointer; touch comes as 0..1 of the window.
     auto toStage = [&](double px, double py) {
       int w = 1, h = 1;
       SDL_GetWindowSize(window, &w, &h);
-      return rt::Point{px * rt::Stage::kWidth / w, py * rt::Stage::kHeight / h};
+      return windowToStage(fitStage(w, h, options.letterbox), px, py);
+    };
+    auto fingerToStage = [&](const SDL_TouchFingerEvent& f) {
+      int w = 1, h = 1;
+      SDL_GetWindowSize(window, &w, &h);
+      return toStage(f.x * w, f.y * h);
+    };
+    auto toggleFullscreen = [&] {
+      settings.fullscreen = !settings.fullscreen;
+      SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      mustDraw = true;
     };
 
     while (running && !notices.quitAsked()) {
-      // Sleep until the next display frame or the next event, whichever first.
+      // Sleep until the next display frame or the next event, whichever
+      // first; on a still screen, until the next timer is due.
       Uint64 now = SDL_GetPerformanceCounter();
       int waitMs = now >= nextTick ? 0 : static_cast<int>((nextTick - now) * 1000 / freq);
+      if (idle) {
+        double due = stage.msToNextTimer();
+        waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
+      }
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, waitMs)) {
         do {
@@ -160,6 +192,8 @@ int runWindow(const WindowOptions& options) {
             case SDL_WINDOWEVENT:
               // Whatever was on screen may be gone: draw the next frame anew.
               mustDraw = true;
+              if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings.fullscreen)
+                settings.width = e.window.data1, settings.height = e.window.data2;
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                   e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 notices.setActive(false);
@@ -169,7 +203,10 @@ int runWindow(const WindowOptions& options) {
               break;
             case SDL_KEYDOWN:
               if (e.key.repeat) break;
-              if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+              if (e.key.keysym.sym == SDLK_F11 ||
+                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullscreen();
+              else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 notices.key("back");
               else
                 notices.key(SDL_GetKeyName(e.key.keysym.sym));
@@ -191,20 +228,17 @@ int runWindow(const WindowOptions& options) {
               if (!fingerDown) {
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                stage.pointerDown(
-                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                stage.pointerDown(fingerToStage(e.tfinger));
               }
               break;
             case SDL_FINGERMOTION:
               if (fingerDown && e.tfinger.fingerId == finger)
-                stage.pointerMove(
-                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                stage.pointerMove(fingerToStage(e.tfinger));
               break;
             case SDL_FINGERUP:
               if (fingerDown && e.tfinger.fingerId == finger) {
                 fingerDown = false;
-                stage.pointerUp(
-                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                stage.pointerUp(fingerToStage(e.tfinger));
               }
               break;
           }
@@ -212,27 +246,42 @@ int runWindow(const WindowOptions& options) {
       }
       now = SDL_GetPerformanceCounter();
       if (now < nextTick) continue;
-      // Catch up at most a few frames after a stall rather than racing.
-      int ticks = 0;
-      while (now >= nextTick && ticks < 4) {
+      // Catch up at most a few frames after a stall rather than racing; after
+      // a still spell, every frame slept through (they change nothing but
+      // the clock, and cost next to nothing).
+      int ticks = 0, most = idle ? 30 * 60 : 4;
+      while (now >= nextTick && ticks < most) {
         stage.tick();
         nextTick += tickLen;
         ++ticks;
       }
       if (now >= nextTick) nextTick = now + tickLen;
+      idle = !stage.animating();
       SDL_SetCursor(stage.handCursorAt(stage.pointer()) ? hand : arrow);
       stage.render(fingerprint);
       if (!mustDraw && fingerprint.value() == shown) continue;
       int pw = 960, ph = 640;
       SDL_GetRendererOutputSize(sdl, &pw, &ph);
-      renderer.setOutputSize(pw, ph);
+      rt::Rect fit = fitStage(pw, ph, options.letterbox);
+      renderer.setViewport(
+          static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+          static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h)));
       stage.render(renderer);
       SDL_RenderPresent(sdl);
       shown = fingerprint.value();
+      // For measuring: one line per presented frame, with what it showed.
+      if (presentLog)
+        std::fprintf(stderr, "present %lld %016llx\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count()),
+                     static_cast<unsigned long long>(shown));
       mustDraw = false;
     }
     SDL_FreeCursor(arrow);
     SDL_FreeCursor(hand);
+    if (!writeWindowSettings(settingsPath, settings))
+      log.line("cannot write the window settings to " + settingsPath);
   }
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);

@@ -6,6 +6,7 @@
 struct WindowOptions {
   std::string assets;
   std::string dataDir;  // empty: the user's data directory
+  bool letterbox = false;  // keep the stage's aspect, with bars
 };
 
 // Returns the process exit status; 3 when there is no display to open.

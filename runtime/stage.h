@@ -44,6 +44,12 @@ class Stage {
   void tick();
   // Ticks until at least `ms` more simulated milliseconds have passed.
   void advance(double ms);
+  // Would the next frame change anything by itself: a tween, a playing
+  // timeline, a per-frame callback? When not, a backend may sleep until the
+  // next timer is due or input arrives, then tick the frames that passed.
+  bool animating() const;
+  // Simulated milliseconds until the earliest timer is due; -1 when none.
+  double msToNextTimer() const;
 
   // --- timers ------------------------------------------------------------
   using TimerId = int;

@@ -128,6 +128,22 @@ void clipEdge(const std::vector<rt::Point>& in, std::vector<rt::Point>& out, Sid
 
 }  // namespace
 
+// Every pixel fully covered? (RGBA32 surfaces)
+bool SdlRenderer::allOpaque(SDL_Surface* s) {
+  if (!s || SDL_LockSurface(s) != 0) return false;
+  bool all = true;
+  for (int y = 0; y < s->h && all; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        all = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
 SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   if (!t) return nullptr;
@@ -163,6 +179,13 @@ void SdlRenderer::setOutputSize(int pixelW, int pixelH) {
   outW_ = pixelW, outH_ = pixelH;
   sx_ = pixelW / kStageW, sy_ = pixelH / kStageH;
   dropArtTextures();
+}
+
+void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
+  if (pixelW <= 0 || pixelH <= 0) return;
+  SDL_Rect vp{x, y, pixelW, pixelH};
+  SDL_RenderSetViewport(r_, &vp);
+  setOutputSize(pixelW, pixelH);
 }
 
 void SdlRenderer::dropArtTextures() {
@@ -236,6 +259,15 @@ const SdlRenderer::ArtInfo& SdlRenderer::info(const std::string& art) const {
   return info_.emplace(art, in).first->second;
 }
 
+bool SdlRenderer::opaque(const std::string& art) const {
+  if (!art.empty() && art[0] == '#') {
+    auto it = made_.find(art);
+    return it != made_.end() && it->second.opaque;
+  }
+  auto it = opaque_.find(art);
+  return it != opaque_.end() && it->second;
+}
+
 bool SdlRenderer::has(const std::string& art) const {
   if (!art.empty() && art[0] == '#') return made_.count(art) > 0;
   return info(art).exists;
@@ -284,8 +316,26 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   int w = std::max(1, static_cast<int>(std::lround(in.w * s)));
   int h = std::max(1, static_cast<int>(std::lround(in.h * s)));
   Raster ras;
-  if (SDL_Surface* surf = rasterise(art, w, h)) {
-    ras = {makeTexture(r_, surf), surf->w, surf->h};
+  SDL_Surface* surf = rasterise(art, w, h);
+  // A stage stretched more one way than the other would make every frame
+  // scale the natural-size picture: stretch it once here instead, so that
+  // frames copy it pixel for pixel.
+  int exactW = static_cast<int>(std::lround(in.w * sx_));
+  int exactH = static_cast<int>(std::lround(in.h * sy_));
+  if (surf && bucket == 0 && (exactW != surf->w || exactH != surf->h) && exactW > 0 && exactH > 0) {
+    if (SDL_Surface* exact =
+            SDL_CreateRGBSurfaceWithFormat(0, exactW, exactH, 32, SDL_PIXELFORMAT_RGBA32)) {
+      if (SDL_SoftStretchLinear(surf, nullptr, exact, nullptr) == 0) {
+        SDL_FreeSurface(surf);
+        surf = exact;
+      } else {
+        SDL_FreeSurface(exact);
+      }
+    }
+  }
+  if (surf) {
+    ras = {makeTexture(r_, surf), surf->w, surf->h, allOpaque(surf)};
+    opaque_[art] = ras.opaque;
     if (keep)
       *keep = surf;
     else
@@ -367,7 +417,8 @@ void SdlRenderer::preload(const std::vector<std::string>& arts) {
 // --- drawing -----------------------------------------------------------------
 
 void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x0, double y0,
-                              double x1, double y1, double alpha, const rt::Iris* iris) {
+                              double x1, double y1, double alpha, const rt::Iris* iris,
+                              bool opaque) {
   Uint8 a = toByte(alpha);
   if (!tex || a == 0 || x1 <= x0 || y1 <= y0) return;
 
@@ -378,6 +429,7 @@ void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x
                   static_cast<float>(full.d * y0 + full.ty), static_cast<float>(full.a * (x1 - x0)),
                   static_cast<float>(full.d * (y1 - y0))};
     SDL_SetTextureAlphaMod(tex, a);
+    SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
     return;
   }
@@ -436,7 +488,8 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
     auto it = made_.find(art);
     if (it == made_.end()) return;
     if (SDL_Texture* t = madeTexture(it->second))
-      drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, 0, 0, w, h, alpha, seen);
+      drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, 0, 0, w, h, alpha, seen,
+                  it->second.opaque);
     return;
   }
   const ArtInfo& in = info(art);
@@ -454,7 +507,7 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
     }
   }
   if (const Raster* ras = raster(art, in, bucket, nullptr))
-    drawTexture(ras->tex, full, 0, 0, w, h, alpha, seen);
+    drawTexture(ras->tex, full, 0, 0, w, h, alpha, seen, ras->opaque);
   if (glow && glow->inner) {
     if (const GlowTexture* g = glowTexture(art, in, bucket, *glow))
       drawTexture(g->tex, full, 0, 0, w, h, alpha, seen);

@@ -44,6 +44,9 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // y scale independently), anchored top-left. A new size drops the art
   // textures, since their buckets depend on it.
   void setOutputSize(int pixelW, int pixelH);
+  // Draws the stage into this rectangle of the output only (letterboxing);
+  // what lies outside is cleared to the deep shade.
+  void setViewport(int x, int y, int pixelW, int pixelH);
 
   void begin() override;  // clears to the deep shade
   void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
@@ -55,6 +58,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void popClip() override;
 
   bool has(const std::string& art) const override;
+  bool opaque(const std::string& art) const override;
   double coverage(const std::string& art, double u, double v) const override;
 
   // Natural size of an art from its SVG, in stage units; (0,0) if missing.
@@ -90,6 +94,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct Raster {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;
   };
   struct GlowTexture {
     SDL_Texture* tex = nullptr;
@@ -140,6 +145,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     double w = 0, h = 0;  // stage units
     double density = 1;
     SDL_Texture* tex = nullptr;
+    bool opaque = false;  // every pixel covered (pictures and bitmaps)
   };
   double density() const { return std::max(sx_, sy_); }
   SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density);
@@ -149,6 +155,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error);
 
   static SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s);
+  // Every pixel fully covered? (RGBA32 surfaces)
+  static bool allOpaque(SDL_Surface* s);
   const ArtInfo& info(const std::string& art) const;
   std::string pathOf(const std::string& art) const;
   SDL_Surface* rasterise(const std::string& art, int w, int h) const;
@@ -167,8 +175,9 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
 
   // Draws the texture over the local rectangle (x0,y0)-(x1,y1) under the
   // output-space transform, optionally seen through the iris circle.
+  // An opaque texture drawn at full alpha is copied without blending.
   void drawTexture(SDL_Texture* tex, const rt::Affine& full, double x0, double y0, double x1,
-                   double y1, double alpha, const rt::Iris* iris);
+                   double y1, double alpha, const rt::Iris* iris, bool opaque = false);
 
   SDL_Renderer* r_;
   std::string artDir_, fontDir_;
@@ -182,6 +191,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   mutable std::unordered_map<std::string, SDL_Surface*> coverage_;
   mutable std::set<std::string> said_;
   mutable int rasterisations_ = 0;
+  // Arts found, when first rasterised, to cover every pixel of their box.
+  std::unordered_map<std::string, bool> opaque_;
 
   std::unordered_map<std::string, ArtTextures> textures_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
