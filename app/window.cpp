@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/frame_hash.h"
@@ -63,6 +64,20 @@ class WindowNotices : public rt::AppNotices {
   bool quit_ = false;
 };
 
+// Is this an OpenGL renderer whose GL is rasterised in software?
+bool softwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  std::string s(reinterpret_cast<const char*>(name));
+  return s.find("llvmpipe") != std::string::npos || s.find("softpipe") != std::string::npos ||
+         s.find("Software") != std::string::npos;
+}
+
 bool displayPresent() {
   if (std::getenv("SDL_VIDEODRIVER")) return true;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -109,6 +124,12 @@ int runWindow(const WindowOptions& options) {
   if (!settings.fullscreen) settings.width = openW, settings.height = openH;
   SDL_Renderer* sdl =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (sdl && softwareGl(sdl)) {
+    // GL drawn on the processor (a virtual display, no GPU driver) costs more
+    // than SDL's own software renderer, which copies our pictures directly.
+    SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+  }
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     std::fprintf(stderr, "tarnwyk: cannot draw into the window: %s\n", SDL_GetError());
@@ -151,6 +172,16 @@ int runWindow(const WindowOptions& options) {
     FrameHash fingerprint;
     std::uint64_t shown = 0;
     bool mustDraw = true;
+    // On each new screen, the worker rasterises the other screens' art while
+    // this one is looked at, so that walking on does not wait for it.
+    int prefetchedFor = -1;
+    auto prefetchNeighbours = [&] {
+      int f = stage.root()->currentFrame();
+      if (f == prefetchedFor) return;
+      prefetchedFor = f;
+      for (int other = 1; other <= stage.root()->totalFrames(); ++other)
+        if (other != f) renderer.prefetch(artsOnEntry(layouts, "Ads", other));
+    };
     const bool presentLog = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
     bool idle = false;  // nothing moves: sleep until a timer is due or input comes
 
@@ -257,6 +288,7 @@ int runWindow(const WindowOptions& options) {
       }
       if (now >= nextTick) nextTick = now + tickLen;
       idle = !stage.animating();
+      prefetchNeighbours();
       SDL_SetCursor(stage.handCursorAt(stage.pointer()) ? hand : arrow);
       stage.render(fingerprint);
       if (!mustDraw && fingerprint.value() == shown) continue;
@@ -276,7 +308,9 @@ int runWindow(const WindowOptions& options) {
                                                 std::chrono::system_clock::now().time_since_epoch())
                                                 .count()),
                      static_cast<unsigned long long>(shown));
-      mustDraw = false;
+      // Art still being redone at a new size: draw again on the next frame.
+      mustDraw = renderer.catchingUp();
+      if (mustDraw) idle = false;
     }
     SDL_FreeCursor(arrow);
     SDL_FreeCursor(hand);

@@ -5,7 +5,7 @@
 
 struct WindowOptions {
   std::string assets;
-  std::string dataDir;  // empty: the user's data directory
+  std::string dataDir;     // empty: the user's data directory
   bool letterbox = false;  // keep the stage's aspect, with bars
 };
 

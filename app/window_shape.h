@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/geometry.h"
 
@@ -26,3 +27,12 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& s);
 // The size to open at: the remembered one if it fits the usable display
 // area, else the largest of the stage's aspect that fits comfortably in it.
 void openingSize(int usableW, int usableH, const WindowSettings& saved, int& w, int& h);
+
+namespace rt {
+class Layouts;
+}
+
+// Every art a frame of a class shows when it is entered: its own and that
+// of the children living on it, each on its first frame.
+std::vector<std::string> artsOnEntry(const rt::Layouts& layouts, const std::string& className,
+                                     int frame);

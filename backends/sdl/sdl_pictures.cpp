@@ -232,7 +232,7 @@ void SdlRenderer::release(const std::string& art) {
 
 SDL_Texture* SdlRenderer::madeTexture(Made& m) {
   // A flake follows the output scale; pictures and bitmaps keep theirs.
-  if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6) {
+  if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6 && !(m.tex && settling())) {
     freeMade(m);
     m.density = density();
     m.pixels = bakePixels(m.recipe, m.density);

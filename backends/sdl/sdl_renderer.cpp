@@ -19,6 +19,8 @@ constexpr int kIrisPoints = 64;
 constexpr std::size_t kTextCacheSize = 96;
 // Lowest and highest power-of-two bucket; far beyond anything the game draws.
 constexpr int kMinBucket = -10, kMaxBucket = 6;
+// A size that has held this long is no longer being dragged.
+constexpr Uint64 kSettleMs = 250;
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
 
@@ -101,13 +103,6 @@ void blur(std::vector<float>& a, int w, int h, int radius) {
   }
 }
 
-SDL_Surface* toRgba(SDL_Surface* s) {
-  if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  return c;
-}
-
 // Sutherland-Hodgman against one edge of the box: keeps points where
 // side(p) >= 0; `cut` gives the crossing between two points.
 template <class Side>
@@ -164,6 +159,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDi
 
 SdlRenderer::~SdlRenderer() {
   dropArtTextures();
+  for (auto& [name, ras] : stale_) SDL_DestroyTexture(ras.tex);
   for (auto& [name, m] : made_) freeMade(m);
   for (auto& [name, s] : coverage_)
     if (s) SDL_FreeSurface(s);
@@ -178,7 +174,24 @@ void SdlRenderer::setOutputSize(int pixelW, int pixelH) {
   if (pixelW == outW_ && pixelH == outH_) return;
   outW_ = pixelW, outH_ = pixelH;
   sx_ = pixelW / kStageW, sy_ = pixelH / kStageH;
+  // Keep one texture of each art (the natural-size one if there is one) to
+  // stand in, scaled, until it is rasterised at the new size.
+  for (auto& [name, t] : textures_) {
+    auto keep = t.rasters.find(0);
+    if (keep == t.rasters.end()) keep = t.rasters.begin();
+    if (keep == t.rasters.end() || !keep->second.tex) continue;
+    auto old = stale_.find(name);
+    if (old != stale_.end()) SDL_DestroyTexture(old->second.tex);
+    stale_[name] = keep->second;
+    keep->second.tex = nullptr;
+  }
   dropArtTextures();
+  resizedAt_ = std::max<Uint64>(1, SDL_GetTicks64());
+  ++generation_;
+}
+
+bool SdlRenderer::settling() const {
+  return resizedAt_ != 0 && SDL_GetTicks64() - resizedAt_ < kSettleMs;
 }
 
 void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
@@ -190,13 +203,16 @@ void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
 
 void SdlRenderer::dropArtTextures() {
   for (auto& [name, t] : textures_) {
-    for (auto& [b, ras] : t.rasters) SDL_DestroyTexture(ras.tex);
+    for (auto& [b, ras] : t.rasters)
+      if (ras.tex) SDL_DestroyTexture(ras.tex);
     for (auto& [p, g] : t.glows) SDL_DestroyTexture(g.tex);
   }
   textures_.clear();
 }
 
 void SdlRenderer::begin() {
+  usedStale_ = false;
+  installFinished();
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
   SDL_RenderClear(r_);
@@ -278,17 +294,48 @@ rt::Point SdlRenderer::naturalSize(const std::string& art) const {
   return in.exists ? rt::Point{in.w, in.h} : rt::Point{};
 }
 
-SDL_Surface* SdlRenderer::rasterise(const std::string& art, int w, int h) const {
-  SDL_RWops* rw = SDL_RWFromFile(pathOf(art).c_str(), "rb");
-  if (!rw) return nullptr;
-  SDL_Surface* s = (w > 0 && h > 0) ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-  SDL_RWclose(rw);
+SDL_Surface* SdlRenderer::rasterise(const std::string& art, int w, int h, int exactW,
+                                    int exactH) const {
+  SDL_Surface* s = rasteriseSvg(pathOf(art), w, h, exactW, exactH);
   ++rasterisations_;
-  if (!s) {
-    sayOnce(art, "art: cannot rasterise '" + art + "': " + IMG_GetError());
-    return nullptr;
+  if (!s) sayOnce(art, "art: cannot rasterise '" + art + "': " + IMG_GetError());
+  return s;
+}
+
+void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW,
+                             int& exactH) const {
+  double s = bucketScale(bucket);
+  w = std::max(1, static_cast<int>(std::lround(in.w * s)));
+  h = std::max(1, static_cast<int>(std::lround(in.h * s)));
+  exactW = exactH = 0;
+  if (bucket == 0) {
+    exactW = static_cast<int>(std::lround(in.w * sx_));
+    exactH = static_cast<int>(std::lround(in.h * sy_));
   }
-  return toRgba(s);
+}
+
+// Pixels the worker finished for the current size become textures.
+void SdlRenderer::installFinished() {
+  for (RasterWorker::Done& d : worker_.take(generation_)) {
+    ++rasterisations_;
+    Raster ras;
+    if (d.surface) {
+      ras = {makeTexture(r_, d.surface), d.surface->w, d.surface->h, allOpaque(d.surface)};
+      opaque_[d.job.art] = ras.opaque;
+      SDL_FreeSurface(d.surface);
+    }
+    auto& rasters = textures_[d.job.art].rasters;
+    if (rasters.count(d.job.bucket)) {
+      if (ras.tex) SDL_DestroyTexture(ras.tex);
+      continue;
+    }
+    rasters.emplace(d.job.bucket, ras);
+    auto old = stale_.find(d.job.art);
+    if (old != stale_.end()) {
+      SDL_DestroyTexture(old->second.tex);
+      stale_.erase(old);
+    }
+  }
 }
 
 // The rasteriser only scales uniformly, so a bucket is one scale for both
@@ -312,27 +359,10 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   auto& rasters = textures_[art].rasters;
   auto it = rasters.find(bucket);
   if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
-  double s = bucketScale(bucket);
-  int w = std::max(1, static_cast<int>(std::lround(in.w * s)));
-  int h = std::max(1, static_cast<int>(std::lround(in.h * s)));
+  int w, h, exactW, exactH;
+  rasterSize(in, bucket, w, h, exactW, exactH);
   Raster ras;
-  SDL_Surface* surf = rasterise(art, w, h);
-  // A stage stretched more one way than the other would make every frame
-  // scale the natural-size picture: stretch it once here instead, so that
-  // frames copy it pixel for pixel.
-  int exactW = static_cast<int>(std::lround(in.w * sx_));
-  int exactH = static_cast<int>(std::lround(in.h * sy_));
-  if (surf && bucket == 0 && (exactW != surf->w || exactH != surf->h) && exactW > 0 && exactH > 0) {
-    if (SDL_Surface* exact =
-            SDL_CreateRGBSurfaceWithFormat(0, exactW, exactH, 32, SDL_PIXELFORMAT_RGBA32)) {
-      if (SDL_SoftStretchLinear(surf, nullptr, exact, nullptr) == 0) {
-        SDL_FreeSurface(surf);
-        surf = exact;
-      } else {
-        SDL_FreeSurface(exact);
-      }
-    }
-  }
+  SDL_Surface* surf = rasterise(art, w, h, exactW, exactH);
   if (surf) {
     ras = {makeTexture(r_, surf), surf->w, surf->h, allOpaque(surf)};
     opaque_[art] = ras.opaque;
@@ -340,6 +370,11 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
       *keep = surf;
     else
       SDL_FreeSurface(surf);
+  }
+  auto old = stale_.find(art);
+  if (old != stale_.end()) {
+    SDL_DestroyTexture(old->second.tex);
+    stale_.erase(old);
   }
   // A failure is remembered too, so a broken file is not retried every frame.
   Raster& stored = rasters.emplace(bucket, ras).first->second;
@@ -403,6 +438,20 @@ const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art,
   if (src) SDL_FreeSurface(src);
   GlowTexture& stored = glows.emplace(key, g).first->second;
   return stored.tex ? &stored : nullptr;
+}
+
+void SdlRenderer::prefetch(const std::vector<std::string>& arts) {
+  for (const std::string& art : arts) {
+    const ArtInfo& in = info(art);
+    if (!in.exists) continue;
+    int bucket = bucketFor(in, std::max(sx_, sy_));
+    auto mine = textures_.find(art);
+    if (mine != textures_.end() && mine->second.rasters.count(bucket)) continue;
+    RasterWorker::Job job{art, pathOf(art), bucket};
+    rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
+    job.generation = generation_;
+    worker_.ask(std::move(job));
+  }
 }
 
 void SdlRenderer::preload(const std::vector<std::string>& arts) {
@@ -499,6 +548,25 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
   double drawnW = w * full.scaleX(), drawnH = h * full.scaleY();
   if (drawnW < 1e-3 || drawnH < 1e-3) return;
   int bucket = bucketFor(in, std::max(drawnW / in.w, drawnH / in.h));
+
+  // Not yet rasterised at this size: the old texture stands in while the
+  // size is still changing, then while the worker rasterises it anew.
+  auto mine = textures_.find(art);
+  bool have = mine != textures_.end() && mine->second.rasters.count(bucket);
+  if (!have) {
+    auto old = stale_.find(art);
+    if (old != stale_.end()) {
+      if (!settling()) {
+        RasterWorker::Job job{art, pathOf(art), bucket};
+        rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
+        job.generation = generation_;
+        worker_.ask(std::move(job));
+      }
+      drawTexture(old->second.tex, full, 0, 0, w, h, alpha, seen, old->second.opaque);
+      usedStale_ = true;
+      return;
+    }
+  }
 
   if (glow && !glow->inner) {
     if (const GlowTexture* g = glowTexture(art, in, bucket, *glow)) {

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/raster_worker.h"
 #include "runtime/geometry.h"
 #include "runtime/pictures.h"
 #include "runtime/render.h"
@@ -41,9 +42,15 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Output size in pixels; the stage is stretched to fill it exactly (x and
-  // y scale independently), anchored top-left. A new size drops the art
-  // textures, since their buckets depend on it.
+  // y scale independently), anchored top-left. After a new size the old
+  // textures are drawn scaled while the size keeps changing (a live drag);
+  // once it has held still for a moment the art is rasterised anew, a few
+  // milliseconds' worth per frame, the old textures standing in meanwhile.
   void setOutputSize(int pixelW, int pixelH);
+  // Treat the last resize as settled now (tests and benchmarks).
+  void settle() { resizedAt_ = 0; }
+  // True while old-size stand-ins are drawn: draw again soon.
+  bool catchingUp() const { return usedStale_ || worker_.busy(); }
   // Draws the stage into this rectangle of the output only (letterboxing);
   // what lies outside is cleared to the deep shade.
   void setViewport(int x, int y, int pixelW, int pixelH);
@@ -70,6 +77,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // Rasterises these arts now at their natural size for the current output
   // size, so the first frames that show them do not have to.
   void preload(const std::vector<std::string>& arts);
+  // The same on the worker thread: the pixels arrive on a later frame.
+  void prefetch(const std::vector<std::string>& arts);
 
   // How many SVG rasterisations have happened so far.
   int rasterisations() const { return rasterisations_; }
@@ -159,7 +168,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   static bool allOpaque(SDL_Surface* s);
   const ArtInfo& info(const std::string& art) const;
   std::string pathOf(const std::string& art) const;
-  SDL_Surface* rasterise(const std::string& art, int w, int h) const;
+  SDL_Surface* rasterise(const std::string& art, int w, int h, int exactW = 0,
+                         int exactH = 0) const;
   int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
   double bucketScale(int bucket) const;
   // The texture for a bucket, rasterising it if needed. When `keep` is given
@@ -195,6 +205,16 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   std::unordered_map<std::string, bool> opaque_;
 
   std::unordered_map<std::string, ArtTextures> textures_;
+  // One texture per art from before the last resize, until it is redone.
+  std::unordered_map<std::string, Raster> stale_;
+  Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
+  bool usedStale_ = false;
+  int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
+  RasterWorker worker_;
+  bool settling() const;
+  // Natural-size pictures are stretched to the exact pixel size.
+  void rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW, int& exactH) const;
+  void installFinished();
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
   TextAge textAge_;  // most recently used first

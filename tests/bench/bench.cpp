@@ -182,18 +182,38 @@ void StartUpToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 
-// A new window size: the first frame at the new size, and a live drag (a
-// new size on every frame).
+// A live drag: a new window size on every frame, about 1280 x 800.
+void LiveResizeDragFrame(benchmark::State& state) {
+  Playing p(1600, 1000);
+  p.busiestArea();
+  p.frame();
+  int w = 1280;
+  for (auto _ : state) {
+    w = w == 1280 ? 1281 : 1280;  // every frame a size not drawn just before
+    p.renderer->setOutputSize(w, 800 + (w & 1));
+    p.frame();
+  }
+}
+BENCHMARK(LiveResizeDragFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame once the new size has settled (its art is redone a few
+// milliseconds' worth a frame), and how many frames until all of it is.
 void FirstFrameAfterResize(benchmark::State& state) {
   Playing p(1600, 1000);
   p.busiestArea();
   p.frame();
-  int w = 1280, h = 800;
+  int w = 1280, frames = 0, resizes = 0;
   for (auto _ : state) {
-    w = w == 1280 ? 1281 : 1280;  // every frame a size not drawn just before
-    p.renderer->setOutputSize(w, h + (w & 1));
+    w = w == 1280 ? 1281 : 1280;
+    p.renderer->setOutputSize(w, 800);
+    p.renderer->settle();
     p.frame();
+    state.PauseTiming();
+    ++resizes;
+    for (++frames; p.renderer->catchingUp(); ++frames) p.frame();
+    state.ResumeTiming();
   }
+  state.counters["frames_to_sharp"] = double(frames) / resizes;
 }
 BENCHMARK(FirstFrameAfterResize)->Unit(benchmark::kMillisecond);
 
