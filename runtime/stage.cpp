@@ -298,7 +298,7 @@ void Stage::dispatch(PointerType type, Clip* target, Point p) {
     auto fn = h;
     fn(ev);
   }
-  if (type == PointerType::Up || type == PointerType::Move) {
+  {
     std::vector<Listener> ls;
     for (auto& l : listeners_)
       if (l.type == type && l.fn && !(l.hasOwner && l.owner.expired())) ls.push_back(l);
@@ -319,7 +319,7 @@ void Stage::pointerDown(Point p) {
   Clip* t = hitTest(p);
   downClip_ = t;
   downTarget_ = t ? t->life() : LifeToken{};
-  if (t) dispatch(PointerType::Down, t, p);
+  dispatch(PointerType::Down, t, p);
 }
 
 void Stage::pointerUp(Point p) {

@@ -83,7 +83,8 @@ class Stage {
   Clip* hitTest(Point p) const;
   // Would the pointer show the hand cursor at p?
   bool handCursorAt(Point p) const;
-  // Listeners on the whole stage (pointer up and move anywhere).
+  // Listeners on the whole stage (pointer down, up and move anywhere; they
+  // run after the clips' own handlers and take nothing from them).
   using ListenerId = int;
   ListenerId listen(PointerType type, PointerHandler handler, LifeToken owner = {});
   void unlisten(ListenerId id);

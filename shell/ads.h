@@ -17,6 +17,7 @@
 #include "runtime/registry.h"
 #include "runtime/stage.h"
 #include "runtime/value.h"
+#include "shell/hotspot_hint.h"
 
 class Ads : public rt::Clip {
  public:
@@ -40,6 +41,9 @@ class Ads : public rt::Clip {
   long score = 0;
   std::vector<int> array;  // held item ids in bar order
   int total = kTotalItems;
+  // The settings switch of the places hint (a preference, not saved).
+  bool hintsShown = true;
+  HotspotHint hint;
   rt::Clip* anothermov = nullptr;
   // Expires with the icon: the bar goes when the area screens are left.
   rt::LifeToken anothermovLife;
