@@ -67,8 +67,7 @@ class WindowNotices : public rt::AppNotices {
 // Is this an OpenGL renderer whose GL is rasterised in software?
 bool softwareGl(SDL_Renderer* r) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-    return false;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
   using GetString = const unsigned char* (*)(unsigned);
   auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
@@ -172,15 +171,16 @@ int runWindow(const WindowOptions& options) {
     FrameHash fingerprint;
     std::uint64_t shown = 0;
     bool mustDraw = true;
-    // On each new screen, the worker rasterises the other screens' art while
-    // this one is looked at, so that walking on does not wait for it.
+    // On each new screen, the worker rasterises the art of the screens next
+    // to it while this one is looked at, so that walking on does not wait.
     int prefetchedFor = -1;
     auto prefetchNeighbours = [&] {
       int f = stage.root()->currentFrame();
       if (f == prefetchedFor) return;
       prefetchedFor = f;
-      for (int other = 1; other <= stage.root()->totalFrames(); ++other)
-        if (other != f) renderer.prefetch(artsOnEntry(layouts, "Ads", other));
+      for (int other : {f - 1, f + 1})
+        if (other > 1 && other <= stage.root()->totalFrames())
+          renderer.prefetch(artsOnEntry(layouts, "Ads", other));
     };
     const bool presentLog = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
     bool idle = false;  // nothing moves: sleep until a timer is due or input comes

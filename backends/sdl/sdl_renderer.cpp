@@ -21,6 +21,8 @@ constexpr std::size_t kTextCacheSize = 96;
 constexpr int kMinBucket = -10, kMaxBucket = 6;
 // A size that has held this long is no longer being dragged.
 constexpr Uint64 kSettleMs = 250;
+// Art not drawn for this many frames (20 s) gives its textures back.
+constexpr long kForgetFrames = 600;
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
 
@@ -212,7 +214,9 @@ void SdlRenderer::dropArtTextures() {
 
 void SdlRenderer::begin() {
   usedStale_ = false;
+  ++frame_;
   installFinished();
+  if (frame_ % 150 == 0) forgetUnused();
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
   SDL_RenderClear(r_);
@@ -314,6 +318,19 @@ void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int&
   }
 }
 
+void SdlRenderer::forgetUnused() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.used < kForgetFrames) {
+      ++it;
+      continue;
+    }
+    for (auto& [b, ras] : it->second.rasters)
+      if (ras.tex) SDL_DestroyTexture(ras.tex);
+    for (auto& [p, g] : it->second.glows) SDL_DestroyTexture(g.tex);
+    it = textures_.erase(it);
+  }
+}
+
 // Pixels the worker finished for the current size become textures.
 void SdlRenderer::installFinished() {
   for (RasterWorker::Done& d : worker_.take(generation_)) {
@@ -324,7 +341,9 @@ void SdlRenderer::installFinished() {
       opaque_[d.job.art] = ras.opaque;
       SDL_FreeSurface(d.surface);
     }
-    auto& rasters = textures_[d.job.art].rasters;
+    ArtTextures& t = textures_[d.job.art];
+    t.used = frame_;
+    auto& rasters = t.rasters;
     if (rasters.count(d.job.bucket)) {
       if (ras.tex) SDL_DestroyTexture(ras.tex);
       continue;
@@ -356,7 +375,9 @@ int SdlRenderer::bucketFor(const ArtInfo& in, double pixelsPerUnit) const {
 
 const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const ArtInfo& in,
                                                int bucket, SDL_Surface** keep) {
-  auto& rasters = textures_[art].rasters;
+  ArtTextures& t = textures_[art];
+  t.used = frame_;
+  auto& rasters = t.rasters;
   auto it = rasters.find(bucket);
   if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
   int w, h, exactW, exactH;
@@ -446,7 +467,10 @@ void SdlRenderer::prefetch(const std::vector<std::string>& arts) {
     if (!in.exists) continue;
     int bucket = bucketFor(in, std::max(sx_, sy_));
     auto mine = textures_.find(art);
-    if (mine != textures_.end() && mine->second.rasters.count(bucket)) continue;
+    if (mine != textures_.end() && mine->second.rasters.count(bucket)) {
+      mine->second.used = frame_;
+      continue;
+    }
     RasterWorker::Job job{art, pathOf(art), bucket};
     rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
     job.generation = generation_;

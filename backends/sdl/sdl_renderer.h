@@ -124,6 +124,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct ArtTextures {
     std::map<int, Raster> rasters;  // by bucket
     std::map<GlowParams, GlowTexture> glows;
+    long used = 0;  // the frame it was last drawn or asked for ahead
   };
   struct TextParams {
     int px;
@@ -209,7 +210,10 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   std::unordered_map<std::string, Raster> stale_;
   Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
   bool usedStale_ = false;
-  int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
+  int generation_ = 0;
+  long frame_ = 0;  // counts begin()
+  // Frees the textures of arts neither drawn nor asked for lately.
+  void forgetUnused();  // counts output sizes, so late pixels of an old one are dropped
   RasterWorker worker_;
   bool settling() const;
   // Natural-size pictures are stretched to the exact pixel size.
