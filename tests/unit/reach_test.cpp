@@ -138,8 +138,10 @@ struct Reach : GameFixture {
           }
           tap("area/Down_btn");
           wait(40);
-          if (h.kind != HotspotInfo::Exit)  // the exit walked to its end opens the gate
+          // The exit walked to its end opens the gate.
+          if (h.kind != HotspotInfo::Exit) {
             ASSERT_EQ(root().find(path)->currentFrame(), 1) << a.label << " " << h.name;
+          }
         }
       }
     }
