@@ -2,11 +2,6 @@
 
 namespace standins {
 
-namespace {
-const rt::Rect kScreen{0, 0, rt::Stage::kWidth, rt::Stage::kHeight};
-const rt::Rect kClose{872, 20, 64, 64};
-}  // namespace
-
 void HouseAds::reset() {
   handlers_.clear();
   initialised_ = false;

@@ -3,7 +3,6 @@
 namespace standins {
 
 namespace {
-const rt::Rect kScreen{0, 0, rt::Stage::kWidth, rt::Stage::kHeight};
 const rt::Rect kDialog{230, 120, 500, 400};
 const rt::Rect kRate{350, 300, 260, 64};
 const rt::Rect kLater{350, 374, 260, 56};

@@ -5,11 +5,6 @@
 
 namespace standins {
 
-namespace {
-const rt::Rect kScreen{0, 0, rt::Stage::kWidth, rt::Stage::kHeight};
-const rt::Rect kClose{872, 20, 64, 64};
-}  // namespace
-
 void HouseVideo::reset() {
   handlers_.clear();
   appId_.clear();

@@ -21,6 +21,10 @@
 namespace standins {
 
 enum class Mode { Fills, Fails, Unsupported };
+
+// The whole stage, and the close control of a full-screen overlay.
+inline const rt::Rect kScreen{0, 0, rt::Stage::kWidth, rt::Stage::kHeight};
+inline const rt::Rect kClose{872, 20, 64, 64};
 std::optional<Mode> modeNamed(const std::string& name);
 
 class StandIn {
