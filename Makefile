@@ -5,7 +5,7 @@ BUILD ?= build
 SAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps clean bench web web-serve sanitize san-build soak fuzz
+.PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz
 
 deps:
 	./scripts/install-deps
@@ -17,8 +17,14 @@ build: deps
 play: build
 	./scripts/play $(BUILD)/tarnwyk
 
-test: build web
+test: build web browser-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# What drives the browser tests: playwright-core, which brings no browser of
+# its own (the tests use the system's chromium).
+browser-deps: deps
+	@test -d tests/browser/node_modules/playwright-core || \
+	  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-package-lock --no-audit --no-fund)
 
 # The game in the browser: $(BUILD)/web/ holds the page, the module and the art.
 web: deps

@@ -552,6 +552,7 @@ class Runner {
 
   // Where a finger would tap what the clip draws: the centre of its part on
   // the screen (or of all of it when none is on the screen).
+ public:
   static std::optional<rt::Point> tapPoint(rt::Clip* c) {
     rt::Rect b = c->bounds();
     if (b.empty()) return std::nullopt;
@@ -559,6 +560,7 @@ class Runner {
     return onScreen.empty() ? b.centre() : onScreen.centre();
   }
 
+ private:
   std::optional<rt::Point> centre(rt::Clip* c, const std::string& path) {
     std::optional<rt::Point> p = tapPoint(c);
     if (!p) raise(2, path + " draws nothing to tap");
@@ -928,6 +930,11 @@ int ScriptRunner::lineNo() const { return host_->lineNo; }
 const std::string& ScriptRunner::message() const { return host_->error.message; }
 
 std::string ScriptRunner::dump() { return rt::dumpSafe(Runner(*host_).dump()); }
+
+std::optional<rt::Point> tapPointOf(Game& game, const std::string& path) {
+  rt::Clip* c = game.root().find(path);
+  return c ? Runner::tapPoint(c) : std::nullopt;
+}
 
 std::string dumpGame(Game& game, const standins::Device& device,
                      const std::vector<std::string>& pagesOpened) {

@@ -10,9 +10,11 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/geometry.h"
 #include "runtime/layout.h"
 #include "runtime/pictures.h"
 #include "runtime/registry.h"
@@ -105,5 +107,9 @@ class ScriptRunner {
 // the same fields, from the pages the game has opened so far.
 std::string dumpGame(Game& game, const standins::Device& device,
                      const std::vector<std::string>& pagesOpened);
+
+// Where a finger would tap the clip at PATH (as `tap PATH` does), or
+// nothing when there is no such clip or it draws nothing.
+std::optional<rt::Point> tapPointOf(Game& game, const std::string& path);
 
 }  // namespace driver

@@ -26,8 +26,8 @@ void host_pic_flake(int id, int sample, double sampleW, double sampleH, double s
                     double w, double h, double originX, double originY);
 TW_HOST(pic_bitmap) void host_pic_bitmap(int id, int w, int h, int colour);
 TW_HOST(pic_draw_into)
-void host_pic_draw_into(int bitmap, int art, double artW, double artH, double a, double b,
-                        double c, double d, double tx, double ty);
+void host_pic_draw_into(int bitmap, int art, double artW, double artH, double a, double b, double c,
+                        double d, double tx, double ty);
 TW_HOST(pic_copy) void host_pic_copy(int id, int art);
 TW_HOST(pic_release) void host_pic_release(int id);
 

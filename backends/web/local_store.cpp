@@ -26,9 +26,8 @@ LocalStore::LocalStore(std::string key, rt::Log* log)
   rt::Value v = rt::parseJson(text, rt::kMaxJsonDepth, &tooDeep);
   if (v.is_discarded() || !v.is_object()) {
     moveAside(text, text.empty() ? "is empty"
-                    : tooDeep    ? "nests deeper than " + std::to_string(rt::kMaxJsonDepth) +
-                                    " levels"
-                                 : "is not a JSON object");
+                    : tooDeep ? "nests deeper than " + std::to_string(rt::kMaxJsonDepth) + " levels"
+                              : "is not a JSON object");
     return;
   }
   data_ = std::move(v);

@@ -113,8 +113,12 @@ class PagePlatform : public driver::Platform {
     host_screenshot(file.data(), static_cast<int>(file.size()));
     return {};
   }
-  void out(const std::string& line) override { host_out(line.data(), static_cast<int>(line.size())); }
-  void err(const std::string& line) override { host_err(line.data(), static_cast<int>(line.size())); }
+  void out(const std::string& line) override {
+    host_out(line.data(), static_cast<int>(line.size()));
+  }
+  void err(const std::string& line) override {
+    host_err(line.data(), static_cast<int>(line.size()));
+  }
 
   DrawList draw{g_art};
 };
@@ -149,8 +153,8 @@ TW_EXPORT(tw_text_size) int tw_text_size() { return static_cast<int>(g_text.size
 
 // --- content -------------------------------------------------------------------
 
-TW_EXPORT(tw_add_layout) void tw_add_layout(const char* name, int nameLen, const char* text,
-                                            int len) {
+TW_EXPORT(tw_add_layout)
+void tw_add_layout(const char* name, int nameLen, const char* text, int len) {
   g_layoutFiles.emplace_back(str(name, nameLen), str(text, len));
 }
 
@@ -200,9 +204,8 @@ TW_EXPORT(tw_start) int tw_start(int services) {
   s.sound = &p.sound, s.store = &p.store, s.app = &p.notices, s.network = &p.network;
   s.browser = &p.browser, s.ads = &p.device.ads, s.video = &p.device.video;
   s.rating = &p.device.rating, s.log = &g_log, s.pictures = &g_art;
-  p.game = std::make_unique<Game>(g_layouts, g_registry, &g_art, s, [&p](rt::Stage& stage) {
-    p.device.attach(stage, &p.network);
-  });
+  p.game = std::make_unique<Game>(g_layouts, g_registry, &g_art, s,
+                                  [&p](rt::Stage& stage) { p.device.attach(stage, &p.network); });
   // Opening the page is the launch request, on the first frame.
   PageNotices* notices = &p.notices;
   p.game->stage().after(0, [notices] { notices->raiseInvoke(); });
@@ -287,9 +290,24 @@ TW_EXPORT(tw_network) void tw_network(int up) {
 // The driver's dump of the game being played or run; its length, text in tw_text.
 TW_EXPORT(tw_dump) int tw_dump() {
   if (g_script && g_script->runner) return answer(g_script->runner->dump());
-  if (g_play) return answer(driver::dumpGame(*g_play->game, g_play->device, g_play->browser.opened));
+  if (g_play)
+    return answer(driver::dumpGame(*g_play->game, g_play->device, g_play->browser.opened));
   return answer("null");
 }
+
+// Where a tap on the clip at PATH lands, for tests that tap it with real
+// pointer events: 1 and the point in tw_point, or 0.
+namespace {
+double g_point[2];
+}
+TW_EXPORT(tw_locate) int tw_locate(const char* path, int len) {
+  if (!g_play) return 0;
+  std::optional<rt::Point> p = driver::tapPointOf(*g_play->game, str(path, len));
+  if (!p) return 0;
+  g_point[0] = p->x, g_point[1] = p->y;
+  return 1;
+}
+TW_EXPORT(tw_point) const double* tw_point() { return g_point; }
 
 // --- driver scripts ---------------------------------------------------------------------
 

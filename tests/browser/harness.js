@@ -23,6 +23,11 @@ const TYPES = {
 function serve(root, scenarios) {
   const server = http.createServer((req, res) => {
     const p = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    // An empty page of the same origin, to look at its storage.
+    if (p === "/blank") {
+      res.writeHead(200, { "Content-Type": "text/html" }).end("<!doctype html>");
+      return;
+    }
     const file = p.startsWith("/scenarios/")
       ? path.join(scenarios, path.basename(p))
       : path.join(root, path.normalize(p === "/" ? "/index.html" : p));

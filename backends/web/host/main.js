@@ -111,6 +111,7 @@ async function boot() {
 
   window.tarnwyk = {
     dump: () => module.dump(),
+    locate: (path) => module.locate(path),
     stats: () => ({ ...stats }),
     shots,
   };

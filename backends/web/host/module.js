@@ -153,6 +153,12 @@ class Module {
     this.x.tw_dump();
     return this.lastText();
   }
+  // The stage point a tap on the clip at `path` lands on, or null.
+  locate(path) {
+    if (!this.withString(path, (p, n) => this.x.tw_locate(p, n))) return null;
+    const xy = new Float64Array(this.x.memory.buffer, this.x.tw_point(), 2);
+    return [xy[0], xy[1]];
+  }
   scriptBegin(name, services) {
     return this.withString(name, (p, n) => this.x.tw_script_begin(p, n, services));
   }
