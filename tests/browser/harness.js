@@ -18,9 +18,12 @@ const TYPES = {
   ".scn": "text/plain",
 };
 
-// Serves `root` and `/scenarios/` from `scenarios` on 127.0.0.1; resolves
-// to { url, close }.
+// Serves `root`, and `/scenarios/NAME` from the first of the `scenarios`
+// folders that has NAME, on 127.0.0.1; resolves to { url, close }.
 function serve(root, scenarios) {
+  const dirs = [].concat(scenarios);
+  const scenario = (name) =>
+    dirs.map((d) => path.join(d, name)).find((f) => fs.existsSync(f)) || path.join(dirs[0], name);
   const server = http.createServer((req, res) => {
     const p = decodeURIComponent(new URL(req.url, "http://x").pathname);
     // An empty page of the same origin, to look at its storage.
@@ -28,10 +31,11 @@ function serve(root, scenarios) {
       res.writeHead(200, { "Content-Type": "text/html" }).end("<!doctype html>");
       return;
     }
-    const file = p.startsWith("/scenarios/")
-      ? path.join(scenarios, path.basename(p))
+    const inScenarios = p.startsWith("/scenarios/");
+    const file = inScenarios
+      ? scenario(path.basename(p))
       : path.join(root, path.normalize(p === "/" ? "/index.html" : p));
-    if (!file.startsWith(root) && !file.startsWith(scenarios)) {
+    if (!inScenarios && !file.startsWith(root)) {
       res.writeHead(403).end();
       return;
     }

@@ -1,8 +1,9 @@
-// Every scenario of tests/scenarios/ run in the page through ?script= in one
+// Every scenario of tests/scenarios/ (and the failing scripts of
+// tests/browser/fixtures/) run in the page through ?script= in one
 // headless Chromium, each on an empty localStorage as the native driver
 // runs each on a fresh data folder; the page's verdict must be the native
 // driver's (PASS for exit 0, FAIL line N: message otherwise).
-//   node scenarios.js BUILT_PAGE_DIR SCENARIO_DIR NATIVE_TARNWYK [NAME...]
+//   node scenarios.js BUILT_PAGE_DIR SCENARIO_DIR[:DIR...] NATIVE_TARNWYK [NAME...]
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -25,22 +26,23 @@ function nativeVerdict(exe, file) {
 }
 
 async function main() {
-  const [site, scenarioDir, native, ...only] = process.argv.slice(2);
+  const [site, scenarioDirs, native, ...only] = process.argv.slice(2);
+  const dirs = scenarioDirs.split(":").map((d) => path.resolve(d));
   if (!chromiumPath()) {
     console.log("SKIP: no chromium on PATH (scripts/install-deps installs it)");
     return 0;
   }
-  const names = fs
-    .readdirSync(scenarioDir)
+  const files = dirs
+    .flatMap((d) => fs.readdirSync(d).map((f) => path.join(d, f)))
     .filter((f) => f.endsWith(".scn"))
-    .filter((f) => !only.length || only.includes(path.basename(f, ".scn")))
-    .sort();
-  const server = await serve(path.resolve(site), path.resolve(scenarioDir));
+    .filter((f) => !only.length || only.includes(path.basename(f, ".scn")));
+  const server = await serve(path.resolve(site), dirs);
   const profile = freshProfile();
   const browser = await launch(profile);
   let passed = 0, failed = 0;
-  for (const name of names) {
-    const want = nativeVerdict(native, path.join(scenarioDir, name));
+  for (const file of files) {
+    const name = path.basename(file);
+    const want = nativeVerdict(native, file);
     const started = Date.now();
     // A page of its own for each run: one page navigated again and again
     // gets slower with every run.
