@@ -71,10 +71,13 @@ export async function loadModule(url, host) {
     keep_awake: (on) => host.keepAwake(on),
     screenshot: (p, n) => host.screenshot(text(p, n)),
   };
-  const { instance } = await WebAssembly.instantiateStreaming(fetch(url), {
-    wasi_snapshot_preview1: wasi,
-    host: imports,
-  });
+  const all = { wasi_snapshot_preview1: wasi, host: imports };
+  // A server that does not call the module application/wasm still works.
+  const response = await fetch(url);
+  const { instance } =
+    response.headers.get("Content-Type") === "application/wasm"
+      ? await WebAssembly.instantiateStreaming(response, all)
+      : await WebAssembly.instantiate(await response.arrayBuffer(), all);
   exports = instance.exports;
   exports._initialize();
   return new Module(exports);
