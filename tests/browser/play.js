@@ -150,10 +150,20 @@ async function main() {
   const frames = after.frames - before.frames, draws = after.draws - before.draws;
   const ms = after.stepMs - before.stepMs + (after.drawMs - before.drawMs);
   console.log(
-    `     figures: first frame ${stats.firstFrameMs.toFixed(0)} ms, menu at ${stats.menuMs.toFixed(0)} ms; ` +
+    `     figures: first frame ${stats.firstFrameMs.toFixed(0)} ms, first with all its art ` +
+      `${stats.firstWholeFrameMs.toFixed(0)} ms, menu at ${stats.menuMs.toFixed(0)} ms; ` +
       `area screen: ${frames} frames, ${draws} drawn, ${(ms / Math.max(1, frames)).toFixed(2)} ms of script per frame, ` +
       `${((after.drawMs - before.drawMs) / Math.max(1, draws)).toFixed(2)} ms per drawn frame`
   );
+
+  // The whole cost of a frame there when every frame must be drawn.
+  const drawMs = await page.evaluate(() => {
+    const times = [];
+    for (let i = 0; i < 60; ++i) times.push(window.tarnwyk.timeDraw());
+    times.sort((a, b) => a - b);
+    return times[30];
+  });
+  console.log(`     figures: drawing an area frame anew takes ${drawMs.toFixed(2)} ms (median of 60)`);
 
   // Leaving the tab saves the game.
   await page.close({ runBeforeUnload: true });

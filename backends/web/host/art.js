@@ -33,33 +33,51 @@ function rgb(colour) {
 
 export class Art {
   constructor() {
-    this.pictures = []; // by id: { img, w, h, rasters: Map, alpha, glows: Map } or made ones
+    this.pictures = []; // by id: { img, w, h, ready, rasters: Map, alpha, glows: Map } or made ones
+    this.missing = false; // a frame drawn since this was cleared lacked a picture
     this.scale = 1; // canvas pixels per stage unit, the larger of the two axes
   }
 
-  // Decodes every SVG (name -> text) and registers it with the module.
-  async loadAll(svgs, module) {
-    const entries = Object.entries(svgs);
-    const decoded = await Promise.all(
-      entries.map(async ([name, text]) => {
-        const size = svgSize(text);
-        const img = new Image();
-        img.src = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
-        try {
-          await img.decode();
-        } catch (e) {
-          console.warn(`art: cannot decode '${name}'`);
-          return null;
-        }
-        const [w, h] = size || [img.naturalWidth, img.naturalHeight];
-        return { name, img, w, h };
-      })
-    );
-    for (const d of decoded) {
-      if (!d || !(d.w > 0 && d.h > 0)) continue;
-      const id = module.addArt(d.name, d.w, d.h);
-      this.pictures[id] = { img: d.img, w: d.w, h: d.h, rasters: new Map(), glows: new Map() };
+  // Registers every SVG (name -> text) with the module by the size its
+  // root element gives. Nothing is decoded yet: a picture is decoded when a
+  // frame first needs it, or by decodeAll(). `decoded` runs as each picture
+  // is ready, so the page can draw again a frame that was missing one.
+  register(svgs, module, decoded) {
+    this.decoded = decoded;
+    for (const [name, text] of Object.entries(svgs)) {
+      const size = svgSize(text);
+      // Every picture of the game writes its size; one that does not is left out.
+      if (!size) {
+        console.warn(`art: '${name}' gives no size`);
+        continue;
+      }
+      const id = module.addArt(name, size[0], size[1]);
+      this.pictures[id] = { text, w: size[0], h: size[1], rasters: new Map(), glows: new Map() };
     }
+  }
+
+  // Starts decoding the picture unless it has started; answers its promise.
+  decode(p) {
+    if (!p.decoding) {
+      const img = new Image();
+      img.src = URL.createObjectURL(new Blob([p.text], { type: "image/svg+xml" }));
+      p.decoding = img.decode().then(
+        () => {
+          p.img = img;
+          p.ready = true;
+          if (this.decoded) this.decoded();
+        },
+        () => console.warn("art: cannot decode a picture")
+      );
+    }
+    return p.decoding;
+  }
+
+  // Decodes every picture, `atOnce` at a time.
+  async decodeAll(atOnce = 16) {
+    const all = this.pictures.filter((p) => p && !p.made);
+    for (let i = 0; i < all.length; i += atOnce)
+      await Promise.all(all.slice(i, i + atOnce).map((p) => this.decode(p)));
   }
 
   // Drops the rasters when the canvas changes size; they are made anew.
@@ -76,6 +94,11 @@ export class Art {
     const p = this.pictures[id];
     if (!p) return null;
     if (p.made) return p.canvas;
+    if (!p.ready) {
+      this.decode(p);
+      this.missing = true;
+      return null;
+    }
     const want = (0.8 * ppu) / this.scale;
     let k = Math.ceil(Math.log2(want) - 1e-9);
     k = Math.min(MAX_BUCKET, Math.max(MIN_BUCKET, k));
@@ -135,6 +158,10 @@ export class Art {
   coverage(id, u, v) {
     const p = this.pictures[id];
     if (!p || p.made) return 0;
+    if (!p.ready) {
+      this.decode(p);
+      return 0;
+    }
     if (!p.alpha) {
       const c = canvas(p.w, p.h);
       const ctx = c.getContext("2d", { willReadFrequently: true });
@@ -164,7 +191,13 @@ export class Art {
     if (r.blur > 0) ctx.filter = `blur(${(r.blur * d) / 2.5}px)`;
     const cx = r.originX * d, cy = r.originY * d;
     const sample = this.pictures[r.sample];
-    if (r.sample < 0 || !sample || sample.made) {
+    // A flake whose sample is still decoding is baked again when it is ready.
+    if (sample && !sample.made && !sample.ready)
+      this.decode(sample).then(() => {
+        this.bakeFlake(p);
+        this.missing = true;
+      });
+    if (r.sample < 0 || !sample || sample.made || !sample.ready) {
       // The default flake: a white disc of radius 5.
       ctx.fillStyle = "#fff";
       ctx.beginPath();
@@ -190,6 +223,15 @@ export class Art {
     const target = this.pictures[bitmap];
     const src = this.pictures[art];
     if (!target || !target.canvas || !src) return;
+    // A source still decoding is drawn in when it is ready.
+    const waiting = src.made ? src.pending : src.ready ? null : this.decode(src);
+    if (waiting) {
+      waiting.then(() => {
+        this.drawInto(bitmap, art, artW, artH, a, b, c, d, tx, ty);
+        this.missing = true;
+      });
+      return;
+    }
     const ctx = target.canvas.getContext("2d");
     const s = target.canvas.width / target.w;
     ctx.setTransform(s * a, s * b, s * c, s * d, s * tx, s * ty);
@@ -202,8 +244,17 @@ export class Art {
     const src = this.pictures[art];
     if (!src) return;
     const c = canvas(src.w * this.scale, src.h * this.scale);
-    c.getContext("2d").drawImage(src.img, 0, 0, c.width, c.height);
-    this.pictures[id] = { made: true, w: src.w, h: src.h, canvas: c };
+    const pic = { made: true, w: src.w, h: src.h, canvas: c };
+    this.pictures[id] = pic;
+    const fill = () => {
+      if (src.img) c.getContext("2d").drawImage(src.img, 0, 0, c.width, c.height);
+    };
+    if (src.ready) return fill();
+    pic.pending = this.decode(src).then(() => {
+      fill();
+      delete pic.pending;
+      this.missing = true;
+    });
   }
 
   release(id) {

@@ -49,7 +49,8 @@ function say(line) {
 const art = new Art();
 let module = null;
 let sound = null;
-const stats = { firstFrameMs: null, menuMs: null, frames: 0, draws: 0, stepMs: 0, drawMs: 0 };
+// Milliseconds since the page was opened, and the script time of frames.
+const stats = { firstFrameMs: null, firstWholeFrameMs: null, menuMs: null, frames: 0, draws: 0, stepMs: 0, drawMs: 0 };
 const shots = {};
 
 // Canvas pixels per stage unit on each axis, after fitting the canvas to
@@ -103,8 +104,12 @@ async function boot() {
   stats.fetchedMs = performance.now();
   sound = new Sound(module);
   for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
-  await art.loadAll(content.art, module);
-  stats.artMs = performance.now();
+  // A player sees the first frames while the rest of the art decodes; a
+  // script waits for all of it, so hit-tests answer as natively.
+  let redraw = () => {};
+  art.register(content.art, module, () => redraw());
+  if (params.has("script")) await art.decodeAll(64);
+  else setTimeout(() => art.decodeAll(4).then(() => (stats.artMs = performance.now())), 0);
   const fault = module.load();
   stats.loadedMs = performance.now();
   if (fault) throw new Error(fault);
@@ -113,15 +118,22 @@ async function boot() {
     dump: () => module.dump(),
     locate: (path) => module.locate(path),
     stats: () => ({ ...stats }),
+    // Milliseconds to build and draw the frame now, for the figures.
+    timeDraw: () => {
+      const t = performance.now();
+      draw();
+      return performance.now() - t;
+    },
     shots,
   };
   if (params.has("script")) return runScript(params.get("script"));
-  play();
+  play((f) => (redraw = f));
 }
 
 // --- playing -------------------------------------------------------------
 
-function play() {
+// `onArt` is given the function to call when more pictures are decoded.
+function play(onArt) {
   const services = servicesNamed[params.get("services")] ?? 0;
   module.start(services);
   let next = performance.now();
@@ -172,6 +184,9 @@ function play() {
   window.addEventListener("online", () => module.network(true));
   window.addEventListener("offline", () => module.network(false));
   window.addEventListener("resize", () => (mustDraw = true));
+  // A frame drawn without some of its pictures is drawn again as they come.
+  let moreArt = false;
+  onArt(() => (moreArt = true));
 
   function frame(now) {
     requestAnimationFrame(frame);
@@ -183,19 +198,24 @@ function play() {
     }
     if (now >= next) next = now + FRAME_MS; // fell behind: do not race to catch up
     if (n === 0) return;
+    if (moreArt && art.missing) mustDraw = true;
+    moreArt = false;
     const t0 = performance.now();
     const changed = module.step(n);
     const t1 = performance.now();
     stats.frames += n;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
+      art.missing = false;
       draw();
       mustDraw = false;
       stats.draws += 1;
       stats.drawMs += performance.now() - t1;
       if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
+      if (stats.firstWholeFrameMs === null && !art.missing)
+        stats.firstWholeFrameMs = performance.now();
     }
-    if (!menuSeen && JSON.parse(module.dump()).label === "playpage") {
+    if (!menuSeen && changed && JSON.parse(module.dump()).label === "playpage") {
       menuSeen = true;
       stats.menuMs = performance.now();
     }
