@@ -108,12 +108,23 @@ async function main() {
   const profile = freshProfile();
   const address = `${server.url}/index.html?services=unsupported`;
 
-  // First run: a new player.
+  // First run: a new player whose storage holds a damaged value.
   let browser = await launch(profile);
   let page = await browser.newPage();
+  await page.goto(`${server.url}/blank`);
+  await page.evaluate(() => localStorage.setItem("tarnwyk", '{"lastFrame": 5, "sco'));
   page.on("pageerror", (e) => check("no page error", false, e.message));
   await page.goto(address);
   let s = await until(page, "the menu", (s) => s.label === "playpage");
+  const kept = await page.evaluate(() => [
+    localStorage.getItem("tarnwyk"),
+    localStorage.getItem("tarnwyk.corrupt"),
+  ]);
+  check(
+    "a damaged saved game is kept aside and the game starts empty",
+    kept[0] === null && kept[1] === '{"lastFrame": 5, "sco',
+    JSON.stringify(kept)
+  );
   const stats = await page.evaluate(() => window.tarnwyk.stats());
   check("the page reaches the menu", true);
   await tap(page, "play_btn");
