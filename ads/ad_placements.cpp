@@ -28,7 +28,7 @@ rt::VideoAds* Ads::videoAds() {
 void Ads::setUpBannerAds() {
   rt::BannerAds* a = bannerAds();
   if (!a) {
-    st().log("ads: the banner and interstitial service is not supported on this device");
+    stage()->log("ads: the banner and interstitial service is not supported on this device");
     return;
   }
   a->init(settings::kBannerAdUnit);
@@ -102,8 +102,10 @@ void Ads::onReceiveAd() {
 }
 
 void Ads::onScreenDismissed() { preloadInterstitialAd(); }
-void Ads::onScreenPresented() { st().log("ads: full-screen ad presented"); }
-void Ads::onLeaveApplication() { st().log("ads: the player left the application through an ad"); }
+void Ads::onScreenPresented() { stage()->log("ads: full-screen ad presented"); }
+void Ads::onLeaveApplication() {
+  stage()->log("ads: the player left the application through an ad");
+}
 
 // --- interstitials ---------------------------------------------------------------
 
@@ -111,7 +113,7 @@ void Ads::preloadInterstitialAd() {
   rt::BannerAds* a = bannerAds();
   if (!a) return;
   std::string refused = a->loadInterstitial(settings::kInterstitialAdUnit, false);
-  if (!refused.empty()) st().log("ads: interstitial not loaded: " + refused);
+  if (!refused.empty()) stage()->log("ads: interstitial not loaded: " + refused);
 }
 
 void Ads::showPendingInterstitial() {
@@ -126,19 +128,19 @@ void Ads::showPendingInterstitial() {
 void Ads::showInterstitialAd() {
   if (!services().ads) return;
   std::string refused = services().ads->loadInterstitial(settings::kInterstitialAdUnit, true);
-  if (!refused.empty()) st().log("ads: interstitial not loaded: " + refused);
+  if (!refused.empty()) stage()->log("ads: interstitial not loaded: " + refused);
 }
 
 // --- the ad countdown ------------------------------------------------------------
 
 void Ads::startAdTimer() {
   stopAdTimer();
-  tInt = st().every(
+  tInt = stage()->every(
       1000, [this] { timerFun(); }, life());
 }
 
 void Ads::stopAdTimer() {
-  if (tInt) st().cancel(tInt);
+  if (tInt) stage()->cancel(tInt);
   tInt = 0;
 }
 
@@ -184,4 +186,3 @@ void Ads::adBreakResume() {
   adStatus = false;
   if (rt::Clip* ins = breakClip->find("ins")) ins->play();
 }
-

@@ -18,7 +18,7 @@ void Ads::isConnectionOn() {
   if (hasWifi) {
     at("popUp")->visible = false;
     // A loss that ends before its popup shows leaves no popup behind.
-    if (netPopupTimer_) st().cancel(netPopupTimer_);
+    if (netPopupTimer_) stage()->cancel(netPopupTimer_);
     netPopupTimer_ = 0;
     if (playBegun && MyVar::b("monVal")) {
       MyVar::set("monVal", false);
@@ -30,8 +30,8 @@ void Ads::isConnectionOn() {
   if (!playBegun) return;
   MyVar::set("monVal", true);
   // One popup timer per loss: checks while offline must not put it off.
-  if (netPopupTimer_ && st().timerActive(netPopupTimer_)) return;
-  netPopupTimer_ = st().after(
+  if (netPopupTimer_ && stage()->timerActive(netPopupTimer_)) return;
+  netPopupTimer_ = stage()->after(
       2000,
       [this] {
         netPopupTimer_ = 0;

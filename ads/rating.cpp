@@ -15,7 +15,7 @@ rt::RatingPrompt* Ads::ratingPrompt() {
 void Ads::setUpRatingPrompt() {
   rt::RatingPrompt* r = ratingPrompt();
   if (!r) {
-    st().log("rating: the rating prompt is not supported on this device");
+    stage()->log("rating: the rating prompt is not supported on this device");
     return;
   }
   rt::RatingSetup setup;
@@ -39,19 +39,19 @@ void Ads::setUpRatingPrompt() {
     if (life.expired()) return;
     switch (n) {
       case rt::RatingNotice::Rated:
-        st().log("User did rate!");
+        stage()->log("User did rate!");
         break;
       case rt::RatingNotice::Later:
-        st().log("user declined to rate.");
+        stage()->log("user declined to rate.");
         break;
       case rt::RatingNotice::Never:
-        st().log("user will never rate!");
+        stage()->log("user will never rate!");
         break;
       case rt::RatingNotice::NoNetwork:
-        st().log("Prompt could not be shown (internet connection?)");
+        stage()->log("Prompt could not be shown (internet connection?)");
         break;
       case rt::RatingNotice::Shown:
-        st().log("Prompt is showing");
+        stage()->log("Prompt is showing");
         break;
     }
   });

@@ -75,11 +75,11 @@ void Ads::onVideoNotice(const rt::VideoNotice& n) {
       break;
     case rt::VideoNotice::RequestNotFilled:
       if (MyVar::b("Hint_clicked")) closeOffer();
-      st().log("video: no ad for the zone " + zoneStr + "; opening the walkthrough");
+      stage()->log("video: no ad for the zone " + zoneStr + "; opening the walkthrough");
       openWalkthroughPage();
       break;
     case rt::VideoNotice::Closed:
-      st().log("video: ad closed");
+      stage()->log("video: ad closed");
       if (!MyVar::b("screenDismiss")) {
         MyVar::set("screenDismiss", true);
         closeOffer();
@@ -87,19 +87,19 @@ void Ads::onVideoNotice(const rt::VideoNotice& n) {
       }
       break;
     case rt::VideoNotice::Opened:
-      st().log("video: ad opened");
+      stage()->log("video: ad opened");
       break;
     case rt::VideoNotice::Clicked:
-      st().log("video: ad clicked");
+      stage()->log("video: ad clicked");
       break;
     case rt::VideoNotice::Expiring:
-      st().log("video: ad expiring");
+      stage()->log("video: ad expiring");
       break;
     case rt::VideoNotice::LeftApplication:
-      st().log("video: left the application");
+      stage()->log("video: left the application");
       break;
     default:
-      st().log("video: notice");
+      stage()->log("video: notice");
       break;
   }
 }

@@ -17,6 +17,7 @@
 #include "app/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/system_services.h"
 #include "effects/snow_effect.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
@@ -26,11 +27,6 @@
 #include "world/area_clip.h"
 
 namespace {
-
-class StderrLog : public rt::Log {
- public:
-  void line(const std::string& text) override { std::fprintf(stderr, "log: %s\n", text.c_str()); }
-};
 
 // A script line that cannot be run (exit 2) or an expectation that failed (exit 1).
 struct ScriptError {
@@ -655,6 +651,8 @@ class Runner {
     rt::Value out = rt::Value::array();
     for (const char* path : {"@banner", "@interstitial", "@video", "@rating"})
       if (h_.device->find(path)) out.push_back(path);
+    if (auto size = h_.device->ads.banner())
+      out.push_back(*size == rt::BannerSize::Adaptive ? "banner:adaptive" : "banner:standard");
     return out;
   }
 

@@ -23,6 +23,16 @@ void usage() {
                "               [--services fills|fails|unsupported]\n"
                "       tarnwyk [--headless] --autoplay\n");
 }
+// A headless run without --data-dir gets a fresh folder of its own.
+bool freshDataDir(std::string& dir) {
+  char tmpl[] = "/tmp/tarnwyk-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    std::perror("tarnwyk: mkdtemp");
+    return false;
+  }
+  dir = tmpl;
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,14 +74,7 @@ int main(int argc, char** argv) {
   if (autoplay) {
     // The whole game from the menu to the end screen, by taps and drags
     // only: at full speed headless, at the speed of play in a window.
-    if (dataDir.empty()) {
-      char tmpl[] = "/tmp/tarnwyk-autoplay-XXXXXX";
-      if (!mkdtemp(tmpl)) {
-        std::perror("tarnwyk: mkdtemp");
-        return 2;
-      }
-      dataDir = tmpl;
-    }
+    if (dataDir.empty() && !freshDataDir(dataDir)) return 2;
     std::string file = assets + "/walkthrough.scn";
     std::ifstream in(file);
     if (!in) {
@@ -90,14 +93,7 @@ int main(int argc, char** argv) {
       usage();
       return 2;
     }
-    if (dataDir.empty()) {
-      char tmpl[] = "/tmp/tarnwyk-XXXXXX";
-      if (!mkdtemp(tmpl)) {
-        std::perror("tarnwyk: mkdtemp");
-        return 2;
-      }
-      dataDir = tmpl;
-    }
+    if (dataDir.empty() && !freshDataDir(dataDir)) return 2;
     DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo, paths.fonts};
     opt.services = services.value_or(standins::Mode::Unsupported);
     if (script == "-") {

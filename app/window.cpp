@@ -18,11 +18,6 @@
 
 namespace {
 
-class StderrLog : public rt::Log {
- public:
-  void line(const std::string& text) override { std::fprintf(stderr, "log: %s\n", text.c_str()); }
-};
-
 // Application notices raised from SDL window and key events.
 class WindowNotices : public rt::AppNotices {
  public:

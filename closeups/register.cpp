@@ -3,15 +3,18 @@
 #include "closeups/book.h"
 #include "closeups/chains.h"
 #include "closeups/dials.h"
+#include "closeups/clue_reveals.h"
 #include "closeups/final_exit.h"
 #include "closeups/flowers.h"
 #include "closeups/item_use.h"
 #include "closeups/plate_recess.h"
 #include "closeups/quarter_discs.h"
+#include "closeups/palm_fruits.h"
 #include "closeups/route_puzzle.h"
 #include "closeups/shield_stand.h"
 #include "closeups/stand.h"
 #include "closeups/tap_locks.h"
+#include "closeups/wheel_post.h"
 
 namespace closeups {
 
@@ -52,6 +55,12 @@ void registerClasses(rt::Registry& r) {
   r.add<HammerCompartment>("Symbol69_552");
   r.add<CardBook>("Symbol87_235");
   r.add<MachineView>("Symbol115_286");
+  r.add<FanNiche>("Symbol63_542");
+  r.add<ClothLedge>("Symbol65_544");
+  r.add<LiquidBoard>("Symbol79_570");
+  r.add<FruitSpot>("Symbol58_523");
+  r.add<PalmFruits>("Symbol12_123");
+  r.add<WheelPost>("Symbol51_502");
 }
 
 }  // namespace closeups

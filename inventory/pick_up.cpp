@@ -16,7 +16,7 @@ constexpr double kCalledX = 40, kCalledY = 90, kCalledAway = -1000;
 rt::Clip* Ads::icon(int id) {
   rt::Clip* content = find("pannals/content");
   rt::Clip* c = content ? content->find("md" + std::to_string(id)) : nullptr;
-  return c ? c : st().standIn();
+  return c ? c : stage()->standIn();
 }
 
 void Ads::funloop() {
@@ -45,8 +45,8 @@ void Ads::subtakeInv(int id) {
   called->visible = true;
   called->x = kCalledX, called->y = kCalledY;
   called->scaleX = called->scaleY = 0;
-  st().tween(at("pannals/content"), 0.2, {.y = 0});
-  st().tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
+  stage()->tween(at("pannals/content"), 0.2, {.y = 0});
+  stage()->tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
     rt::Clip* c = at("called");
     c->x = kCalledAway;
     c->scaleX = c->scaleY = 1;
@@ -54,8 +54,8 @@ void Ads::subtakeInv(int id) {
     if (array.empty()) return EnabledFunc();
     rt::Clip* fresh = icon(array[0]);
     fresh->scaleX = fresh->scaleY = 0.8;
-    st().tween(fresh, 0.5, {.scaleX = 1, .scaleY = 1}, rt::Ease::BounceOut,
-               [this] { EnabledFunc(); });
+    stage()->tween(fresh, 0.5, {.scaleX = 1, .scaleY = 1}, rt::Ease::BounceOut,
+                   [this] { EnabledFunc(); });
   });
 }
 

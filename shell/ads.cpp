@@ -122,7 +122,7 @@ void Ads::introFrame() {
   stop();
   armRateButton(at("rateBtn"));
   at("next_btn")->disarm();
-  st().after(
+  stage()->after(
       800, [this] { ttd(); }, life());
 }
 
@@ -174,8 +174,8 @@ void Ads::coomonfunscalls() {
   at("mute_btn")->arm(PointerType::Down, [this](PointerEvent&) { mutefun(); });
   MyVar::set("HitClip", false);
   at("tmt/timer_txt")->setText(min + ":" + sec);
-  if (gid) st().cancel(gid);
-  gid = st().every(
+  if (gid) stage()->cancel(gid);
+  gid = stage()->every(
       1000, [this] { gametimer(); }, life());
   at("watch_vid")->visible = false;
   at("walk_btn")->arm(PointerType::Click, [this](PointerEvent&) { walk_fun(); });
@@ -208,7 +208,7 @@ void Ads::playNow() {
   playSound("button");
   at("again_btn")->disarm();
   stopAdTimer();
-  if (gid) st().cancel(gid);
+  if (gid) stage()->cancel(gid);
   gid = 0;
   resetvaribl();
   MyVar::reset_fun();

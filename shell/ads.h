@@ -203,7 +203,6 @@ class Ads : public rt::Clip, public CloseUpHost {
   void endFrame();
   void musicOn();
   void removeItem(int id);
-  rt::Stage& st() { return *stage(); }
   rt::Services& services() { return stage()->services(); }
   bool noticesSubscribed_ = false;
   bool networkSubscribed_ = false;

@@ -36,7 +36,7 @@ void Ads::mutefun() {
   if (mutStart) return;
   mutStart = gametimePause = true;
   DisabledFunc();
-  st().tween(at("mute_bg"), 0.1, {.x = 0, .y = 0}, rt::Ease::QuadOut, [this] { mutTween(); });
+  stage()->tween(at("mute_bg"), 0.1, {.x = 0, .y = 0}, rt::Ease::QuadOut, [this] { mutTween(); });
 }
 
 void Ads::mutTween() { EnabledFunc(); }

@@ -123,11 +123,11 @@ void HouseAds::render(rt::Renderer& r) const {
   if (auto b = bannerPart("")) {
     bool wide = b->w >= rt::Stage::kWidth;
     drawArt(r, wide ? "ads/banner_wide" : "ads/banner_std", *b);
-    rt::Rect line{b->x + 60, b->y + 4, b->w - 120, b->h - 8};
+    rt::Rect line{b->x + 50, b->y + 2, b->w - 100, b->h - 4};
     drawText(r,
              wide ? "New from the camp: the Reef Lantern escape, free to play"
                   : "Reef Lantern: a new escape",
-             line, 18, true, 0xE8DCC0);
+             line, 16, true, 0xE8DCC0);
   }
   if (interstitial_ == Interstitial::Showing) {
     drawArt(r, "ads/interstitial", kScreen);

@@ -16,7 +16,8 @@ namespace standins {
 
 class HouseAds : public rt::BannerAds, public StandIn {
  public:
-  static constexpr double kBannerHeight = 40;
+  // Thin enough that no target of the scenes lies under it.
+  static constexpr double kBannerHeight = 30;
   static constexpr double kStandardWidth = 480;
 
   bool supported() const override { return mode_ != Mode::Unsupported; }

@@ -22,72 +22,60 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from layout.common import frames_of, item, part, slide, view, with_motion  # noqa: E402
 
-# Hotspots per area: name, box (x, y, w, h), kind, class, pictures on the
-# changed far view (part, item).  Kinds: plain, state, clue, exit.
-AREAS = [
-    ("main", "Symbol84_115", [
-        ("m1", (254, 318, 112, 160), "state", "Symbol3_195", [], "Symbol4_196"),
-        ("m2", (362, 290, 72, 66), "state", "Symbol6_163", [("sk", 25)], "Symbol7_165"),
-        ("m3", (670, 145, 100, 90), "plain", None, [], "Symbol12_123"),
-        ("m4", (700, 470, 80, 64), "plain", None, [], "Symbol9_119"),
-        ("m5", (480, 430, 92, 96), "plain", None, [], "Symbol14_133"),
-        ("m6", (498, 362, 72, 68), "plain", None, [], "ufguSymbol67_155"),
-        ("m7", (150, 528, 115, 58), "clue", "Symbol1_116", [], "clues/colours"),
-    ], [("pt", 10, (560, 566, 44, 44)), ("sk", 1, (404, 500, 60, 60)),
-        ("sk1", 2, (300, 520, 56, 56))]),
-    ("f1", "Symbol86_413", [
-        ("m1", (216, 360, 84, 120), "plain", None, [], "Symbol31_444"),
-        ("m2", (600, 330, 150, 110), "plain", None, [], "Symbol21_419"),
-        ("m3", (140, 520, 110, 70), "state", "Symbol18_414", [("sk", 16)], "Symbol19_415"),
-        ("m4", (430, 410, 150, 100), "state", "Symbol22_421", [("sk", 15)], "Symbol23_422"),
-        ("m5", (760, 440, 90, 80), "state", "Symbol33_453", [], "Symbol34_454"),
-    ], [("sk", 3, (320, 560, 60, 50)), ("pt", 10, (90, 470, 44, 44))]),
-    ("f2", "Symbol89_460", [
-        ("m1", (440, 130, 150, 100), "state", "Symbol39_469", [], "Symbol40_470"),
-        ("m2", (686, 274, 112, 100), "state", "Symbol37_463", [("sk", 18), ("pt", 19)], "Symbol38_464"),
-        ("m3", (208, 332, 110, 156), "state", "Symbol42_473",
-         [("pt", 19), ("pt1", 24), ("pt2", 24), ("pt3", 24), ("pt4", 24)], "Symbol43_474"),
-        ("m4", (110, 540, 130, 70), "state", "Symbol35_461", [], "Symbol36_462"),
-        ("m5", (620, 420, 120, 90), "clue", "Symbol370_482", [], "clues/numbers"),
-    ], [("pt", 10, (460, 566, 44, 44)), ("sk", 4, (560, 380, 50, 130))]),
-    ("f3", "Symbol91_487", [
-        ("m1", (98, 260, 80, 120), "state", "Symbol54_521", [], "Symbol55_522"),
-        ("m2", (362, 196, 200, 200), "state", "Symbol52_494", [("sk", 27)], "Symbol53_495"),
-        ("m3", (250, 470, 120, 80), "plain", None, [], "Symbol57_492"),
-        ("m4", (720, 400, 110, 110), "state", "Symbol49_501", [], "Symbol51_502"),
-        ("m5", (470, 470, 100, 90), "plain", None, [], "Symbol48_489"),
-    ], [("pt", 10, (200, 586, 44, 44)), ("sk", 5, (60, 560, 100, 36))]),
-    ("f4", "Symbol93_528", [
-        ("m1", (280, 250, 120, 120), "state", "Symbol60_529", [("sk", 13)], "Symbol61_530"),
-        ("m2", (418, 418, 172, 98), "plain", None, [], "Symbol67_546"),
-        ("m3", (150, 380, 80, 90), "plain", None, [], "Symbol65_544"),
-        ("m4", (620, 260, 110, 100), "state", "Symbol62_541", [], "Symbol63_542"),
-    ], [("sk", 6, (70, 500, 40, 70)), ("sk1", 7, (620, 470, 120, 40)),
-        ("sk2", 8, (350, 560, 50, 40))]),
-    ("f5", "Symbol95_556", [
-        ("m1", (602, 300, 176, 110), "plain", None, [], "Symbol79_570"),
-        ("m2", (520, 240, 80, 120), "state", "Symbol76_587", [("pt5", 24), ("sk", 35)], "Symbol77_588"),
-        ("m3", (60, 470, 100, 80), "state", "Symbol70_557", [], "hgSymbol71_558"),
-        ("m4", (100, 230, 90, 110), "state", "Symbol80_572", [], "Symbol81_573"),
-        ("m5", (708, 528, 150, 88), "plain", None, [], "Symbol73_565"),
-        ("m6", (730, 444, 130, 78), "plain", None, [], "Symbol75_568"),
-        ("m7", (214, 204, 252, 252), "exit", "Symbol82_579", [], "Symbol83_584"),
-    ], [("sk", 9, (420, 560, 120, 50))]),
-]
+# The game's facts (which hotspots each area has, their kinds and classes,
+# their close-ups, what lies loose, which item is which) are owned by
+# assets/data/world_map.json and items.json, which the game compiles in.
+# This file adds only where things are and what they look like.
+with open(os.path.join(ROOT, "assets", "data", "world_map.json")) as f:
+    WORLD = json.load(f)["areas"]
+with open(os.path.join(ROOT, "assets", "data", "items.json")) as f:
+    ITEMS = json.load(f)["items"]
+ITEM_OF_FLAG = {flag: i["id"] for i in ITEMS for flag in i["taken"]}
+
+# Where each hotspot lies in its area's scene: (x, y, w, h).
+BOXES = {
+    "main": {"m1": (254, 318, 112, 160), "m2": (362, 290, 72, 66), "m3": (670, 145, 100, 90), "m4": (700, 470, 80, 64), "m5": (480, 430, 92, 96), "m6": (498, 362, 72, 68), "m7": (150, 528, 115, 58)},
+    "f1": {"m1": (216, 360, 84, 120), "m2": (600, 330, 150, 110), "m3": (140, 520, 110, 70), "m4": (430, 410, 150, 100), "m5": (760, 440, 90, 80)},
+    "f2": {"m1": (440, 130, 150, 100), "m2": (686, 274, 112, 100), "m3": (208, 332, 110, 156), "m4": (110, 540, 130, 70), "m5": (620, 420, 120, 90)},
+    "f3": {"m1": (98, 260, 80, 120), "m2": (362, 196, 200, 200), "m3": (250, 470, 120, 80), "m4": (720, 400, 110, 110), "m5": (470, 470, 100, 90)},
+    "f4": {"m1": (280, 250, 120, 120), "m2": (418, 418, 172, 98), "m3": (150, 380, 80, 90), "m4": (620, 260, 110, 100)},
+    "f5": {"m1": (602, 300, 176, 110), "m2": (520, 240, 80, 120), "m3": (60, 470, 100, 80), "m4": (100, 230, 90, 110), "m5": (708, 528, 150, 88), "m6": (730, 444, 130, 78), "m7": (214, 204, 252, 252)},
+}
+# Where each loose pick-up lies.
+LOOSE_BOXES = {
+    "main": {"pt": (560, 566, 44, 44), "sk": (404, 500, 60, 60), "sk1": (300, 520, 56, 56)},
+    "f1": {"sk": (320, 560, 60, 50), "pt": (90, 470, 44, 44)},
+    "f2": {"pt": (460, 566, 44, 44), "sk": (560, 380, 50, 130)},
+    "f3": {"pt": (200, 586, 44, 44), "sk": (60, 560, 100, 36)},
+    "f4": {"sk": (70, 500, 40, 70), "sk1": (620, 470, 120, 40), "sk2": (350, 560, 50, 40)},
+    "f5": {"sk": (420, 560, 120, 50)},
+}
+# A clue hotspot's close-up is one picture.
+CLUE_ART = {"Symbol1_116": "clues/colours", "Symbol370_482": "clues/numbers"}
+
+
+def areas():
+    """Per area: label, class, hotspots (name, box, kind, class, pictures on
+    the changed far view as (part, item), close-up) and loose pick-ups
+    (name, item, box)."""
+    out = []
+    for a in WORLD:
+        label = a["label"]
+        spots = []
+        for h in a["hotspots"]:
+            parts = [(part, ITEM_OF_FLAG[flag]) for part, flag in h.get("hides", [])]
+            cls = h.get("class")
+            closeup = CLUE_ART[cls] if h["kind"] == "clue" else h.get("closeUp")
+            spots.append((h["name"], BOXES[label][h["name"]], h["kind"], cls, parts, closeup))
+        loose = [(l["name"], l["item"], LOOSE_BOXES[label][l["name"]]) for l in a["loose"]]
+        out.append((label, a["class"], spots, loose))
+    return out
+
+
+AREAS = areas()
 
 # Clue clips that are the whole close-up: the picture they show.
 CLUE_CLIPS = {"Symbol57_492": "clues/plate_bottom", "Symbol75_568": "clues/stone"}
-
-
-def placeholder(cls, area, box, name="cu"):
-    """The close-up while its own pictures are still to come: the area's
-    scene enlarged around the spot, filling the whole view."""
-    x, y, w, h = box
-    cx, cy = x + w / 2, y + h / 2
-    sx = min(0, max(-960, 480 - 2 * cx))
-    sy = min(0, max(-640, 320 - 2 * cy))
-    return {"name": name, "class": cls, "art": "area/" + area, "w": 960, "h": 640,
-            "x": sx - x, "y": sy - y, "scale": 2}
 
 
 def full_view(cls, art, box, name="cu"):
@@ -401,9 +389,9 @@ load_close_up_modules()
 
 def close_up_child(cls, area, box, name="cu"):
     """The close-up on a hotspot's zoom frame, covering the whole view."""
-    if cls in CLOSEUPS:
-        return {"name": name, "class": cls, "x": -box[0], "y": -box[1]}
-    return placeholder(cls, area, box, name)
+    if cls not in CLOSEUPS:
+        raise SystemExit("%s (in %s) has no close-up layout" % (cls, area))
+    return {"name": name, "class": cls, "x": -box[0], "y": -box[1]}
 
 
 def exit_hotspot(area, box):
@@ -439,8 +427,7 @@ def build_world():
                              "w": w, "h": h, "hitArea": True})
         children += AREA_PARTS.get(area, [])
         if area == "f3":
-            children.append({"name": "fruit", "frames": 2, "frameArt": ["spots/f3_fruit", "spots/f3_fruit_b"],
-                             "x": 598, "y": 300, "w": 90, "h": 40, "hitArea": True})
+            children.append({"name": "fruit", "class": "Symbol58_523", "x": 598, "y": 300})
         classes[area_class] = {"art": "area/" + area, "w": 960, "h": 640, "children": children}
     for cls, make in CLOSEUPS.items():
         classes[cls] = make()
@@ -460,7 +447,7 @@ def build_inventory():
         icon = {"name": "md%d" % i, "frames": 2, "frameArt": ["items/item_%d" % i, "items/item_%d" % i],
                 "frameGlow": [None, {"color": "#F2B134", "blur": 6, "strength": 2.5}],
                 "w": 80, "h": 80, "ax": 40, "ay": 40, "x": 1500, "y": 1000, "hitArea": True}
-        if i in (10, 14, 19, 24):
+        if ITEMS[i - 1].get("counter"):
             icon["children"] = [
                 {"name": "badge", "art": "hud/badge", "w": 30, "h": 30, "x": 8, "y": 8},
                 {"name": "gtxt", "x": 8, "y": 8, "w": 30, "h": 30,
@@ -473,16 +460,15 @@ def build_inventory():
         {"name": "Up_Arr", "art": "hud/bar_down", "x": 8, "y": 456, "w": 80, "h": 40, "hitArea": True},
     ]}
     called = {"frames": 38, "frameArt": ["items/item_%d" % i for i in range(1, 39)], "w": 600, "h": 600}
-    views = {2: ("Symbol85_227", 6), 3: ("Symbol86_230", 12), 4: ("Symbol87_235", 37),
-             5: ("Symbol115_286", 38), 6: ("Symbol116_291", 31)}
+    # Inspect panel frame -> (its close-up, the item inspected there).
+    views = {i["panelFrame"]: (i["panelCloseUp"], i["id"]) for i in ITEMS if "panelFrame" in i}
     panel_children = [
         {"name": "bg", "art": "popup/inspect_bg", "w": 960, "h": 640, "span": [2, 6]},
     ]
     for frame, (cls, item_id) in sorted(views.items()):
-        cu = {"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130}
         if cls not in CLOSEUPS:
-            cu.update({"art": "items/item_%d" % item_id, "w": 400, "h": 400})
-        panel_children.append(cu)
+            raise SystemExit("inspect view %s of item %d has no layout" % (cls, item_id))
+        panel_children.append({"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130})
     panel_children.append({"name": "btn", "frames": 2, "frameArt": ["popup/close", "popup/close_down"],
                            "x": 740, "y": 76, "w": 64, "h": 64, "span": [2, 6]})
     return {"Symbol407copy_381": bar, "EnlargedItem": called,

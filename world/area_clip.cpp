@@ -102,8 +102,8 @@ void AreaClip::zoomIn(int n) {
       [this, n] {
         tween_fun();
         setFun();
-        const char* second = info_->hotspots[n - 1].secondViewFlag;
-        hotspot(n)->gotoAndStop(second && MyVar::b(second) ? 3 : 2);
+        const std::string& second = info_->hotspots[n - 1].secondViewFlag;
+        hotspot(n)->gotoAndStop(!second.empty() && MyVar::b(second) ? 3 : 2);
       },
       life());
 }

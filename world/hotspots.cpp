@@ -7,7 +7,7 @@
 StateHotspot::StateHotspot() {
   frameScript(1, [this] {
     stop();
-    if (info_ && info_->changeFlag && MyVar::b(info_->changeFlag)) gotoAndStop(3);
+    if (info_ && !info_->changeFlag.empty() && MyVar::b(info_->changeFlag)) gotoAndStop(3);
   });
   frameScript(2, [this] { stop(); });
   frameScript(3, [this] {
@@ -24,7 +24,7 @@ void StateHotspot::created() { info_ = world::hotspotByClass(className()); }
 ClueHotspot::ClueHotspot() {
   frameScript(2, [this] {
     stop();
-    if (info_ && info_->changeFlag) MyVar::on(info_->changeFlag);
+    if (info_ && !info_->clueFlag.empty()) MyVar::on(info_->clueFlag);
   });
 }
 

@@ -1,58 +1,34 @@
 #include "world/items.h"
 
+#include "world/json_read.h"
+#include "world/world_map.h"
+
 namespace {
 
+// Item k sits at index k - 1; a test checks all 38 made it.
+std::vector<Item> load() {
+  std::vector<Item> out;
+  rt::Value doc = rt::Value::parse(world::kItemsJson, nullptr, false);
+  if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array()) return out;
+  for (auto& v : doc["items"]) {
+    if (!v.is_object() || !v.contains("id") || !v["id"].is_number_integer()) continue;
+    Item i;
+    i.id = v["id"].get<int>();
+    if (i.id != static_cast<int>(out.size()) + 1) break;  // ids run 1, 2, 3...
+    i.name = world::textAt(v, "name");
+    i.taken = world::textsAt(v, "taken");
+    if (v.contains("counter") && v["counter"].is_string())
+      i.counter = v["counter"].get<std::string>();
+    if (v.contains("panelFrame") && v["panelFrame"].is_number_integer())
+      i.panelFrame = v["panelFrame"].get<int>();
+    i.usedAt = world::textsAt(v, "usedAt");
+    out.push_back(std::move(i));
+  }
+  return out;
+}
+
 const std::vector<Item>& catalogue() {
-  static const std::vector<Item> all = {
-      {1, "bucket", {"bucket_taken"}, nullptr},
-      {2, "bag", {"bag_taken"}, nullptr},
-      {3, "rope", {"rope_taken"}, nullptr},
-      {4, "broom", {"broom_taken"}, nullptr},
-      {5, "stick", {"stick_taken"}, nullptr},
-      {6, "bottle", {"bottle_taken"}, nullptr},
-      {7, "bamboo", {"bamboo_taken"}, nullptr},
-      {8, "stone", {"stone_taken"}, nullptr},
-      {9, "ladder", {"ladder_taken"}, nullptr},
-      {10,
-       "black piece",
-       {"black_taken1", "black_taken2", "black_taken3", "black_taken4"},
-       "IconCount"},
-      {11, "second bottle", {"bottle_taken1"}, nullptr},
-      {12, "third bottle", {"bottle_taken2"}, nullptr},
-      {13, "knife", {"knife_taken"}, nullptr},
-      {14, "flower", {"flower_taken1", "flower_taken2"}, "IconCount1"},
-      {15, "shovel", {"shovel_taken"}, nullptr},
-      {16, "rod", {"rod_taken"}, nullptr},
-      {17, "liquid", {"liquid_taken"}, nullptr},
-      {18, "tool", {"tool_taken"}, nullptr},
-      {19,
-       "shield piece",
-       {"shield_taken1", "shield_taken2", "shield_taken3", "shield_taken4"},
-       "IconCount2"},
-      {20, "plate", {"plate_taken"}, nullptr},
-      {21, "key", {"key_taken"}, nullptr},
-      {22, "jute", {"jute_taken"}, nullptr},
-      {23, "cloth", {"cloth_taken"}, nullptr},
-      {24,
-       "wheel piece",
-       {"wheel_taken1", "wheel_taken2", "wheel_taken3", "wheel_taken4", "wheel_taken5",
-        "wheel_taken6"},
-       "IconCount3"},
-      {25, "shell", {"shell_taken"}, nullptr},
-      {26, "knot", {"knot_taken"}, nullptr},
-      {27, "deer", {"deer_taken"}, nullptr},
-      {28, "hammer", {"hammer_taken"}, nullptr},
-      {29, "second key", {"key_taken1"}, nullptr},
-      {30, "can", {"can_taken"}, nullptr},
-      {31, "needle", {"needle_taken"}, nullptr},
-      {32, "second needle", {"needle_taken1"}, nullptr},
-      {33, "handle", {"handle_taken"}, nullptr},
-      {34, "wheel", {"wheel_taken"}, nullptr},
-      {35, "fan", {"fan_taken"}, nullptr},
-      {36, "fruits", {"fruits_taken"}, nullptr},
-      {37, "book", {"book_taken"}, nullptr},
-      {38, "machine", {"machine_taken"}, nullptr},
-  };
+  static const std::vector<Item> all = load();
   return all;
 }
 
@@ -65,44 +41,26 @@ const Item* byId(int id) {
   return &catalogue()[id - 1];
 }
 
+int count() { return static_cast<int>(catalogue().size()); }
+
 bool isMultiPiece(int id) {
   const Item* i = byId(id);
-  return i && i->counter;
+  return i && !i->counter.empty();
 }
 
 std::string counterOf(int id) {
   const Item* i = byId(id);
-  return i && i->counter ? i->counter : "";
+  return i ? i->counter : "";
 }
 
 int panelFrame(int id) {
-  switch (id) {
-    case 6:
-      return 2;
-    case 12:
-      return 3;
-    case 37:
-      return 4;
-    case 38:
-      return 5;
-    case 31:
-      return 6;
-    default:
-      return 0;
-  }
+  const Item* i = byId(id);
+  return i ? i->panelFrame : 0;
 }
 
-std::vector<const char*> twoUseFlags(int id) {
-  switch (id) {
-    case 13:
-      return {"knife_hitted1", "knife_hitted2"};
-    case 15:
-      return {"shovel_hitted1", "shovel_hitted2"};
-    case 16:
-      return {"rod_hitted1", "rod_hitted2"};
-    default:
-      return {};
-  }
+std::vector<std::string> twoUseFlags(int id) {
+  const Item* i = byId(id);
+  return i ? i->usedAt : std::vector<std::string>{};
 }
 
 }  // namespace items

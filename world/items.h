@@ -1,16 +1,19 @@
 // The item catalogue: the 38 items, which come in pieces, which are used
-// twice, which open the inspect panel.
+// twice, which open the inspect panel. The facts live in
+// assets/data/items.json, which the layout generator reads too.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct Item {
-  int id;
-  const char* name;
+  int id = 0;
+  std::string name;
   // Taken flags: one for a whole item, one per piece for a multi-piece item.
-  std::vector<const char*> taken;
-  const char* counter;  // piece counter of a multi-piece item, else nullptr
+  std::vector<std::string> taken;
+  std::string counter;              // piece counter of a multi-piece item, else ""
+  int panelFrame = 0;               // inspect panel frame (2..6), 0 for none
+  std::vector<std::string> usedAt;  // the two use flags of a two-use item
 };
 
 namespace items {
@@ -22,6 +25,8 @@ std::string counterOf(int id);
 // Inspect panel frame of an item (2..6), 0 when it has none.
 int panelFrame(int id);
 // The two use flags of a two-use item (13, 15, 16), empty otherwise.
-std::vector<const char*> twoUseFlags(int id);
+std::vector<std::string> twoUseFlags(int id);
+// How many items the catalogue holds (38).
+int count();
 
 }  // namespace items

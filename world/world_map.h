@@ -1,41 +1,44 @@
 // The world map as data: for every area its hotspots (when each stops being
 // live, which far view it shows and when that changes, which close-up its
-// zoom holds) and the loose pick-ups lying in the scene. The area clips
-// (area_clip.h) and the state hotspots (hotspots.h) read these tables.
+// zoom holds) and the loose pick-ups lying in the scene. The facts live in
+// assets/data/world_map.json, which the layout generator reads too; the
+// build compiles the file in. The area clips (area_clip.h) and the state
+// hotspots (hotspots.h) read these tables.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct HiddenPart {
-  const char* part;  // instance on the changed far view: sk, pt, pt1...
-  const char* flag;  // hidden once this taken flag is set
+  std::string part;  // instance on the changed far view: sk, pt, pt1...
+  std::string flag;  // hidden once this taken flag is set
 };
 
 struct HotspotInfo {
   enum Kind { Plain, State, Clue, Exit } kind = Plain;
-  const char* name;               // m1..m7
-  std::vector<const char*> done;  // all set: the hotspot is no longer live
-  const char* hotspotClass;       // state, clue or exit class, or nullptr
-  const char* changeFlag;         // state: frame 1 shows frame 3 once set; clue: the clue flag
+  std::string name;               // m1..m7
+  std::vector<std::string> done;  // all set: the hotspot is no longer live
+  std::string hotspotClass;       // state, clue or exit class, or ""
+  std::string changeFlag;         // state: frame 1 shows frame 3 once set
+  std::string clueFlag;           // clue: set each time the clue shows
   std::vector<HiddenPart> hides;  // state: pictures frame 3 hides
-  const char* closeUp;            // the class on the close-up frame
+  std::string closeUp;            // the class on the close-up frame
   // Live only once this flag is set (besides not being done).
-  const char* liveOnlyWith = nullptr;
+  std::string liveOnlyWith;
   // The zoom opens frame 3 instead of 2 once this flag is set.
-  const char* secondViewFlag = nullptr;
+  std::string secondViewFlag;
 };
 
 struct LooseInfo {
-  const char* name;  // sk, sk1, sk2, pt
-  int item;
-  const char* flag;  // taken flag (a black piece's own flag for pt)
+  std::string name;  // sk, sk1, sk2, pt
+  int item = 0;
+  std::string flag;  // taken flag (a black piece's own flag for pt)
 };
 
 struct AreaInfo {
-  const char* label;
-  const char* areaClass;
-  int frame;
+  std::string label;
+  std::string areaClass;
+  int frame = 0;
   std::vector<HotspotInfo> hotspots;
   std::vector<LooseInfo> loose;
 };
@@ -51,5 +54,9 @@ const HotspotInfo* hotspotByClass(const std::string& cls);
 bool isDone(const HotspotInfo& h);
 // Would a tap on the hotspot zoom in now?
 bool isLive(const HotspotInfo& h);
+
+// The data files compiled in (world_data.cpp, made by the build).
+extern const char* const kWorldMapJson;
+extern const char* const kItemsJson;
 
 }  // namespace world

@@ -3,6 +3,7 @@
 // are not reachable from here; the stand-ins in standins/ play them.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,4 +33,10 @@ class SystemBrowser : public rt::Browser {
 
  private:
   rt::Log* log_;
+};
+
+// Developer log lines on standard error.
+class StderrLog : public rt::Log {
+ public:
+  void line(const std::string& text) override { std::fprintf(stderr, "log: %s\n", text.c_str()); }
 };

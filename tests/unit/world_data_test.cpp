@@ -1,0 +1,44 @@
+// The world's facts come from data files compiled into the game: every
+// area, hotspot and item must have made it, and every flag they name must
+// be a game flag (a typo in the file would otherwise read as never set).
+#include <gtest/gtest.h>
+
+#include "state/my_var.h"
+#include "world/items.h"
+#include "world/world_map.h"
+
+TEST(WorldData, EveryAreaHotspotAndItemLoadsWithKnownFlags) {
+  MyVar::launch(nullptr, nullptr);
+  const auto& areas = world::areas();
+  ASSERT_EQ(areas.size(), 6u);
+  size_t hotspots = 0;
+  std::vector<std::string> flags;
+  for (auto& a : areas) {
+    EXPECT_EQ(world::areaByFrame(a.frame), &a) << a.label;
+    hotspots += a.hotspots.size();
+    for (auto& h : a.hotspots) {
+      EXPECT_FALSE(h.name.empty()) << a.label;
+      EXPECT_TRUE(h.kind == HotspotInfo::Clue || !h.closeUp.empty()) << a.label << " " << h.name;
+      flags.insert(flags.end(), h.done.begin(), h.done.end());
+      for (auto* f : {&h.changeFlag, &h.clueFlag, &h.liveOnlyWith, &h.secondViewFlag})
+        if (!f->empty()) flags.push_back(*f);
+      for (auto& p : h.hides) flags.push_back(p.flag);
+    }
+    for (auto& l : a.loose) {
+      EXPECT_NE(items::byId(l.item), nullptr) << l.name;
+      flags.push_back(l.flag);
+    }
+  }
+  EXPECT_EQ(hotspots, 33u);
+  ASSERT_EQ(items::count(), 38);
+  for (int id = 1; id <= 38; ++id) {
+    const Item* i = items::byId(id);
+    EXPECT_FALSE(i->taken.empty()) << id;
+    flags.insert(flags.end(), i->taken.begin(), i->taken.end());
+    flags.insert(flags.end(), i->usedAt.begin(), i->usedAt.end());
+    if (!i->counter.empty()) flags.push_back(i->counter);
+  }
+  EXPECT_EQ(items::panelFrame(37), 4);
+  EXPECT_EQ(items::twoUseFlags(15), (std::vector<std::string>{"shovel_hitted1", "shovel_hitted2"}));
+  for (auto& f : flags) EXPECT_TRUE(MyVar::known(f)) << f;
+}
