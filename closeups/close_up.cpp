@@ -1,5 +1,6 @@
 #include "closeups/close_up.h"
 
+#include <cmath>
 #include <memory>
 
 #include "closeups/host.h"
@@ -9,6 +10,23 @@
 
 using rt::PointerEvent;
 using rt::PointerType;
+
+namespace {
+// A selected item tapped on a target that does not take it: the icon gives
+// a short shake in the bar and nothing else changes, so a player can tell
+// "wrong item" from "nothing here". The shake ends level at rotation 0.
+constexpr double kShakeSeconds = 0.3, kShakeDegrees = 14, kShakeSwings = 2.5;
+void shakeSelected(CloseUpHost* g) {
+  rt::Clip* icon = g ? g->selectedIcon() : nullptr;
+  if (!icon || !icon->alive() || icon->currentFrame() != 2) return;
+  icon->stage()->tweenValue(
+      icon->life(), 0, 1, kShakeSeconds, rt::Ease::Linear,
+      [icon](double t) {
+        icon->rotation = kShakeDegrees * (1 - t) * std::sin(t * kShakeSwings * 2 * M_PI);
+      },
+      [icon] { icon->rotation = 0; });
+}
+}  // namespace
 
 CloseUpHost* CloseUp::game() { return CloseUpHost::of(this); }
 
@@ -153,9 +171,10 @@ CloseUp::Take CloseUp::placePiece(int item, std::vector<std::string> slotFlags,
 }
 
 void CloseUp::target(int frame, const std::string& child, std::vector<Take> takes) {
-  claim(frame, child, PointerType::Click, [takes](PointerEvent&) {
+  claim(frame, child, PointerType::Click, [this, takes](PointerEvent&) {
     for (auto& t : takes)
       if (t.act()) return true;
+    shakeSelected(game());
     return false;
   });
 }

@@ -14,6 +14,8 @@ class CloseUpHost : public world::PickUpHost {
   virtual bool isSelected(int id) = 0;
   // The icon of item `id` in the bar.
   virtual rt::Clip* icon(int id) = 0;
+  // The icon last selected while it lives (nullptr once it is gone).
+  virtual rt::Clip* selectedIcon() = 0;
   // Consumes the selected item.
   virtual void coomonremo() = 0;
   // A further piece counted at once, and the count texts of the pieces.

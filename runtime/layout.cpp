@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 
+#include "runtime/json_limits.h"
 #include "runtime/value.h"
 
 namespace rt {
@@ -175,7 +177,9 @@ int frameRef(const Value& v, const ClassDef& parent, const Where& at) {
 
 void parseClassBody(ClassDef& def, const Value& v, const Where& at, int depth);
 
-// Layouts nest a few levels; a deeper one is damaged, not designed.
+// Layouts nest a few levels; a deeper one is damaged, not designed. Clips
+// are made by walking their class's children, so the nesting must also
+// stay within what a stack holds.
 constexpr int kMaxDepth = 64;
 
 ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer, int index,
@@ -325,12 +329,48 @@ void parseClassBody(ClassDef& def, const Value& v, const Where& at, int depth) {
   }
 }
 
+// The depth of the clip tree a class makes (memoised, so shared classes are
+// walked once); a fault for a class that contains itself or nests too
+// deeply. Returns -1 after a fault.
+int nestingOf(const Layouts& layouts, const ClassDef& def, std::map<const ClassDef*, int>& depth,
+              std::vector<const ClassDef*>& path, std::string& error) {
+  auto known = depth.find(&def);
+  if (known != depth.end()) {
+    if (known->second >= 0) return known->second;
+    std::string names;
+    for (auto it = std::find(path.begin(), path.end(), &def); it != path.end(); ++it)
+      names += ((*it)->name.empty() ? std::string("(inline)") : (*it)->name) + " > ";
+    error = def.file + ": " + def.name + ": contains itself (" + names + def.name + ")";
+    return -1;
+  }
+  if (static_cast<int>(path.size()) >= kMaxDepth) {
+    error = def.file + ": " + def.name + ": classes nest deeper than " + std::to_string(kMaxDepth) +
+            " levels";
+    return -1;
+  }
+  depth[&def] = -1;  // on the path
+  path.push_back(&def);
+  int deepest = 0;
+  for (const ChildDecl& c : def.children)
+    if (const ClassDef* child = layouts.resolve(c)) {
+      int d = nestingOf(layouts, *child, depth, path, error);
+      if (d < 0) return -1;
+      deepest = std::max(deepest, 1 + d);
+    }
+  path.pop_back();
+  depth[&def] = deepest;
+  return deepest;
+}
+
 }  // namespace
 
 std::string Layouts::loadText(const std::string& text, const std::string& file) {
   // Parsed without exceptions: a damaged file is a message, never a throw.
-  Value doc = Value::parse(text, nullptr, false);
-  if (doc.is_discarded()) return file + ": not valid JSON";
+  bool tooDeep = false;
+  Value doc = parseJson(text, kMaxDepth, &tooDeep);
+  if (doc.is_discarded())
+    return file + (tooDeep ? ": nests deeper than " + std::to_string(kMaxDepth) + " levels"
+                           : ": not valid JSON");
   if (!doc.is_object()) return file + ": must hold an object of classes";
   std::string error;
   std::map<std::string, std::shared_ptr<ClassDef>> fresh;
@@ -353,9 +393,18 @@ std::string Layouts::loadText(const std::string& text, const std::string& file) 
     fresh[name] = def;
   }
   if (!error.empty()) return error;
-  // Only a document that loaded whole is kept.
+  // Only a document that loaded whole is kept; a loop through classes of
+  // several files shows once its last class is in.
+  for (auto& [name, def] : fresh) classes_[name] = def;
+  std::map<const ClassDef*, int> depth;
+  std::vector<const ClassDef*> path;
+  for (auto& [name, def] : classes_)
+    if (nestingOf(*this, *def, depth, path, error) < 0) break;
+  if (!error.empty()) {
+    for (auto& [name, def] : fresh) classes_.erase(name);
+    return error;
+  }
   for (auto& [name, def] : fresh) {
-    classes_[name] = def;
     variants_[name].push_back(def.get());
     addInlineVariants(*def);
   }

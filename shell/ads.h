@@ -192,6 +192,7 @@ class Ads : public rt::Clip, public CloseUpHost {
   // Is item `id` the selected one (its icon on frame 2)?
   bool isSelected(int id) override;
   rt::Clip* icon(int id) override;
+  rt::Clip* selectedIcon() override { return anothermov.get(); }
 
  private:
   void buildFields();

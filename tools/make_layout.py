@@ -50,6 +50,9 @@ LOOSE_BOXES = {
     "f4": {"sk": (70, 500, 40, 70), "sk1": (620, 470, 120, 40), "sk2": (350, 560, 50, 40)},
     "f5": {"sk": (420, 560, 120, 50)},
 }
+# Items lying on a changed far view at a place of their own, as
+# (x, y, size) inside the hotspot; the others are centred.
+PART_BOXES = {("main", "m1", "sk"): (62, 82, 32), ("f4", "m1", "sk"): (44, 76, 32)}
 # A clue hotspot's close-up is one picture.
 CLUE_ART = {"Symbol1_116": "clues/colours", "Symbol370_482": "clues/numbers"}
 
@@ -63,7 +66,9 @@ def areas():
         label = a["label"]
         spots = []
         for h in a["hotspots"]:
-            parts = [(part, ITEM_OF_FLAG[flag]) for part, flag in h.get("hides", [])]
+            parts = [(part, ITEM_OF_FLAG[flag]) + tuple(
+                [PART_BOXES[(label, h["name"], part)]] if (label, h["name"], part) in PART_BOXES else [])
+                for part, flag in h.get("hides", [])]
             cls = h.get("class")
             closeup = CLUE_ART[cls] if h["kind"] == "clue" else h.get("closeUp")
             spots.append((h["name"], BOXES[label][h["name"]], h["kind"], cls, parts, closeup))
@@ -84,7 +89,11 @@ def full_view(cls, art, box, name="cu"):
     return {"name": name, "class": cls, "art": art, "w": 960, "h": 640, "x": -x, "y": -y}
 
 
-def item_picture(part, item, i, w, h):
+def item_picture(part, item, i, w, h, box=None):
+    """An item lying on a changed far view: centred, or at box (x, y, size)."""
+    if box:
+        x, y, size = box
+        return {"name": part, "art": "items/item_%d" % item, "w": size, "h": size, "x": x, "y": y, "span": 3}
     size = min(44, w * 0.45, h * 0.45)
     return {"name": part, "art": "items/item_%d" % item, "w": size, "h": size,
             "x": w / 2 - size / 2 + (i - 1) * size * 0.3, "y": h / 2 - size / 2, "span": 3}
@@ -97,7 +106,7 @@ def hotspot(area, name, box, kind, cls, parts, closeup):
             "w": w, "h": h, "hitArea": True, "children": []}
     if kind == "state":
         body["frameArt"] = [art, "", art + "_b"]
-        body["children"] += [item_picture(p, item, i, w, h) for i, (p, item) in enumerate(parts)]
+        body["children"] += [item_picture(p[0], p[1], i, w, h, *p[2:]) for i, p in enumerate(parts)]
     else:
         body["frameArt"] = [art, ""]
     if kind == "clue":
@@ -216,8 +225,11 @@ def route_puzzle():
 def stone_board():
     return view(18, {"s1": 4, "s2": 18}, [("cu/slab_bg", 18)], [
         part("w1", "cu/slab_vines", 180, 90, 560, 480, 1, hit=True),
-        part("w2", None, 390, 470, 140, 90, 2),
-        part("deer", "cu/slab_deer", 385, 465, 150, 100, [4, 18]),
+        # The figure's slot stands clear of the back button below it.
+        part("w2", None, 390, 452, 140, 90, 2),
+        # Once solved, the board keeps the grooves of the route walked.
+        part("grooves", "cu/route_lines", 175, 20, 600, 580, [4, 18]),
+        part("deer", "cu/slab_deer", 385, 447, 150, 100, [4, 18]),
         {"name": "route", "class": "Symbol1copy3_534", "x": 175, "y": 20, "span": 3},
         # The drawer at the board's foot slides out towards the player.
         part("drawer", "cu/slab_drawer", 350, 540, 220, 90, [4, 18], slide(5, 16, y=(540, 470))),
@@ -405,7 +417,7 @@ def exit_hotspot(area, box):
     return {"frames": 38, "labels": {"c1": 3}, "frameArt": [art, ""], "w": w, "h": h, "hitArea": True,
             "children": [
                 {"name": "wh", "art": art + "_wh", "w": 80, "h": 80, "x": 86, "y": 86, "span": 1},
-                {"name": "sk", "art": art + "_sk", "w": 70, "h": 60, "x": 125, "y": 14, "span": 1},
+                {"name": "sk", "art": art + "_sk", "w": 70, "h": 60, "x": 91, "y": -9, "span": 1},
                 dict(close_up_child("Symbol83_584", area, box), span=2)] + doors}
 
 

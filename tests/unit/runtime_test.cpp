@@ -290,6 +290,13 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
       {R"({"A": {"frames": 1e300}})", "'frames' must be at least 1"},
       {R"({"A": {"children": [{"name": "c", "motion": [{"f": 1, "z": 3}]}]}})",
        "unknown key 'z' in a motion keyframe"},
+      // Making such a class would never end.
+      {R"({"Loop": {"frames": 2, "children": [{"name": "again", "class": "Loop"}]}})",
+       "Loop: contains itself (Loop > Loop)"},
+      {R"({"A": {"children": [{"name": "b", "class": "B"}]},
+           "B": {"children": [{"name": "i", "children": [{"name": "a", "class": "A"}]}]}})",
+       "contains itself"},
+      {R"({"A": {"children": [{"name": "m", "visible": "yes"}]}})", "A.m: 'visible' must be true"},
   };
   for (auto& c : cases) {
     Layouts l;
@@ -297,6 +304,26 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
     EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
     EXPECT_TRUE(l.names().empty()) << "a faulty document adds nothing";
   }
+}
+
+TEST(Layout, NestingTooDeepForTheStackIsAFaultAndALoopAcrossFilesIsFound) {
+  Layouts l;
+  EXPECT_NE(l.loadText(std::string(100000, '[') + std::string(100000, ']'), "a.json")
+                .find("a.json: nests deeper than 64 levels"),
+            std::string::npos);
+  // A chain of 70 classes, each holding the next.
+  std::string chain = "{";
+  for (int i = 0; i < 70; ++i)
+    chain += "\"C" + std::to_string(i) + "\": {\"children\": [{\"name\": \"n\", \"class\": \"C" +
+             std::to_string(i + 1) + "\"}]},";
+  chain += "\"C70\": {}}";
+  std::string error = l.loadText(chain, "chain.json");
+  EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
+  Layouts split;
+  EXPECT_EQ(split.loadText(R"({"A": {"children": [{"name": "b", "class": "B"}]}})", "a.json"), "");
+  EXPECT_NE(split.loadText(R"({"B": {"children": [{"name": "a", "class": "A"}]}})", "b.json")
+                .find("contains itself"),
+            std::string::npos);
 }
 
 TEST(Layout, RegistryCheckNamesClassFrameLabelAndChild) {
