@@ -22,7 +22,7 @@ std::string loadContent(const std::vector<std::pair<std::string, std::string>>& 
   registry.add<InventoryBar>("Symbol407copy_381", {{1, "", {"content", "Up_Arr", "Down_Arr"}}});
   registry.add<effects::SnowEffect>("SnowEffect");
   registry.add<SettingsPopup>("Symbol199copy_294",
-                              {{1, "", {"bg_snd", "e_snd", "cls", "rateBtn"}}});
+                              {{1, "", {"bg_snd", "e_snd", "hint_btn", "cls", "rateBtn"}}});
   auto faults = registry.check(layouts);
   if (faults.empty()) return {};
   std::string all = "the layout does not fit the game:";

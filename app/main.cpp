@@ -17,11 +17,12 @@
 
 namespace {
 void usage() {
-  std::fprintf(stderr,
-               "usage: tarnwyk [--data-dir DIR] [--services fills|fails|unsupported]\n"
-               "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n"
-               "               [--services fills|fails|unsupported]\n"
-               "       tarnwyk [--headless] --autoplay\n");
+  std::fprintf(
+      stderr,
+      "usage: tarnwyk [--data-dir DIR] [--letterbox] [--services fills|fails|unsupported]\n"
+      "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n"
+      "               [--services fills|fails|unsupported]\n"
+      "       tarnwyk [--headless] --autoplay\n");
 }
 // A headless run without --data-dir gets a fresh folder of its own.
 bool freshDataDir(std::string& dir) {
@@ -36,7 +37,7 @@ bool freshDataDir(std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, echo = false, autoplay = false;
+  bool headless = false, echo = false, autoplay = false, letterbox = false;
   std::string script, dataDir;
   std::optional<standins::Mode> services;
   for (int i = 1; i < argc; ++i) {
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
       headless = true;
     else if (a == "--echo")
       echo = true;
+    else if (a == "--letterbox")
+      letterbox = true;
     else if (a == "--script" && i + 1 < argc)
       script = argv[++i];
     else if (a == "--data-dir" && i + 1 < argc)
@@ -87,7 +90,8 @@ int main(int argc, char** argv) {
     opt.watch = !headless;
     status = runScript(in, opt);
   } else if (!headless) {
-    status = runWindow({assets, dataDir, paths.fonts, services.value_or(standins::Mode::Fills)});
+    status = runWindow(
+        {assets, dataDir, paths.fonts, services.value_or(standins::Mode::Fills), letterbox});
   } else {
     if (script.empty()) {
       usage();

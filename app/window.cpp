@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
 #include "app/frame_hash.h"
 #include "app/game.h"
+#include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
@@ -61,6 +66,19 @@ class WindowNotices : public rt::AppNotices {
   bool quit_ = false;
 };
 
+// Is this an OpenGL renderer whose GL is rasterised in software?
+bool softwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  std::string s(reinterpret_cast<const char*>(name));
+  return s.find("llvmpipe") != std::string::npos || s.find("softpipe") != std::string::npos ||
+         s.find("Software") != std::string::npos;
+}
+
 bool displayPresent() {
   if (std::getenv("SDL_VIDEODRIVER")) return true;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -83,15 +101,36 @@ int runWindow(const WindowOptions& options) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
   }
-  SDL_Window* window = SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        960, 640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  std::string dataDir = options.dataDir;
+  if (dataDir.empty()) {
+    char* pref = SDL_GetPrefPath("tarnwyk", "tarnwyk");
+    dataDir = pref ? pref : ".";
+    SDL_free(pref);
+  }
+  const std::string settingsPath = dataDir + "/settings.json";
+  WindowSettings settings = readWindowSettings(settingsPath);
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int openW = 960, openH = 640;
+  openingSize(usable.w, usable.h, settings, openW, openH);
+  SDL_Window* window =
+      SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     SDL_Quit();
     return 3;
   }
+  if (!settings.fullscreen) settings.width = openW, settings.height = openH;
   SDL_Renderer* sdl =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (sdl && softwareGl(sdl)) {
+    // GL drawn on the processor (a virtual display, no GPU driver) costs more
+    // than SDL's own software renderer, which copies our pictures directly.
+    SDL_DestroyRenderer(sdl);
+    sdl = nullptr;
+  }
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     std::fprintf(stderr, "tarnwyk: cannot draw into the window: %s\n", SDL_GetError());
@@ -101,12 +140,6 @@ int runWindow(const WindowOptions& options) {
   }
 
   StderrLog log;
-  std::string dataDir = options.dataDir;
-  if (dataDir.empty()) {
-    char* pref = SDL_GetPrefPath("tarnwyk", "tarnwyk");
-    dataDir = pref ? pref : ".";
-    SDL_free(pref);
-  }
   {
     rt::Layouts layouts;
     rt::Registry registry;
@@ -154,17 +187,46 @@ int runWindow(const WindowOptions& options) {
     FrameHash fingerprint;
     std::uint64_t shown = 0;
     bool mustDraw = true;
+    // On each new screen, the worker rasterises the art of the screens next
+    // to it while this one is looked at, so that walking on does not wait.
+    int prefetchedFor = -1;
+    auto prefetchNeighbours = [&] {
+      int f = stage.root()->currentFrame();
+      if (f == prefetchedFor) return;
+      prefetchedFor = f;
+      for (int other : {f - 1, f + 1})
+        if (other > 1 && other <= stage.root()->totalFrames())
+          renderer.prefetch(artsOnEntry(layouts, "Ads", other));
+    };
+    const bool presentLog = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
+    bool idle = false;  // nothing moves: sleep until a timer is due or input comes
 
+    // Window units for the pointer; touch comes as 0..1 of the window.
     auto toStage = [&](double px, double py) {
       int w = 1, h = 1;
       SDL_GetWindowSize(window, &w, &h);
-      return rt::Point{px * rt::Stage::kWidth / w, py * rt::Stage::kHeight / h};
+      return windowToStage(fitStage(w, h, options.letterbox), px, py);
+    };
+    auto fingerToStage = [&](const SDL_TouchFingerEvent& f) {
+      int w = 1, h = 1;
+      SDL_GetWindowSize(window, &w, &h);
+      return toStage(f.x * w, f.y * h);
+    };
+    auto toggleFullscreen = [&] {
+      settings.fullscreen = !settings.fullscreen;
+      SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      mustDraw = true;
     };
 
     while (running && !notices.quitAsked()) {
-      // Sleep until the next display frame or the next event, whichever first.
+      // Sleep until the next display frame or the next event, whichever
+      // first; on a still screen, until the next timer is due.
       Uint64 now = SDL_GetPerformanceCounter();
       int waitMs = now >= nextTick ? 0 : static_cast<int>((nextTick - now) * 1000 / freq);
+      if (idle) {
+        double due = stage.msToNextTimer();
+        waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
+      }
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, waitMs)) {
         do {
@@ -177,6 +239,8 @@ int runWindow(const WindowOptions& options) {
             case SDL_WINDOWEVENT:
               // Whatever was on screen may be gone: draw the next frame anew.
               mustDraw = true;
+              if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings.fullscreen)
+                settings.width = e.window.data1, settings.height = e.window.data2;
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                   e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 notices.setActive(false);
@@ -186,7 +250,10 @@ int runWindow(const WindowOptions& options) {
               break;
             case SDL_KEYDOWN:
               if (e.key.repeat) break;
-              if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+              if (e.key.keysym.sym == SDLK_F11 ||
+                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullscreen();
+              else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 notices.key("back");
               else
                 notices.key(SDL_GetKeyName(e.key.keysym.sym));
@@ -208,18 +275,17 @@ int runWindow(const WindowOptions& options) {
               if (!fingerDown) {
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                down({e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                down(fingerToStage(e.tfinger));
               }
               break;
             case SDL_FINGERMOTION:
               if (fingerDown && e.tfinger.fingerId == finger)
-                stage.pointerMove(
-                    {e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                stage.pointerMove(fingerToStage(e.tfinger));
               break;
             case SDL_FINGERUP:
               if (fingerDown && e.tfinger.fingerId == finger) {
                 fingerDown = false;
-                up({e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight});
+                up(fingerToStage(e.tfinger));
               }
               break;
           }
@@ -227,9 +293,11 @@ int runWindow(const WindowOptions& options) {
       }
       now = SDL_GetPerformanceCounter();
       if (now < nextTick) continue;
-      // Catch up at most a few frames after a stall rather than racing.
-      int ticks = 0;
-      while (now >= nextTick && ticks < 4) {
+      // Catch up at most a few frames after a stall rather than racing; after
+      // a still spell, every frame slept through (they change nothing but
+      // the clock, and cost next to nothing).
+      int ticks = 0, most = idle ? 30 * 60 : 4;
+      while (now >= nextTick && ticks < most) {
         // The network is read a few times a second.
         if (stage.frameCount() % 8 == 0) network.poll();
         stage.tick();
@@ -237,6 +305,8 @@ int runWindow(const WindowOptions& options) {
         ++ticks;
       }
       if (now >= nextTick) nextTick = now + tickLen;
+      idle = !stage.animating();
+      prefetchNeighbours();
       bool overHand = device.takes(stage.pointer())
                           ? device.pathAt(stage.pointer()).find('/') != std::string::npos ||
                                 device.pathAt(stage.pointer()) == "@banner"
@@ -247,15 +317,29 @@ int runWindow(const WindowOptions& options) {
       if (!mustDraw && fingerprint.value() == shown) continue;
       int pw = 960, ph = 640;
       SDL_GetRendererOutputSize(sdl, &pw, &ph);
-      renderer.setOutputSize(pw, ph);
+      rt::Rect fit = fitStage(pw, ph, options.letterbox);
+      renderer.setViewport(
+          static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+          static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h)));
       stage.render(renderer);
       device.render(renderer);
       SDL_RenderPresent(sdl);
       shown = fingerprint.value();
-      mustDraw = false;
+      // For measuring: one line per presented frame, with what it showed.
+      if (presentLog)
+        std::fprintf(stderr, "present %lld %016llx\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count()),
+                     static_cast<unsigned long long>(shown));
+      // Art still being redone at a new size: draw again on the next frame.
+      mustDraw = renderer.catchingUp();
+      if (mustDraw) idle = false;
     }
     SDL_FreeCursor(arrow);
     SDL_FreeCursor(hand);
+    if (!writeWindowSettings(settingsPath, settings))
+      log.line("cannot write the window settings to " + settingsPath);
   }
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);

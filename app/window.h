@@ -11,6 +11,7 @@ struct WindowOptions {
   std::string fonts;
   // What the stand-in ad, video and rating services do.
   standins::Mode services = standins::Mode::Fills;
+  bool letterbox = false;  // keep the stage's aspect, with bars
 };
 
 // Returns the process exit status; 3 when there is no display to open.

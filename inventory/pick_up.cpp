@@ -48,7 +48,10 @@ void Ads::subtakeInv(int id) {
   stage()->tween(at("pannals/content"), 0.2, {.y = 0});
   stage()->tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
     rt::Clip* c = at("called");
+    // Parked wholly off the stage, and hidden as well: at x = -500 at scale
+    // 1 its 600-unit picture would still cover the left edge.
     c->x = kCalledAway;
+    c->visible = false;
     c->scaleX = c->scaleY = 1;
     funloop();
     if (array.empty()) return EnabledFunc();

@@ -162,6 +162,7 @@ class Clip {
   // Called once per display frame while the clip lives.
   void onEnterFrame(std::function<void()> fn) { enterFrame_ = std::move(fn); }
   void offEnterFrame() { enterFrame_ = nullptr; }
+  bool hasEnterFrame() const { return static_cast<bool>(enterFrame_); }
 
   // Adds a clip made outside the layout (drag copies, test fixtures).
   Clip* addChild(std::unique_ptr<Clip> c);

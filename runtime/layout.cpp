@@ -164,8 +164,9 @@ TextDef parseText(const Value& v, const Where& at) {
 }
 
 int frameRef(const Value& v, const ClassDef& parent, const Where& at) {
-  if (v.is_number_integer() || v.is_number_unsigned())
-    return whole(v, -kMaxFrames, kMaxFrames, "frame number out of range", at);
+  if (v.is_number())
+    return whole(v, 1, kMaxFrames,
+                 "span frames must be whole numbers from 1 to " + std::to_string(kMaxFrames), at);
   if (v.is_string()) {
     int f = parent.frameOf(v.get<std::string>());
     if (f == 0) at.fail("span names unknown label '" + v.get<std::string>() + "'");
@@ -269,7 +270,9 @@ void parseClassBody(ClassDef& def, const Value& v, const Where& at, int depth) {
     return;
   }
   if (v.contains("frames"))
-    def.frames = whole(v["frames"], 1, kMaxFrames, "'frames' must be at least 1", at);
+    def.frames =
+        whole(v["frames"], 1, kMaxFrames,
+              "'frames' must be a whole number from 1 to " + std::to_string(kMaxFrames), at);
   if (v.contains("labels")) {
     if (!v["labels"].is_object())
       at.fail("'labels' must be an object");

@@ -56,6 +56,12 @@ class Renderer {
   // nested clips intersect.
   virtual void pushClip(const Rect& stageRect) { (void)stageRect; }
   virtual void popClip() {}
+  // True when the picture covers every pixel of its box; the stage then
+  // skips whatever a full-stage opaque picture hides. False when unsure.
+  virtual bool opaque(const std::string& art) const {
+    (void)art;
+    return false;
+  }
 };
 
 }  // namespace rt

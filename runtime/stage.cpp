@@ -83,6 +83,31 @@ void Stage::advance(double ms) {
   while (now() < until) tick();
 }
 
+namespace {
+bool animatingFrom(const Clip* c) {
+  if (c->hasEnterFrame() || (c->isPlaying() && c->totalFrames() > 1)) return true;
+  for (int i = 0; i < c->numChildren(); ++i)
+    if (animatingFrom(c->childAt(i))) return true;
+  return false;
+}
+}  // namespace
+
+bool Stage::animating() const {
+  for (auto& tw : tweens_)
+    if (tw.apply && !tw.owner.expired()) return true;
+  return root_ && animatingFrom(root_.get());
+}
+
+double Stage::msToNextTimer() const {
+  double best = -1;
+  for (auto& t : timers_) {
+    if (!t.fn || (t.hasOwner && t.owner.expired())) continue;
+    double in = std::max(0.0, t.due - now());
+    if (best < 0 || in < best) best = in;
+  }
+  return best;
+}
+
 Stage::TimerId Stage::after(double ms, std::function<void()> fn, LifeToken owner) {
   bool hasOwner = !owner.expired();
   timers_.push_back({nextId_, now() + std::max(0.0, ms), 0, std::move(fn), owner, hasOwner});
@@ -273,7 +298,7 @@ void Stage::dispatch(PointerType type, Clip* target, Point p) {
     auto fn = h;
     fn(ev);
   }
-  if (type == PointerType::Up || type == PointerType::Move) {
+  {
     std::vector<Listener> ls;
     for (auto& l : listeners_)
       if (l.type == type && l.fn && !(l.hasOwner && l.owner.expired())) ls.push_back(l);
@@ -294,7 +319,7 @@ void Stage::pointerDown(Point p) {
   Clip* t = hitTest(p);
   downClip_ = t;
   downTarget_ = t ? t->life() : LifeToken{};
-  if (t) dispatch(PointerType::Down, t, p);
+  dispatch(PointerType::Down, t, p);
 }
 
 void Stage::pointerUp(Point p) {
@@ -325,10 +350,73 @@ void Stage::unlisten(ListenerId id) {
                    listeners_.end());
 }
 
+namespace {
+
+// Finds the last drawing (art or text, in stacking order) that is an opaque
+// picture covering the whole stage: nothing drawn before it can show.
+class FloorFinder : public Renderer {
+ public:
+  explicit FloorFinder(const Renderer& real) : real_(real) {}
+  int floor = 0;
+  void begin() override {}
+  void end() override {}
+  void art(const std::string& art, const Affine& m, double w, double h, double alpha,
+           const Glow* glow, const Iris* iris) override {
+    (void)glow;
+    bool straight = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+    if (clips_ == 0 && !iris && alpha >= 0.999 && straight && m.tx <= 0.01 && m.ty <= 0.01 &&
+        m.tx + m.a * w >= Stage::kWidth - 0.01 && m.ty + m.d * h >= Stage::kHeight - 0.01 &&
+        real_.opaque(art))
+      floor = count_;
+    ++count_;
+  }
+  void text(const std::string&, const TextStyle&, const Affine&, double, double, double) override {
+    ++count_;
+  }
+  void pushClip(const Rect&) override { ++clips_; }
+  void popClip() override { --clips_; }
+
+ private:
+  const Renderer& real_;
+  int count_ = 0, clips_ = 0;
+};
+
+// Passes drawing on to the real renderer from the floor up.
+class FromFloor : public Renderer {
+ public:
+  FromFloor(Renderer& real, int floor) : real_(real), floor_(floor) {}
+  void begin() override { real_.begin(); }
+  void end() override { real_.end(); }
+  void art(const std::string& art, const Affine& m, double w, double h, double alpha,
+           const Glow* glow, const Iris* iris) override {
+    if (count_++ >= floor_) real_.art(art, m, w, h, alpha, glow, iris);
+  }
+  void text(const std::string& v, const TextStyle& st, const Affine& m, double w, double h,
+            double alpha) override {
+    if (count_++ >= floor_) real_.text(v, st, m, w, h, alpha);
+  }
+  void pushClip(const Rect& r) override { real_.pushClip(r); }
+  void popClip() override { real_.popClip(); }
+
+ private:
+  Renderer& real_;
+  int floor_, count_ = 0;
+};
+
+}  // namespace
+
 void Stage::render(Renderer& r) const {
-  r.begin();
-  if (root_) root_->renderInto(r, Affine{}, 1, nullptr, nullptr, nullptr);
-  r.end();
+  if (!root_) {
+    r.begin();
+    r.end();
+    return;
+  }
+  FloorFinder finder(r);
+  root_->renderInto(finder, Affine{}, 1, nullptr, nullptr, nullptr);
+  FromFloor drawing(r, finder.floor);
+  drawing.begin();
+  root_->renderInto(drawing, Affine{}, 1, nullptr, nullptr, nullptr);
+  drawing.end();
 }
 
 }  // namespace rt

@@ -44,6 +44,12 @@ class Stage {
   void tick();
   // Ticks until at least `ms` more simulated milliseconds have passed.
   void advance(double ms);
+  // Would the next frame change anything by itself: a tween, a playing
+  // timeline, a per-frame callback? When not, a backend may sleep until the
+  // next timer is due or input arrives, then tick the frames that passed.
+  bool animating() const;
+  // Simulated milliseconds until the earliest timer is due; -1 when none.
+  double msToNextTimer() const;
 
   // --- timers ------------------------------------------------------------
   using TimerId = int;
@@ -77,7 +83,8 @@ class Stage {
   Clip* hitTest(Point p) const;
   // Would the pointer show the hand cursor at p?
   bool handCursorAt(Point p) const;
-  // Listeners on the whole stage (pointer up and move anywhere).
+  // Listeners on the whole stage (pointer down, up and move anywhere; they
+  // run after the clips' own handlers and take nothing from them).
   using ListenerId = int;
   ListenerId listen(PointerType type, PointerHandler handler, LifeToken owner = {});
   void unlisten(ListenerId id);

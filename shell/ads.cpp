@@ -59,6 +59,7 @@ void Ads::startupFrame() {
   stop();
   gametimePause = gameStatus = timedeactive = gametimeStart = timeback = false;
   timeCnt = 0;
+  hint.install(this);
   if (!noticesSubscribed_ && services().app) {
     // Every device gets the notices: a desktop player's game must be saved
     // when the window goes away just like a phone's.
@@ -73,7 +74,9 @@ void Ads::startupFrame() {
       if (!life.expired()) handleDeactivate();
     });
     services().app->onKeyDown([this, life](const rt::KeyEvent& k) {
-      if (!life.expired()) handleKeys(k.key);
+      if (life.expired()) return;
+      hint.key(k.key);
+      handleKeys(k.key);
     });
   }
   array.clear();

@@ -21,6 +21,7 @@
 #include "runtime/services.h"
 #include "runtime/stage.h"
 #include "runtime/value.h"
+#include "shell/hotspot_hint.h"
 #include "state/root_field.h"
 
 class Ads : public rt::Clip, public CloseUpHost {
@@ -45,6 +46,9 @@ class Ads : public rt::Clip, public CloseUpHost {
   long score = 0;
   std::vector<int> array;  // held item ids in bar order
   int total = kTotalItems;
+  // The settings switch of the places hint (a preference, not saved).
+  bool hintsShown = true;
+  HotspotHint hint;
   // The icon last selected and the enlarged item; they read as gone once
   // their clips are (a finished game leaves the screens that hold them).
   rt::ClipRef anothermov;

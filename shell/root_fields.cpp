@@ -103,6 +103,8 @@ void Ads::buildFields() {
       {"mutStart", kUnsaved, false, false, reads(mutStart), writes(mutStart)},
       {"adStatus", kUnsaved, false, std::nullopt, reads(adStatus), writes(adStatus)},
       {"dummyarry", kUnsaved, kEmpty, kEmpty, reads(dummyarry), writes(dummyarry)},
+      // The places hint's switch: a preference of this run.
+      {"hintsShown", kUnsaved, true, std::nullopt, reads(hintsShown), writes(hintsShown)},
       // The ads and the network watch.
       {"tInt", kUnsaved, 0, std::nullopt, reads(tInt), ignore},
       {"smartVis1", kUnsaved, false, std::nullopt, reads(smartVis1), writes(smartVis1)},

@@ -11,9 +11,11 @@ SettingsPopup::SettingsPopup() {
     at("bg_snd")->arm(PointerType::Click, [this](PointerEvent&) { bg_fun(); });
     at("e_snd")->arm(PointerType::Click, [this](PointerEvent&) { e_fun(); });
     at("cls")->arm(PointerType::Click, [this](PointerEvent&) { cls_fun(); });
+    at("hint_btn")->arm(PointerType::Click, [this](PointerEvent&) { hint_fun(); });
     Ads* game = Ads::of(this);
     at("bg_snd")->gotoAndStop(game && game->bg_mut ? 2 : 1);
     at("e_snd")->gotoAndStop(game && game->ef_mut ? 2 : 1);
+    at("hint_btn")->gotoAndStop(game && !game->hintsShown ? 2 : 1);
     if (game) game->armRateButton(at("rateBtn"));
   });
 }
@@ -48,4 +50,12 @@ void SettingsPopup::cls_fun() {
     at("cls")->gotoAndStop(1);
     if (Ads* g = Ads::of(this)) g->mutTween();
   });
+}
+
+// The places hint on or off; frame 2 shows it off.
+void SettingsPopup::hint_fun() {
+  Ads* game = Ads::of(this);
+  if (!game) return;
+  game->hintsShown = !game->hintsShown;
+  at("hint_btn")->gotoAndStop(game->hintsShown ? 1 : 2);
 }

@@ -1,4 +1,5 @@
-// The settings popup: music and effects toggles, rating and close buttons.
+// The settings popup: music, effects and places-hint toggles, rating and
+// close buttons.
 // It rests above the stage at (0, -650) and slides down to (0, 0).
 #pragma once
 
@@ -11,4 +12,5 @@ class SettingsPopup : public rt::Clip {
   void bg_fun();
   void e_fun();
   void cls_fun();
+  void hint_fun();
 };

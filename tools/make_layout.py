@@ -224,7 +224,8 @@ def route_puzzle():
 
 def stone_board():
     return view(18, {"s1": 4, "s2": 18}, [("cu/slab_bg", 18)], [
-        part("w1", "cu/slab_vines", 180, 90, 560, 480, 1, hit=True),
+        # A mat hung over the board: a cover lifted off with a tap.
+        part("w1", "cu/slab_mat", 180, 90, 560, 480, 1, hit=True),
         # The figure's slot stands clear of the back button below it.
         part("w2", None, 390, 452, 140, 90, 2),
         # Once solved, the board keeps the grooves of the route walked.

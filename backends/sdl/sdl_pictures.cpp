@@ -150,6 +150,7 @@ void SdlRenderer::load(const std::string& url, std::function<void(const rt::Load
     m.pixels = s;
     m.w = w, m.h = h;
     m.density = s->w / std::max(1.0, w);
+    m.opaque = allOpaque(s);
     res = {true, newName("picture"), w, h, ""};
     made_.emplace(res.art, m);
   }
@@ -172,6 +173,7 @@ std::string SdlRenderer::makeBitmap(int w, int h, rt::Colour fill) {
   int pw = std::max(1, static_cast<int>(std::lround(m.w * m.density)));
   int ph = std::max(1, static_cast<int>(std::lround(m.h * m.density)));
   m.pixels = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+  m.opaque = true;
   if (m.pixels)
     SDL_FillRect(
         m.pixels, nullptr,
@@ -230,7 +232,7 @@ void SdlRenderer::release(const std::string& art) {
 
 SDL_Texture* SdlRenderer::madeTexture(Made& m) {
   // A flake follows the output scale; pictures and bitmaps keep theirs.
-  if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6) {
+  if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6 && !(m.tex && settling())) {
     freeMade(m);
     m.density = density();
     m.pixels = bakePixels(m.recipe, m.density);

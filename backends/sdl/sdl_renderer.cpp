@@ -19,6 +19,10 @@ constexpr int kIrisPoints = 64;
 constexpr std::size_t kTextCacheSize = 96;
 // Lowest and highest power-of-two bucket; far beyond anything the game draws.
 constexpr int kMinBucket = -10, kMaxBucket = 6;
+// A size that has held this long is no longer being dragged.
+constexpr Uint64 kSettleMs = 250;
+// Art not drawn for this many frames (20 s) gives its textures back.
+constexpr long kForgetFrames = 600;
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
 
@@ -101,13 +105,6 @@ void blur(std::vector<float>& a, int w, int h, int radius) {
   }
 }
 
-SDL_Surface* toRgba(SDL_Surface* s) {
-  if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  return c;
-}
-
 // Sutherland-Hodgman against one edge of the box: keeps points where
 // side(p) >= 0; `cut` gives the crossing between two points.
 template <class Side>
@@ -127,6 +124,22 @@ void clipEdge(const std::vector<rt::Point>& in, std::vector<rt::Point>& out, Sid
 }
 
 }  // namespace
+
+// Every pixel fully covered? (RGBA32 surfaces)
+bool SdlRenderer::allOpaque(SDL_Surface* s) {
+  if (!s || SDL_LockSurface(s) != 0) return false;
+  bool all = true;
+  for (int y = 0; y < s->h && all; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        all = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
 
 SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
@@ -148,6 +161,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDi
 
 SdlRenderer::~SdlRenderer() {
   dropArtTextures();
+  for (auto& [name, ras] : stale_) SDL_DestroyTexture(ras.tex);
   for (auto& [name, m] : made_) freeMade(m);
   for (auto& [name, s] : coverage_)
     if (s) SDL_FreeSurface(s);
@@ -162,18 +176,47 @@ void SdlRenderer::setOutputSize(int pixelW, int pixelH) {
   if (pixelW == outW_ && pixelH == outH_) return;
   outW_ = pixelW, outH_ = pixelH;
   sx_ = pixelW / kStageW, sy_ = pixelH / kStageH;
+  // Keep one texture of each art (the natural-size one if there is one) to
+  // stand in, scaled, until it is rasterised at the new size.
+  for (auto& [name, t] : textures_) {
+    auto keep = t.rasters.find(0);
+    if (keep == t.rasters.end()) keep = t.rasters.begin();
+    if (keep == t.rasters.end() || !keep->second.tex) continue;
+    auto old = stale_.find(name);
+    if (old != stale_.end()) SDL_DestroyTexture(old->second.tex);
+    stale_[name] = keep->second;
+    keep->second.tex = nullptr;
+  }
   dropArtTextures();
+  resizedAt_ = std::max<Uint64>(1, SDL_GetTicks64());
+  ++generation_;
+}
+
+bool SdlRenderer::settling() const {
+  return resizedAt_ != 0 && SDL_GetTicks64() - resizedAt_ < kSettleMs;
+}
+
+void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
+  if (pixelW <= 0 || pixelH <= 0) return;
+  SDL_Rect vp{x, y, pixelW, pixelH};
+  SDL_RenderSetViewport(r_, &vp);
+  setOutputSize(pixelW, pixelH);
 }
 
 void SdlRenderer::dropArtTextures() {
   for (auto& [name, t] : textures_) {
-    for (auto& [b, ras] : t.rasters) SDL_DestroyTexture(ras.tex);
+    for (auto& [b, ras] : t.rasters)
+      if (ras.tex) SDL_DestroyTexture(ras.tex);
     for (auto& [p, g] : t.glows) SDL_DestroyTexture(g.tex);
   }
   textures_.clear();
 }
 
 void SdlRenderer::begin() {
+  usedStale_ = false;
+  ++frame_;
+  installFinished();
+  if (frame_ % 150 == 0) forgetUnused();
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
   SDL_RenderClear(r_);
@@ -236,6 +279,15 @@ const SdlRenderer::ArtInfo& SdlRenderer::info(const std::string& art) const {
   return info_.emplace(art, in).first->second;
 }
 
+bool SdlRenderer::opaque(const std::string& art) const {
+  if (!art.empty() && art[0] == '#') {
+    auto it = made_.find(art);
+    return it != made_.end() && it->second.opaque;
+  }
+  auto it = opaque_.find(art);
+  return it != opaque_.end() && it->second;
+}
+
 bool SdlRenderer::has(const std::string& art) const {
   if (!art.empty() && art[0] == '#') return made_.count(art) > 0;
   return info(art).exists;
@@ -246,17 +298,63 @@ rt::Point SdlRenderer::naturalSize(const std::string& art) const {
   return in.exists ? rt::Point{in.w, in.h} : rt::Point{};
 }
 
-SDL_Surface* SdlRenderer::rasterise(const std::string& art, int w, int h) const {
-  SDL_RWops* rw = SDL_RWFromFile(pathOf(art).c_str(), "rb");
-  if (!rw) return nullptr;
-  SDL_Surface* s = (w > 0 && h > 0) ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-  SDL_RWclose(rw);
+SDL_Surface* SdlRenderer::rasterise(const std::string& art, int w, int h, int exactW,
+                                    int exactH) const {
+  SDL_Surface* s = rasteriseSvg(pathOf(art), w, h, exactW, exactH);
   ++rasterisations_;
-  if (!s) {
-    sayOnce(art, "art: cannot rasterise '" + art + "': " + IMG_GetError());
-    return nullptr;
+  if (!s) sayOnce(art, "art: cannot rasterise '" + art + "': " + IMG_GetError());
+  return s;
+}
+
+void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW,
+                             int& exactH) const {
+  double s = bucketScale(bucket);
+  w = std::max(1, static_cast<int>(std::lround(in.w * s)));
+  h = std::max(1, static_cast<int>(std::lround(in.h * s)));
+  exactW = exactH = 0;
+  if (bucket == 0) {
+    exactW = static_cast<int>(std::lround(in.w * sx_));
+    exactH = static_cast<int>(std::lround(in.h * sy_));
   }
-  return toRgba(s);
+}
+
+void SdlRenderer::forgetUnused() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.used < kForgetFrames) {
+      ++it;
+      continue;
+    }
+    for (auto& [b, ras] : it->second.rasters)
+      if (ras.tex) SDL_DestroyTexture(ras.tex);
+    for (auto& [p, g] : it->second.glows) SDL_DestroyTexture(g.tex);
+    it = textures_.erase(it);
+  }
+}
+
+// Pixels the worker finished for the current size become textures.
+void SdlRenderer::installFinished() {
+  for (RasterWorker::Done& d : worker_.take(generation_)) {
+    ++rasterisations_;
+    Raster ras;
+    if (d.surface) {
+      ras = {makeTexture(r_, d.surface), d.surface->w, d.surface->h, allOpaque(d.surface)};
+      opaque_[d.job.art] = ras.opaque;
+      SDL_FreeSurface(d.surface);
+    }
+    ArtTextures& t = textures_[d.job.art];
+    t.used = frame_;
+    auto& rasters = t.rasters;
+    if (rasters.count(d.job.bucket)) {
+      if (ras.tex) SDL_DestroyTexture(ras.tex);
+      continue;
+    }
+    rasters.emplace(d.job.bucket, ras);
+    auto old = stale_.find(d.job.art);
+    if (old != stale_.end()) {
+      SDL_DestroyTexture(old->second.tex);
+      stale_.erase(old);
+    }
+  }
 }
 
 // The rasteriser only scales uniformly, so a bucket is one scale for both
@@ -277,19 +375,27 @@ int SdlRenderer::bucketFor(const ArtInfo& in, double pixelsPerUnit) const {
 
 const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const ArtInfo& in,
                                                int bucket, SDL_Surface** keep) {
-  auto& rasters = textures_[art].rasters;
+  ArtTextures& t = textures_[art];
+  t.used = frame_;
+  auto& rasters = t.rasters;
   auto it = rasters.find(bucket);
   if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
-  double s = bucketScale(bucket);
-  int w = std::max(1, static_cast<int>(std::lround(in.w * s)));
-  int h = std::max(1, static_cast<int>(std::lround(in.h * s)));
+  int w, h, exactW, exactH;
+  rasterSize(in, bucket, w, h, exactW, exactH);
   Raster ras;
-  if (SDL_Surface* surf = rasterise(art, w, h)) {
-    ras = {makeTexture(r_, surf), surf->w, surf->h};
+  SDL_Surface* surf = rasterise(art, w, h, exactW, exactH);
+  if (surf) {
+    ras = {makeTexture(r_, surf), surf->w, surf->h, allOpaque(surf)};
+    opaque_[art] = ras.opaque;
     if (keep)
       *keep = surf;
     else
       SDL_FreeSurface(surf);
+  }
+  auto old = stale_.find(art);
+  if (old != stale_.end()) {
+    SDL_DestroyTexture(old->second.tex);
+    stale_.erase(old);
   }
   // A failure is remembered too, so a broken file is not retried every frame.
   Raster& stored = rasters.emplace(bucket, ras).first->second;
@@ -355,6 +461,23 @@ const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art,
   return stored.tex ? &stored : nullptr;
 }
 
+void SdlRenderer::prefetch(const std::vector<std::string>& arts) {
+  for (const std::string& art : arts) {
+    const ArtInfo& in = info(art);
+    if (!in.exists) continue;
+    int bucket = bucketFor(in, std::max(sx_, sy_));
+    auto mine = textures_.find(art);
+    if (mine != textures_.end() && mine->second.rasters.count(bucket)) {
+      mine->second.used = frame_;
+      continue;
+    }
+    RasterWorker::Job job{art, pathOf(art), bucket};
+    rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
+    job.generation = generation_;
+    worker_.ask(std::move(job));
+  }
+}
+
 void SdlRenderer::preload(const std::vector<std::string>& arts) {
   for (const std::string& art : arts) {
     const ArtInfo& in = info(art);
@@ -367,7 +490,8 @@ void SdlRenderer::preload(const std::vector<std::string>& arts) {
 // --- drawing -----------------------------------------------------------------
 
 void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x0, double y0,
-                              double x1, double y1, double alpha, const rt::Iris* iris) {
+                              double x1, double y1, double alpha, const rt::Iris* iris,
+                              bool opaque) {
   Uint8 a = toByte(alpha);
   if (!tex || a == 0 || x1 <= x0 || y1 <= y0) return;
 
@@ -378,6 +502,7 @@ void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x
                   static_cast<float>(full.d * y0 + full.ty), static_cast<float>(full.a * (x1 - x0)),
                   static_cast<float>(full.d * (y1 - y0))};
     SDL_SetTextureAlphaMod(tex, a);
+    SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
     return;
   }
@@ -436,7 +561,8 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
     auto it = made_.find(art);
     if (it == made_.end()) return;
     if (SDL_Texture* t = madeTexture(it->second))
-      drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, 0, 0, w, h, alpha, seen);
+      drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, 0, 0, w, h, alpha, seen,
+                  it->second.opaque);
     return;
   }
   const ArtInfo& in = info(art);
@@ -447,6 +573,25 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
   if (drawnW < 1e-3 || drawnH < 1e-3) return;
   int bucket = bucketFor(in, std::max(drawnW / in.w, drawnH / in.h));
 
+  // Not yet rasterised at this size: the old texture stands in while the
+  // size is still changing, then while the worker rasterises it anew.
+  auto mine = textures_.find(art);
+  bool have = mine != textures_.end() && mine->second.rasters.count(bucket);
+  if (!have) {
+    auto old = stale_.find(art);
+    if (old != stale_.end()) {
+      if (!settling()) {
+        RasterWorker::Job job{art, pathOf(art), bucket};
+        rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
+        job.generation = generation_;
+        worker_.ask(std::move(job));
+      }
+      drawTexture(old->second.tex, full, 0, 0, w, h, alpha, seen, old->second.opaque);
+      usedStale_ = true;
+      return;
+    }
+  }
+
   if (glow && !glow->inner) {
     if (const GlowTexture* g = glowTexture(art, in, bucket, *glow)) {
       double mx = g->marginX * w / g->w, my = g->marginY * h / g->h;
@@ -454,7 +599,7 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
     }
   }
   if (const Raster* ras = raster(art, in, bucket, nullptr))
-    drawTexture(ras->tex, full, 0, 0, w, h, alpha, seen);
+    drawTexture(ras->tex, full, 0, 0, w, h, alpha, seen, ras->opaque);
   if (glow && glow->inner) {
     if (const GlowTexture* g = glowTexture(art, in, bucket, *glow))
       drawTexture(g->tex, full, 0, 0, w, h, alpha, seen);

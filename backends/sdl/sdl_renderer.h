@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/raster_worker.h"
 #include "runtime/geometry.h"
 #include "runtime/pictures.h"
 #include "runtime/render.h"
@@ -41,9 +42,18 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Output size in pixels; the stage is stretched to fill it exactly (x and
-  // y scale independently), anchored top-left. A new size drops the art
-  // textures, since their buckets depend on it.
+  // y scale independently), anchored top-left. After a new size the old
+  // textures are drawn scaled while the size keeps changing (a live drag);
+  // once it has held still for a moment the art is rasterised anew, a few
+  // milliseconds' worth per frame, the old textures standing in meanwhile.
   void setOutputSize(int pixelW, int pixelH);
+  // Treat the last resize as settled now (tests and benchmarks).
+  void settle() { resizedAt_ = 0; }
+  // True while old-size stand-ins are drawn: draw again soon.
+  bool catchingUp() const { return usedStale_ || worker_.busy(); }
+  // Draws the stage into this rectangle of the output only (letterboxing);
+  // what lies outside is cleared to the deep shade.
+  void setViewport(int x, int y, int pixelW, int pixelH);
 
   void begin() override;  // clears to the deep shade
   void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
@@ -55,6 +65,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void popClip() override;
 
   bool has(const std::string& art) const override;
+  bool opaque(const std::string& art) const override;
   double coverage(const std::string& art, double u, double v) const override;
 
   // Natural size of an art from its SVG, in stage units; (0,0) if missing.
@@ -66,6 +77,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // Rasterises these arts now at their natural size for the current output
   // size, so the first frames that show them do not have to.
   void preload(const std::vector<std::string>& arts);
+  // The same on the worker thread: the pixels arrive on a later frame.
+  void prefetch(const std::vector<std::string>& arts);
 
   // How many SVG rasterisations have happened so far.
   int rasterisations() const { return rasterisations_; }
@@ -90,6 +103,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct Raster {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;
   };
   struct GlowTexture {
     SDL_Texture* tex = nullptr;
@@ -110,6 +124,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct ArtTextures {
     std::map<int, Raster> rasters;  // by bucket
     std::map<GlowParams, GlowTexture> glows;
+    long used = 0;  // the frame it was last drawn or asked for ahead
   };
   struct TextParams {
     int px;
@@ -140,6 +155,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     double w = 0, h = 0;  // stage units
     double density = 1;
     SDL_Texture* tex = nullptr;
+    bool opaque = false;  // every pixel covered (pictures and bitmaps)
   };
   double density() const { return std::max(sx_, sy_); }
   SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density);
@@ -149,9 +165,12 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error);
 
   static SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s);
+  // Every pixel fully covered? (RGBA32 surfaces)
+  static bool allOpaque(SDL_Surface* s);
   const ArtInfo& info(const std::string& art) const;
   std::string pathOf(const std::string& art) const;
-  SDL_Surface* rasterise(const std::string& art, int w, int h) const;
+  SDL_Surface* rasterise(const std::string& art, int w, int h, int exactW = 0,
+                         int exactH = 0) const;
   int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
   double bucketScale(int bucket) const;
   // The texture for a bucket, rasterising it if needed. When `keep` is given
@@ -167,8 +186,9 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
 
   // Draws the texture over the local rectangle (x0,y0)-(x1,y1) under the
   // output-space transform, optionally seen through the iris circle.
+  // An opaque texture drawn at full alpha is copied without blending.
   void drawTexture(SDL_Texture* tex, const rt::Affine& full, double x0, double y0, double x1,
-                   double y1, double alpha, const rt::Iris* iris);
+                   double y1, double alpha, const rt::Iris* iris, bool opaque = false);
 
   SDL_Renderer* r_;
   std::string artDir_, fontDir_;
@@ -182,8 +202,23 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   mutable std::unordered_map<std::string, SDL_Surface*> coverage_;
   mutable std::set<std::string> said_;
   mutable int rasterisations_ = 0;
+  // Arts found, when first rasterised, to cover every pixel of their box.
+  std::unordered_map<std::string, bool> opaque_;
 
   std::unordered_map<std::string, ArtTextures> textures_;
+  // One texture per art from before the last resize, until it is redone.
+  std::unordered_map<std::string, Raster> stale_;
+  Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
+  bool usedStale_ = false;
+  int generation_ = 0;
+  long frame_ = 0;  // counts begin()
+  // Frees the textures of arts neither drawn nor asked for lately.
+  void forgetUnused();  // counts output sizes, so late pixels of an old one are dropped
+  RasterWorker worker_;
+  bool settling() const;
+  // Natural-size pictures are stretched to the exact pixel size.
+  void rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW, int& exactH) const;
+  void installFinished();
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
   TextAge textAge_;  // most recently used first

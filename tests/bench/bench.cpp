@@ -1,4 +1,5 @@
-// Frame and save costs: run with `make bench`.
+// Frame, snow, start-up and save costs against the game's budgets: run with
+// `make bench`. docs/performance.md keeps the figures and the budgets.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -11,11 +12,21 @@
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"
+#include "effects/snow_effect.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 
 namespace {
 
+const char* const kAreas[] = {"main", "f1", "f2", "f3", "f4", "f5"};
+
+int clipsIn(rt::Clip* c) {
+  int n = 1;
+  for (int i = 0; i < c->numChildren(); ++i) n += clipsIn(c->childAt(i));
+  return n;
+}
+
+// A game on the software renderer at a given output size, on the menu.
 struct Playing {
   rt::Layouts layouts;
   rt::Registry registry;
@@ -27,7 +38,7 @@ struct Playing {
   std::unique_ptr<Game> game;
   std::string dir;
 
-  Playing() {
+  explicit Playing(int w = 960, int h = 640) {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     std::string error = loadContentFrom(TARNWYK_SOURCE_ASSETS, layouts, registry);
@@ -35,29 +46,20 @@ struct Playing {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::abort();
     }
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer =
         std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
                                       findResources(TARNWYK_SOURCE_ASSETS).fonts, &fakes.log);
-    renderer->setOutputSize(960, 640);
+    renderer->setOutputSize(w, h);
     char tmpl[] = "/tmp/tarnwyk-bench-XXXXXX";
     dir = mkdtemp(tmpl);
     file = std::make_unique<FileStore>(dir + "/tarnwyk.json", &fakes.log);
     rt::Services s = fakes.services();
     s.store = file.get();
+    s.pictures = renderer.get();
     game = std::make_unique<Game>(layouts, registry, renderer.get(), s);
-    rt::Stage& st = game->stage();
-    st.advance(8000);
-    auto tap = [&](const char* path) {
-      rt::Point p = game->root().find(path)->bounds().centre();
-      st.pointerDown(p);
-      st.pointerUp(p);
-    };
-    tap("play_btn");
-    st.advance(800);
-    tap("next_btn");
-    game->root().array = {1, 2, 3, 10, 21};
+    stage().advance(8000);
   }
   ~Playing() {
     game.reset();
@@ -67,26 +69,177 @@ struct Playing {
     unlink((dir + "/tarnwyk.json").c_str());
     rmdir(dir.c_str());
   }
+  rt::Stage& stage() { return game->stage(); }
+  void tap(const std::string& path) {
+    rt::Point p = game->root().find(path)->bounds().centre();
+    stage().pointerDown(p);
+    stage().pointerUp(p);
+  }
+  void startGame() {
+    tap("play_btn");
+    stage().advance(800);
+    tap("next_btn");
+    game->root().array = {1, 2, 3, 10, 21};
+  }
+  // The area with the most clips on screen.
+  void busiestArea() {
+    startGame();
+    int best = 0;
+    std::string at = "main";
+    for (const char* a : kAreas) {
+      game->root().gotoAndStop(a);
+      stage().advance(100);
+      int n = clipsIn(game->root().root());
+      if (n > best) best = n, at = a;
+    }
+    game->root().gotoAndStop(at);
+    stage().advance(100);
+  }
+  void frame() {
+    stage().tick();
+    stage().render(*renderer);
+    renderer->end();
+  }
 };
 
-void RuntimeFrame(benchmark::State& state) {
+void RuntimeStepBusiestArea(benchmark::State& state) {
   Playing p;
-  for (auto _ : state) p.game->stage().tick();
+  p.busiestArea();
+  for (auto _ : state) p.stage().tick();
 }
-BENCHMARK(RuntimeFrame);
+BENCHMARK(RuntimeStepBusiestArea)->Unit(benchmark::kMicrosecond);
 
-void RenderedFrame(benchmark::State& state) {
+void RenderedFrameBusiestArea(benchmark::State& state) {
+  Playing p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  p.busiestArea();
+  p.frame();  // the art cache is warm from here
+  for (auto _ : state) p.frame();
+}
+BENCHMARK(RenderedFrameBusiestArea)
+    ->Args({960, 640})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// The dots close-up, the costliest of the close-ups to draw.
+void RenderedFrameCloseUp(benchmark::State& state) {
   Playing p;
-  p.game->stage().render(*p.renderer);  // warm the art cache first
+  p.startGame();
+  p.tap("area/dor/m1");
+  p.stage().advance(100);
+  p.frame();
+  for (auto _ : state) p.frame();
+}
+BENCHMARK(RenderedFrameCloseUp)->Unit(benchmark::kMillisecond);
+
+void RenderedFrameMenuWithSnow(benchmark::State& state) {
+  Playing p;
+  p.stage().advance(20000);  // into the second background, past its fade
+  p.frame();
+  for (auto _ : state) p.frame();
+}
+BENCHMARK(RenderedFrameMenuWithSnow)->Unit(benchmark::kMillisecond);
+
+// The snow alone, on the real renderer's Pictures; arg 1 re-blurs every
+// layer's flakes on every frame, which is what baking them once saves.
+void SnowStep(benchmark::State& state) {
+  Playing p;
+  auto owned = std::make_unique<effects::SnowEffect>();
+  owned->numOfFlakes = static_cast<int>(state.range(0));
+  auto* snow = static_cast<effects::SnowEffect*>(p.game->root().addChild(std::move(owned)));
+  snow->flakeSamples = {"effects/flake"};
+  snow->setComponentInspectorSetting(false);
+  bool reblur = state.range(1) != 0;
   for (auto _ : state) {
-    p.game->stage().tick();
-    p.game->stage().render(*p.renderer);
+    snow->step();
+    if (reblur) snow->rebakeFlakes();
+  }
+  state.SetLabel(reblur ? "re-blurring every frame" : "baked once");
+}
+BENCHMARK(SnowStep)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// From nothing to the first frame drawn: content loaded, game made, the
+// start-up screen rendered.
+void StartUpToFirstFrame(benchmark::State& state) {
+  IMG_Init(IMG_INIT_PNG);
+  TTF_Init();
+  for (auto _ : state) {
+    rt::Layouts layouts;
+    rt::Registry registry;
+    rt::FakeServices fakes;
+    if (!loadContentFrom(TARNWYK_SOURCE_ASSETS, layouts, registry).empty()) std::abort();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+      SdlRenderer renderer(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
+                           findResources(TARNWYK_SOURCE_ASSETS).fonts, &fakes.log);
+      renderer.setOutputSize(960, 640);
+      Game game(layouts, registry, &renderer, fakes.services());
+      game.stage().tick();
+      game.stage().render(renderer);
+      renderer.end();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
   }
 }
-BENCHMARK(RenderedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// A live drag: a new window size on every frame, about 1280 x 800.
+void LiveResizeDragFrame(benchmark::State& state) {
+  Playing p(1600, 1000);
+  p.busiestArea();
+  p.frame();
+  int w = 1280;
+  for (auto _ : state) {
+    w = w == 1280 ? 1281 : 1280;  // every frame a size not drawn just before
+    p.renderer->setOutputSize(w, 800 + (w & 1));
+    p.frame();
+  }
+}
+BENCHMARK(LiveResizeDragFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame once the new size has settled (its art is redone a few
+// milliseconds' worth a frame), and how many frames until all of it is.
+void FirstFrameAfterResize(benchmark::State& state) {
+  Playing p(1600, 1000);
+  p.busiestArea();
+  p.frame();
+  int w = 1280, frames = 0, resizes = 0;
+  for (auto _ : state) {
+    w = w == 1280 ? 1281 : 1280;
+    p.renderer->setOutputSize(w, 800);
+    p.renderer->settle();
+    p.frame();
+    state.PauseTiming();
+    ++resizes;
+    for (++frames; p.renderer->catchingUp(); ++frames) p.frame();
+    state.ResumeTiming();
+  }
+  state.counters["frames_to_sharp"] = double(frames) / resizes;
+}
+BENCHMARK(FirstFrameAfterResize)->Unit(benchmark::kMillisecond);
+
+// The first frame of each area, never drawn before (art cache cold for it).
+void FirstFrameOfANewScreen(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Playing p;
+    p.startGame();
+    p.frame();
+    state.ResumeTiming();
+    p.tap("Right_btn");
+    p.frame();
+  }
+}
+BENCHMARK(FirstFrameOfANewScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void SaveWithFlush(benchmark::State& state) {
   Playing p;
+  p.startGame();
   for (auto _ : state) p.game->root().saveFun();
 }
 BENCHMARK(SaveWithFlush)->Unit(benchmark::kMillisecond);

@@ -449,10 +449,11 @@ int main(int argc, char** argv) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       std::string reached;
       for (auto& [label, n] : watch.labels) reached += " " + label + " " + std::to_string(n);
+      long playAgain = std::count(lines.begin(), lines.end(), "tap again_btn");
       std::printf(
           "monkey: seed %llu: %ld events, %zu driver lines, %.0f simulated s, %.1f s; "
-          "screens reached:%s\n",
-          seed, done, lines.size(), watch.simulatedMs / 1000, seconds, reached.c_str());
+          "checks per screen:%s; Play again tapped %ld times\n",
+          seed, done, lines.size(), watch.simulatedMs / 1000, seconds, reached.c_str(), playAgain);
       if (!fault.empty()) {
         std::printf("monkey: seed %llu FAILED after event %ld: %s\n", seed, done, fault.c_str());
         std::vector<std::string> shortest = shrink(h, lines, fault, 400);

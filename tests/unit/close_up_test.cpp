@@ -87,16 +87,28 @@ TEST(Blocks, EntryDispatchOpensOnTheFurthestStepReached) {
   EXPECT_EQ(f.cu->currentLabel(), "s2");  // straight through s1's own dispatch
 }
 
-TEST(Blocks, UseTargetIgnoresTheWrongItemAndPlaysABlockedAnimation) {
+TEST(Blocks, UseTargetShakesTheWrongItemAndPlaysABlockedAnimation) {
   BlocksFixture f;
   f.root().giveItem(21, 1);
   f.root().giveItem(5, 1);
   f.open();
-  f.tapChild("w1");  // nothing selected
+  rt::Clip* icon = f.root().icon(5);
+  f.tapChild("w1");  // nothing selected: nothing at all
+  f.stage().tick();
+  EXPECT_EQ(icon->rotation, 0);
   f.select(5);
-  f.tapChild("w1");  // the wrong item
+  size_t sounds = f.fakes.sound.played.size();
+  f.tapChild("w1");  // the wrong item: only the icon shakes
   EXPECT_FALSE(MyVar::b("key_hitted"));
   EXPECT_EQ(f.cu->currentFrame(), 1);
+  EXPECT_TRUE(f.root().isSelected(5));
+  EXPECT_TRUE(f.held(5) && f.held(21));
+  EXPECT_EQ(f.fakes.sound.played.size(), sounds);
+  f.stage().tick();
+  EXPECT_NE(icon->rotation, 0);
+  f.stage().advance(400);
+  EXPECT_EQ(icon->rotation, 0) << "the shake ends level after about 0.3 s";
+  EXPECT_TRUE(f.root().isSelected(5));
   f.select(21);
   f.tapChild("w1");
   EXPECT_TRUE(MyVar::b("key_hitted"));

@@ -10,6 +10,7 @@
 
 #include "closeups/close_up.h"
 #include "tests/unit/game_fixture.h"
+#include "world/items.h"
 #include "world/world_map.h"
 
 namespace {
@@ -35,11 +36,11 @@ struct Reach : GameFixture {
   std::vector<std::string> faults;
   std::set<std::string> walked;  // class/frame pairs checked
 
-  // The live children under `c`, nested close-ups included.
+  // The live children under `c`; a nested close-up is walked on its own.
   void liveChildren(rt::Clip* c, std::vector<rt::Clip*>& out) {
     for (int i = 0; i < c->numChildren(); ++i) {
       rt::Clip* k = c->childAt(i);
-      if (!shown(k)) continue;
+      if (!shown(k) || dynamic_cast<CloseUp*>(k)) continue;
       if (armed(k)) out.push_back(k);
       liveChildren(k, out);
     }
@@ -137,8 +138,10 @@ struct Reach : GameFixture {
           }
           tap("area/Down_btn");
           wait(40);
-          if (h.kind != HotspotInfo::Exit)  // the exit walked to its end opens the gate
+          // The exit walked to its end opens the gate.
+          if (h.kind != HotspotInfo::Exit) {
             ASSERT_EQ(root().find(path)->currentFrame(), 1) << a.label << " " << h.name;
+          }
         }
       }
     }
@@ -146,7 +149,8 @@ struct Reach : GameFixture {
 
   // Each item with an inspect view, opened from the bar.
   void walkInspectViews() {
-    for (int id : {6, 12, 31, 37, 38}) {
+    for (int id = 1; id <= root().total; ++id) {
+      if (!items::panelFrame(id)) continue;
       root().subtakeInv(id);
       wait(1000);
       root().pannalscontentclicks(root().icon(id));

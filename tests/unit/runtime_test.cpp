@@ -275,7 +275,12 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
     const char* message;
   } cases[] = {
       {"{", "bad.json: not valid JSON"},
-      {R"({"A": {"frames": 0}})", "bad.json: A: 'frames' must be at least 1"},
+      {R"({"A": {"frames": 0}})", "bad.json: A: 'frames' must be a whole number from 1"},
+      // Numbers no int holds are refused before any cast.
+      {R"({"A": {"frames": 1111111111111111111111111111111111111111111111111111111114}})",
+       "'frames' must be a whole number"},
+      {R"({"A": {"frames": 2, "labels": {"x": 4294967297}}})", "label 'x'"},
+      {R"({"A": {"children": [{"name": "c", "span": [1, 1e300]}]}})", "span frames must be whole"},
       {R"({"A": {"frames": 2, "labels": {"x": 3}}})", "label 'x'"},
       {R"({"A": {"children": [{"name": "c", "span": [1, 2]}]}})", "A.c: span outside"},
       {R"({"A": {"children": [{"name": "c", "span": ["nope", 1]}]}})", "unknown label 'nope'"},
@@ -287,7 +292,7 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
       {R"({"A": {"frames": 2, "labels": {"x": 1}, "lables": {}}})", "A: unknown key 'lables'"},
       {R"({"A": {"children": [{"name": 7}]}})", "A.children[0]: 'name' must be a string"},
       {R"({"A": {"children": [{"name": "c", "visible": 1}]}})", "A.c: 'visible' must be true"},
-      {R"({"A": {"frames": 1e300}})", "'frames' must be at least 1"},
+      {R"({"A": {"frames": 1e300}})", "'frames' must be a whole number"},
       {R"({"A": {"children": [{"name": "c", "motion": [{"f": 1, "z": 3}]}]}})",
        "unknown key 'z' in a motion keyframe"},
       // Making such a class would never end.

@@ -382,11 +382,24 @@ TEST_F(SdlRendererTest, RasterisesOncePerSizeBucket) {
   for (int i = 0; i < 3; ++i) drawOne("blue_circle", Affine::make(0, 0, 1, 1, 0), 100, 100, 1, &g);
   EXPECT_EQ(r->rasterisations(), before + 1);
 
-  // A new output size starts over.
+  // A new output size: while it is still changing, the old picture stands
+  // in, scaled, and nothing is rasterised on the frame.
   r->setOutputSize(480, 320);
   before = r->rasterisations();
-  drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100);
+  Frame scaled = drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100);
+  EXPECT_EQ(r->rasterisations(), before);
+  EXPECT_TRUE(r->catchingUp());
+  EXPECT_TRUE(near(scaled.at(75, 75), kRed)) << show(scaled.at(75, 75));
+  // Once it has settled, the worker rasterises it at the new size, once.
+  r->settle();
+  for (int i = 0; i < 500 && r->catchingUp(); ++i) {
+    drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100);
+    SDL_Delay(2);
+  }
+  EXPECT_FALSE(r->catchingUp());
   EXPECT_EQ(r->rasterisations(), before + 1);
+  Frame sharp = drawOne("red_square", Affine::make(100, 100, 1, 1, 0), 100, 100);
+  EXPECT_TRUE(near(sharp.at(75, 75), kRed)) << show(sharp.at(75, 75));
 }
 
 TEST_F(SdlRendererTest, PreloadMeansTheFirstFrameDoesNotRasterise) {

@@ -1,0 +1,38 @@
+// The shape of the window: where the stage sits in it (stretched to fill it,
+// as the game is designed, or kept at its own aspect with bars), the size it
+// opens at, and the size and fullscreen state kept between runs in a small
+// settings file of its own (never in the saved game).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+// The stage's rectangle, in window units.
+rt::Rect fitStage(double windowW, double windowH, bool letterbox);
+// A window position in stage units under that fit.
+rt::Point windowToStage(const rt::Rect& fit, double wx, double wy);
+
+struct WindowSettings {
+  int width = 0, height = 0;  // 0: none remembered
+  bool fullscreen = false;
+};
+
+// A missing or damaged file gives the defaults.
+WindowSettings readWindowSettings(const std::string& path);
+// Written to a temporary file and renamed, so a crash leaves the old one.
+bool writeWindowSettings(const std::string& path, const WindowSettings& s);
+
+// The size to open at: the remembered one if it fits the usable display
+// area, else the largest of the stage's aspect that fits comfortably in it.
+void openingSize(int usableW, int usableH, const WindowSettings& saved, int& w, int& h);
+
+namespace rt {
+class Layouts;
+}
+
+// Every art a frame of a class shows when it is entered: its own and that
+// of the children living on it, each on its first frame.
+std::vector<std::string> artsOnEntry(const rt::Layouts& layouts, const std::string& className,
+                                     int frame);
