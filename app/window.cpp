@@ -84,6 +84,259 @@ bool displayPresent() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+// The game in its window: one step() takes the events that have come,
+// lets the simulated clock catch up with the real one and presents the
+// frame when it changed. The SDL loop calls it until the window closes.
+class WindowGame {
+ public:
+  WindowGame(const WindowOptions& options, SDL_Window* window, SDL_Renderer* sdl,
+             const rt::Layouts& layouts, rt::Log& log, const std::string& dataDir,
+             WindowSettings& settings)
+      : options_(options),
+        window_(window),
+        sdl_(sdl),
+        layouts_(layouts),
+        log_(log),
+        settings_(settings),
+        settingsPath_(dataDir + "/settings.json"),
+        renderer_(sdl, options.assets + "/art", options.fonts, &log),
+        store_(dataDir + "/tarnwyk.json", &log),
+        sound_(&log),
+        browser_(&log),
+        ratingFile_(dataDir + "/rating.json", &log),
+        device_(&browser_, &ratingFile_, &log,
+                [] { return static_cast<long>(std::time(nullptr) / 86400); }) {
+    device_.setAll(options.services);
+    network_.poll();
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    freq_ = SDL_GetPerformanceFrequency();
+    tickLen_ = freq_ / rt::Stage::kFps;
+    nextTick_ = SDL_GetPerformanceCounter();
+    presentLog_ = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
+  }
+
+  void start(const rt::Registry& registry) {
+    rt::Services services;
+    services.sound = &sound_, services.store = &store_, services.app = &notices_;
+    services.network = &network_, services.browser = &browser_, services.ads = &device_.ads;
+    services.video = &device_.video, services.rating = &device_.rating, services.log = &log_;
+    services.pictures = &renderer_;
+    game_ = std::make_unique<Game>(layouts_, registry, &renderer_, services,
+                                   [this](rt::Stage& s) { device_.attach(s, &network_); });
+    // The start of the window is the launch request, on the first frame.
+    stage().after(0, [this] { notices_.launched(); });
+  }
+
+  ~WindowGame() {
+    game_.reset();
+    SDL_FreeCursor(arrow_);
+    SDL_FreeCursor(hand_);
+    if (!writeWindowSettings(settingsPath_, settings_))
+      log_.line("cannot write the window settings to " + settingsPath_);
+  }
+
+  // One pass of the loop; false once the window is to close.
+  bool step() {
+    if (!running_ || notices_.quitAsked()) return false;
+    // Sleep until the next display frame or the next event, whichever
+    // first; on a still screen, until the next timer is due.
+    Uint64 now = SDL_GetPerformanceCounter();
+    int waitMs = now >= nextTick_ ? 0 : static_cast<int>((nextTick_ - now) * 1000 / freq_);
+    if (idle_) {
+      double due = stage().msToNextTimer();
+      waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, waitMs)) {
+      do handle(e);
+      while (running_ && SDL_PollEvent(&e));
+    }
+    now = SDL_GetPerformanceCounter();
+    if (now < nextTick_) return true;
+    // Catch up at most a few frames after a stall rather than racing; after
+    // a still spell, every frame slept through (they change nothing but
+    // the clock, and cost next to nothing).
+    int ticks = 0, most = idle_ ? 30 * 60 : 4;
+    while (now >= nextTick_ && ticks < most) {
+      // The network is read a few times a second.
+      if (stage().frameCount() % 8 == 0) network_.poll();
+      stage().tick();
+      nextTick_ += tickLen_;
+      ++ticks;
+    }
+    if (now >= nextTick_) nextTick_ = now + tickLen_;
+    idle_ = !stage().animating();
+    prefetchNeighbours();
+    bool overHand = device_.takes(stage().pointer())
+                        ? device_.pathAt(stage().pointer()).find('/') != std::string::npos ||
+                              device_.pathAt(stage().pointer()) == "@banner"
+                        : stage().handCursorAt(stage().pointer());
+    SDL_SetCursor(overHand ? hand_ : arrow_);
+    present();
+    return true;
+  }
+
+ private:
+  rt::Stage& stage() { return game_->stage(); }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        // Closing is leaving: the game saves as it would going to the background.
+        notices_.setActive(false);
+        running_ = false;
+        break;
+      case SDL_WINDOWEVENT:
+        // Whatever was on screen may be gone: draw the next frame anew.
+        mustDraw_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings_.fullscreen)
+          settings_.width = e.window.data1, settings_.height = e.window.data2;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          notices_.setActive(false);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED)
+          notices_.setActive(true);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11 ||
+            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+          toggleFullscreen();
+        else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+          notices_.key("back");
+        else
+          notices_.key(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          down(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          up(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          stage().pointerMove(toStage(e.motion.x, e.motion.y));
+        break;
+      // One touch point: the first finger down is the pointer.
+      case SDL_FINGERDOWN:
+        if (!fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+          down(fingerToStage(e.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (fingerDown_ && e.tfinger.fingerId == finger_)
+          stage().pointerMove(fingerToStage(e.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+          fingerDown_ = false;
+          up(fingerToStage(e.tfinger));
+        }
+        break;
+    }
+  }
+
+  // The stand-ins' overlays lie above the game and see every event first.
+  void down(rt::Point p) {
+    if (!device_.pointerDown(p)) stage().pointerDown(p);
+  }
+  void up(rt::Point p) {
+    if (!device_.pointerUp(p)) stage().pointerUp(p);
+  }
+
+  // Window units for the pointer; touch comes as 0..1 of the window.
+  rt::Point toStage(double px, double py) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    return windowToStage(fitStage(w, h, options_.letterbox), px, py);
+  }
+  rt::Point fingerToStage(const SDL_TouchFingerEvent& f) {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    return toStage(f.x * w, f.y * h);
+  }
+
+  void toggleFullscreen() {
+    settings_.fullscreen = !settings_.fullscreen;
+    SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    mustDraw_ = true;
+  }
+
+  // On each new screen, the worker rasterises the art of the screens next
+  // to it while this one is looked at, so that walking on does not wait.
+  void prefetchNeighbours() {
+    int f = stage().root()->currentFrame();
+    if (f == prefetchedFor_) return;
+    prefetchedFor_ = f;
+    for (int other : {f - 1, f + 1})
+      if (other > 1 && other <= stage().root()->totalFrames())
+        renderer_.prefetch(artsOnEntry(layouts_, "Ads", other));
+  }
+
+  // Draws and presents the frame, only when it differs from the one shown.
+  void present() {
+    stage().render(fingerprint_);
+    device_.render(fingerprint_);
+    if (!mustDraw_ && fingerprint_.value() == shown_) return;
+    int pw = 960, ph = 640;
+    SDL_GetRendererOutputSize(sdl_, &pw, &ph);
+    rt::Rect fit = fitStage(pw, ph, options_.letterbox);
+    renderer_.setViewport(
+        static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+        static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h)));
+    stage().render(renderer_);
+    device_.render(renderer_);
+    SDL_RenderPresent(sdl_);
+    shown_ = fingerprint_.value();
+    // For measuring: one line per presented frame, with what it showed.
+    if (presentLog_)
+      std::fprintf(stderr, "present %lld %016llx\n",
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count()),
+                   static_cast<unsigned long long>(shown_));
+    // Art still being redone at a new size: draw again on the next frame.
+    mustDraw_ = renderer_.catchingUp();
+    if (mustDraw_) idle_ = false;
+  }
+
+  const WindowOptions& options_;
+  SDL_Window* window_;
+  SDL_Renderer* sdl_;
+  const rt::Layouts& layouts_;
+  rt::Log& log_;
+  WindowSettings& settings_;
+  std::string settingsPath_;
+  SdlRenderer renderer_;
+  FileStore store_;
+  SdlSound sound_;
+  WindowNotices notices_;
+  SystemNetwork network_;
+  SystemBrowser browser_;
+  FileStore ratingFile_;
+  standins::Device device_;
+  std::unique_ptr<Game> game_;
+
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+  Uint64 freq_ = 1, tickLen_ = 1, nextTick_ = 0;
+  bool running_ = true;
+  FrameHash fingerprint_;
+  std::uint64_t shown_ = 0;
+  bool mustDraw_ = true;
+  int prefetchedFor_ = -1;
+  bool presentLog_ = false;
+  bool idle_ = false;  // nothing moves: sleep until a timer is due or input comes
+};
+
 }  // namespace
 
 int runWindow(const WindowOptions& options) {
@@ -107,8 +360,7 @@ int runWindow(const WindowOptions& options) {
     dataDir = pref ? pref : ".";
     SDL_free(pref);
   }
-  const std::string settingsPath = dataDir + "/settings.json";
-  WindowSettings settings = readWindowSettings(settingsPath);
+  WindowSettings settings = readWindowSettings(dataDir + "/settings.json");
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
   int openW = 960, openH = 640;
@@ -139,210 +391,23 @@ int runWindow(const WindowOptions& options) {
     return 3;
   }
 
-  StderrLog log;
+  int status = 0;
   {
+    StderrLog log;
     rt::Layouts layouts;
     rt::Registry registry;
     if (std::string error = loadContentFrom(options.assets, layouts, registry); !error.empty()) {
       std::fprintf(stderr, "tarnwyk: %s\n", error.c_str());
-      return 2;
+      status = 2;
+    } else {
+      WindowGame run(options, window, sdl, layouts, log, dataDir, settings);
+      run.start(registry);
+      while (run.step()) {
+      }
     }
-    SdlRenderer renderer(sdl, options.assets + "/art", options.fonts, &log);
-    FileStore store(dataDir + "/tarnwyk.json", &log);
-    SdlSound sound(&log);
-    WindowNotices notices;
-    SystemNetwork network;
-    SystemBrowser browser(&log);
-    FileStore ratingFile(dataDir + "/rating.json", &log);
-    standins::Device device(&browser, &ratingFile, &log,
-                            [] { return static_cast<long>(std::time(nullptr) / 86400); });
-    device.setAll(options.services);
-    network.poll();
-    rt::Services services;
-    services.sound = &sound, services.store = &store, services.app = &notices;
-    services.network = &network, services.browser = &browser, services.ads = &device.ads;
-    services.video = &device.video, services.rating = &device.rating, services.log = &log;
-    services.pictures = &renderer;
-    Game game(layouts, registry, &renderer, services,
-              [&](rt::Stage& s) { device.attach(s, &network); });
-    rt::Stage& stage = game.stage();
-    // The start of the window is the launch request, on the first frame.
-    stage.after(0, [&notices] { notices.launched(); });
-    // The stand-ins' overlays lie above the game and see every event first.
-    auto down = [&](rt::Point p) {
-      if (!device.pointerDown(p)) stage.pointerDown(p);
-    };
-    auto up = [&](rt::Point p) {
-      if (!device.pointerUp(p)) stage.pointerUp(p);
-    };
-
-    SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 tickLen = freq / rt::Stage::kFps;
-    Uint64 nextTick = SDL_GetPerformanceCounter();
-    bool running = true;
-    FrameHash fingerprint;
-    std::uint64_t shown = 0;
-    bool mustDraw = true;
-    // On each new screen, the worker rasterises the art of the screens next
-    // to it while this one is looked at, so that walking on does not wait.
-    int prefetchedFor = -1;
-    auto prefetchNeighbours = [&] {
-      int f = stage.root()->currentFrame();
-      if (f == prefetchedFor) return;
-      prefetchedFor = f;
-      for (int other : {f - 1, f + 1})
-        if (other > 1 && other <= stage.root()->totalFrames())
-          renderer.prefetch(artsOnEntry(layouts, "Ads", other));
-    };
-    const bool presentLog = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
-    bool idle = false;  // nothing moves: sleep until a timer is due or input comes
-
-    // Window units for the pointer; touch comes as 0..1 of the window.
-    auto toStage = [&](double px, double py) {
-      int w = 1, h = 1;
-      SDL_GetWindowSize(window, &w, &h);
-      return windowToStage(fitStage(w, h, options.letterbox), px, py);
-    };
-    auto fingerToStage = [&](const SDL_TouchFingerEvent& f) {
-      int w = 1, h = 1;
-      SDL_GetWindowSize(window, &w, &h);
-      return toStage(f.x * w, f.y * h);
-    };
-    auto toggleFullscreen = [&] {
-      settings.fullscreen = !settings.fullscreen;
-      SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      mustDraw = true;
-    };
-
-    while (running && !notices.quitAsked()) {
-      // Sleep until the next display frame or the next event, whichever
-      // first; on a still screen, until the next timer is due.
-      Uint64 now = SDL_GetPerformanceCounter();
-      int waitMs = now >= nextTick ? 0 : static_cast<int>((nextTick - now) * 1000 / freq);
-      if (idle) {
-        double due = stage.msToNextTimer();
-        waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
-      }
-      SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, waitMs)) {
-        do {
-          switch (e.type) {
-            case SDL_QUIT:
-              // Closing is leaving: the game saves as it would going to the background.
-              notices.setActive(false);
-              running = false;
-              break;
-            case SDL_WINDOWEVENT:
-              // Whatever was on screen may be gone: draw the next frame anew.
-              mustDraw = true;
-              if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings.fullscreen)
-                settings.width = e.window.data1, settings.height = e.window.data2;
-              if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                  e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                notices.setActive(false);
-              else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       e.window.event == SDL_WINDOWEVENT_RESTORED)
-                notices.setActive(true);
-              break;
-            case SDL_KEYDOWN:
-              if (e.key.repeat) break;
-              if (e.key.keysym.sym == SDLK_F11 ||
-                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
-                toggleFullscreen();
-              else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                notices.key("back");
-              else
-                notices.key(SDL_GetKeyName(e.key.keysym.sym));
-              break;
-            case SDL_MOUSEBUTTONDOWN:
-              if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                down(toStage(e.button.x, e.button.y));
-              break;
-            case SDL_MOUSEBUTTONUP:
-              if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                up(toStage(e.button.x, e.button.y));
-              break;
-            case SDL_MOUSEMOTION:
-              if (e.motion.which != SDL_TOUCH_MOUSEID)
-                stage.pointerMove(toStage(e.motion.x, e.motion.y));
-              break;
-            // One touch point: the first finger down is the pointer.
-            case SDL_FINGERDOWN:
-              if (!fingerDown) {
-                fingerDown = true;
-                finger = e.tfinger.fingerId;
-                down(fingerToStage(e.tfinger));
-              }
-              break;
-            case SDL_FINGERMOTION:
-              if (fingerDown && e.tfinger.fingerId == finger)
-                stage.pointerMove(fingerToStage(e.tfinger));
-              break;
-            case SDL_FINGERUP:
-              if (fingerDown && e.tfinger.fingerId == finger) {
-                fingerDown = false;
-                up(fingerToStage(e.tfinger));
-              }
-              break;
-          }
-        } while (running && SDL_PollEvent(&e));
-      }
-      now = SDL_GetPerformanceCounter();
-      if (now < nextTick) continue;
-      // Catch up at most a few frames after a stall rather than racing; after
-      // a still spell, every frame slept through (they change nothing but
-      // the clock, and cost next to nothing).
-      int ticks = 0, most = idle ? 30 * 60 : 4;
-      while (now >= nextTick && ticks < most) {
-        // The network is read a few times a second.
-        if (stage.frameCount() % 8 == 0) network.poll();
-        stage.tick();
-        nextTick += tickLen;
-        ++ticks;
-      }
-      if (now >= nextTick) nextTick = now + tickLen;
-      idle = !stage.animating();
-      prefetchNeighbours();
-      bool overHand = device.takes(stage.pointer())
-                          ? device.pathAt(stage.pointer()).find('/') != std::string::npos ||
-                                device.pathAt(stage.pointer()) == "@banner"
-                          : stage.handCursorAt(stage.pointer());
-      SDL_SetCursor(overHand ? hand : arrow);
-      stage.render(fingerprint);
-      device.render(fingerprint);
-      if (!mustDraw && fingerprint.value() == shown) continue;
-      int pw = 960, ph = 640;
-      SDL_GetRendererOutputSize(sdl, &pw, &ph);
-      rt::Rect fit = fitStage(pw, ph, options.letterbox);
-      renderer.setViewport(
-          static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
-          static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h)));
-      stage.render(renderer);
-      device.render(renderer);
-      SDL_RenderPresent(sdl);
-      shown = fingerprint.value();
-      // For measuring: one line per presented frame, with what it showed.
-      if (presentLog)
-        std::fprintf(stderr, "present %lld %016llx\n",
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count()),
-                     static_cast<unsigned long long>(shown));
-      // Art still being redone at a new size: draw again on the next frame.
-      mustDraw = renderer.catchingUp();
-      if (mustDraw) idle = false;
-    }
-    SDL_FreeCursor(arrow);
-    SDL_FreeCursor(hand);
-    if (!writeWindowSettings(settingsPath, settings))
-      log.line("cannot write the window settings to " + settingsPath);
   }
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  return status;
 }
