@@ -128,6 +128,8 @@ int runWindow(const WindowOptions& options) {
     // than SDL's own software renderer, which copies our pictures directly.
     SDL_DestroyRenderer(sdl);
     sdl = nullptr;
+    // Nor may the window's own surface be shown through that GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
@@ -148,6 +150,7 @@ int runWindow(const WindowOptions& options) {
       return 2;
     }
     SdlRenderer renderer(sdl, options.assets + "/art", "/usr/share/fonts/truetype/dejavu", &log);
+    renderer.setTextureFormat(SDL_GetWindowPixelFormat(window));
     FileStore store(dataDir + "/tarnwyk.json", &log);
     SdlSound sound(&log);
     WindowNotices notices;

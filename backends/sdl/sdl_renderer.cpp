@@ -141,8 +141,17 @@ bool SdlRenderer::allOpaque(SDL_Surface* s) {
   return all;
 }
 
-SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) const {
+  // Pixels in the output's own order are copied and blended on the fast
+  // path; any other order is converted pixel by pixel on every frame.
+  SDL_Texture* t = nullptr;
+  if (textureFormat_ && s->format->format != textureFormat_) {
+    if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, textureFormat_, 0)) {
+      t = SDL_CreateTextureFromSurface(r, c);
+      SDL_FreeSurface(c);
+    }
+  }
+  if (!t) t = SDL_CreateTextureFromSurface(r, s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -194,6 +203,13 @@ void SdlRenderer::setOutputSize(int pixelW, int pixelH) {
 
 bool SdlRenderer::settling() const {
   return resizedAt_ != 0 && SDL_GetTicks64() - resizedAt_ < kSettleMs;
+}
+
+void SdlRenderer::setTextureFormat(Uint32 outputFormat) {
+  if (outputFormat == SDL_PIXELFORMAT_RGB888 || outputFormat == SDL_PIXELFORMAT_ARGB8888)
+    textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  else if (outputFormat == SDL_PIXELFORMAT_BGR888 || outputFormat == SDL_PIXELFORMAT_ABGR8888)
+    textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
 }
 
 void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
