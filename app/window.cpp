@@ -122,8 +122,12 @@ int runWindow(const WindowOptions& options) {
   }
   if (!settings.fullscreen) settings.width = openW, settings.height = openH;
   SDL_Renderer* sdl =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      settings.softwareRenderer
+          ? nullptr
+          : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (settings.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl && softwareGl(sdl)) {
+    settings.softwareRenderer = true;
     // GL drawn on the processor (a virtual display, no GPU driver) costs more
     // than SDL's own software renderer, which copies our pictures directly.
     SDL_DestroyRenderer(sdl);
