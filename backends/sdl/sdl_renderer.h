@@ -202,7 +202,11 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   Uint32 textureFormat_ = 0;  // 0: as the pictures come
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
-  mutable std::unordered_map<std::string, SDL_Surface*> coverage_;
+  struct Coverage {
+    int w = 0, h = 0;
+    std::vector<Uint8> alpha;
+  };
+  mutable std::unordered_map<std::string, Coverage> coverage_;
   mutable std::set<std::string> said_;
   mutable int rasterisations_ = 0;
   // Arts found, when first rasterised, to cover every pixel of their box.
