@@ -167,6 +167,12 @@ int runWindow(const WindowOptions& options) {
         rt::Services{&sound, &store, &notices, &network, &browser, &ads, &rating, &log, &renderer});
     rt::Stage& stage = game.stage();
 
+    // The start-up screen's pictures: the worker takes them from the top
+    // while the first frame rasterises from the bottom, meeting halfway.
+    {
+      std::vector<std::string> first = artsOnEntry(layouts, "Ads", 1);
+      renderer.prefetch({first.rbegin(), first.rend()});
+    }
     SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     SDL_FingerID finger = 0;

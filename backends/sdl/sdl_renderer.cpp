@@ -406,6 +406,12 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   auto& rasters = t.rasters;
   auto it = rasters.find(bucket);
   if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
+  // The worker may have just finished it.
+  if (worker_.busy()) {
+    installFinished();
+    it = rasters.find(bucket);
+    if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
+  }
   int w, h, exactW, exactH;
   rasterSize(in, bucket, w, h, exactW, exactH);
   Raster ras;
