@@ -533,6 +533,14 @@ void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x
     SDL_FRect dst{static_cast<float>(full.a * x0 + full.tx),
                   static_cast<float>(full.d * y0 + full.ty), static_cast<float>(full.a * (x1 - x0)),
                   static_cast<float>(full.d * (y1 - y0))};
+    // Within a pixel of the texture's own size: copy it pixel for pixel,
+    // which skips the scaling blitter altogether.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (std::fabs(dst.w - tw) < 1 && std::fabs(dst.h - th) < 1) {
+      dst.x = std::round(dst.x), dst.y = std::round(dst.y);
+      dst.w = static_cast<float>(tw), dst.h = static_cast<float>(th);
+    }
     SDL_SetTextureAlphaMod(tex, a);
     SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
