@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
   if (autoplay) {
     // The whole game from the menu to the end screen, by taps and drags
     // only: at full speed headless, at the speed of play in a window.
-    if (dataDir.empty() && !freshDataDir(dataDir)) return 2;
+    // A folder made for this run only holds a demo's save: it goes after.
+    bool ownFolder = dataDir.empty();
+    if (ownFolder && !freshDataDir(dataDir)) return 2;
     std::string file = assets + "/walkthrough.scn";
     std::ifstream in(file);
     if (!in) {
@@ -89,6 +92,8 @@ int main(int argc, char** argv) {
     opt.autoplay = true;
     opt.watch = !headless;
     status = runScript(in, opt);
+    std::error_code ignored;
+    if (ownFolder) std::filesystem::remove_all(dataDir, ignored);
   } else if (!headless) {
     status = runWindow(
         {assets, dataDir, paths.fonts, services.value_or(standins::Mode::Fills), letterbox});

@@ -106,6 +106,7 @@ class WindowGame {
         ratingFile_(dataDir + "/rating.json", &log),
         device_(&browser_, &ratingFile_, &log,
                 [] { return static_cast<long>(std::time(nullptr) / 86400); }) {
+    renderer_.setTextureFormat(SDL_GetWindowPixelFormat(window));
     device_.setAll(options.services);
     network_.poll();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -126,6 +127,10 @@ class WindowGame {
                                    [this](rt::Stage& s) { device_.attach(s, &network_); });
     // The start of the window is the launch request, on the first frame.
     stage().after(0, [this] { notices_.launched(); });
+    // The start-up screen's pictures: the worker takes them from the top
+    // while the first frame rasterises from the bottom, meeting halfway.
+    std::vector<std::string> first = artsOnEntry(layouts_, "Ads", 1);
+    renderer_.prefetch({first.rbegin(), first.rend()});
   }
 
   ~WindowGame() {
@@ -376,12 +381,18 @@ int runWindow(const WindowOptions& options) {
   }
   if (!settings.fullscreen) settings.width = openW, settings.height = openH;
   SDL_Renderer* sdl =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      settings.softwareRenderer
+          ? nullptr
+          : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (settings.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl && softwareGl(sdl)) {
+    settings.softwareRenderer = true;
     // GL drawn on the processor (a virtual display, no GPU driver) costs more
     // than SDL's own software renderer, which copies our pictures directly.
     SDL_DestroyRenderer(sdl);
     sdl = nullptr;
+    // Nor may the window's own surface be shown through that GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {

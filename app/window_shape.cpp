@@ -43,11 +43,16 @@ WindowSettings readWindowSettings(const std::string& path) {
   if (w >= kMinW && h >= kMinH && w <= 16384 && h <= 16384) s.width = int(w), s.height = int(h);
   if (v.contains("fullscreen") && v["fullscreen"].is_boolean())
     s.fullscreen = v["fullscreen"].get<bool>();
+  if (v.contains("softwareRenderer") && v["softwareRenderer"].is_boolean())
+    s.softwareRenderer = v["softwareRenderer"].get<bool>();
   return s;
 }
 
 bool writeWindowSettings(const std::string& path, const WindowSettings& s) {
-  rt::Value v = {{"width", s.width}, {"height", s.height}, {"fullscreen", s.fullscreen}};
+  rt::Value v = {{"width", s.width},
+                 {"height", s.height},
+                 {"fullscreen", s.fullscreen},
+                 {"softwareRenderer", s.softwareRenderer}};
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::trunc);

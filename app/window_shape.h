@@ -17,6 +17,9 @@ rt::Point windowToStage(const rt::Rect& fit, double wx, double wy);
 struct WindowSettings {
   int width = 0, height = 0;  // 0: none remembered
   bool fullscreen = false;
+  // The GPU renderer turned out to be drawn on the processor: next time go
+  // straight to SDL's software renderer, which is cheaper for this game.
+  bool softwareRenderer = false;
 };
 
 // A missing or damaged file gives the defaults.

@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -21,8 +25,10 @@ constexpr std::size_t kTextCacheSize = 96;
 constexpr int kMinBucket = -10, kMaxBucket = 6;
 // A size that has held this long is no longer being dragged.
 constexpr Uint64 kSettleMs = 250;
-// Art not drawn for this many frames (20 s) gives its textures back.
-constexpr long kForgetFrames = 600;
+// Art not drawn for this many frames (5 s) gives its textures back; the
+// screens next to the one shown are asked for ahead, so walking on finds
+// theirs ready.
+constexpr long kForgetFrames = 150;
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
 
@@ -141,8 +147,17 @@ bool SdlRenderer::allOpaque(SDL_Surface* s) {
   return all;
 }
 
-SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) const {
+  // Pixels in the output's own order are copied and blended on the fast
+  // path; any other order is converted pixel by pixel on every frame.
+  SDL_Texture* t = nullptr;
+  if (textureFormat_ && s->format->format != textureFormat_) {
+    if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, textureFormat_, 0)) {
+      t = SDL_CreateTextureFromSurface(r, c);
+      SDL_FreeSurface(c);
+    }
+  }
+  if (!t) t = SDL_CreateTextureFromSurface(r, s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -163,8 +178,6 @@ SdlRenderer::~SdlRenderer() {
   dropArtTextures();
   for (auto& [name, ras] : stale_) SDL_DestroyTexture(ras.tex);
   for (auto& [name, m] : made_) freeMade(m);
-  for (auto& [name, s] : coverage_)
-    if (s) SDL_FreeSurface(s);
   for (auto& [text, byParams] : texts_)
     for (auto& [p, e] : byParams) SDL_DestroyTexture(e.tex);
   for (auto& [key, f] : fonts_)
@@ -196,6 +209,13 @@ bool SdlRenderer::settling() const {
   return resizedAt_ != 0 && SDL_GetTicks64() - resizedAt_ < kSettleMs;
 }
 
+void SdlRenderer::setTextureFormat(Uint32 outputFormat) {
+  if (outputFormat == SDL_PIXELFORMAT_RGB888 || outputFormat == SDL_PIXELFORMAT_ARGB8888)
+    textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  else if (outputFormat == SDL_PIXELFORMAT_BGR888 || outputFormat == SDL_PIXELFORMAT_ABGR8888)
+    textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
+}
+
 void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
   if (pixelW <= 0 || pixelH <= 0) return;
   SDL_Rect vp{x, y, pixelW, pixelH};
@@ -216,7 +236,7 @@ void SdlRenderer::begin() {
   usedStale_ = false;
   ++frame_;
   installFinished();
-  if (frame_ % 150 == 0) forgetUnused();
+  if (frame_ % 30 == 0) forgetUnused();
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
   SDL_RenderClear(r_);
@@ -319,16 +339,22 @@ void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int&
 }
 
 void SdlRenderer::forgetUnused() {
+  bool freed = false;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frame_ - it->second.used < kForgetFrames) {
       ++it;
       continue;
     }
+    freed = true;
     for (auto& [b, ras] : it->second.rasters)
       if (ras.tex) SDL_DestroyTexture(ras.tex);
     for (auto& [p, g] : it->second.glows) SDL_DestroyTexture(g.tex);
     it = textures_.erase(it);
   }
+#ifdef __GLIBC__
+  // Big pictures leave holes the allocator would otherwise keep.
+  if (freed) malloc_trim(0);
+#endif
 }
 
 // Pixels the worker finished for the current size become textures.
@@ -380,6 +406,12 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   auto& rasters = t.rasters;
   auto it = rasters.find(bucket);
   if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
+  // The worker may have just finished it.
+  if (worker_.busy()) {
+    installFinished();
+    it = rasters.find(bucket);
+    if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
+  }
   int w, h, exactW, exactH;
   rasterSize(in, bucket, w, h, exactW, exactH);
   Raster ras;
@@ -501,6 +533,14 @@ void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x
     SDL_FRect dst{static_cast<float>(full.a * x0 + full.tx),
                   static_cast<float>(full.d * y0 + full.ty), static_cast<float>(full.a * (x1 - x0)),
                   static_cast<float>(full.d * (y1 - y0))};
+    // Within a pixel of the texture's own size: copy it pixel for pixel,
+    // which skips the scaling blitter altogether.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (std::fabs(dst.w - tw) < 1 && std::fabs(dst.h - th) < 1) {
+      dst.x = std::round(dst.x), dst.y = std::round(dst.y);
+      dst.w = static_cast<float>(tw), dst.h = static_cast<float>(th);
+    }
     SDL_SetTextureAlphaMod(tex, a);
     SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
@@ -690,21 +730,30 @@ double SdlRenderer::coverage(const std::string& art, double u, double v) const {
   if (!art.empty() && art[0] == '#') return 0;
   auto it = coverage_.find(art);
   if (it == coverage_.end()) {
+    // Only the alpha is kept: a quarter of the pixels' memory.
+    Coverage c;
     const ArtInfo& in = info(art);
-    SDL_Surface* s = nullptr;
+    SDL_Surface* surf = nullptr;
     if (in.exists)
-      s = rasterise(art, std::max(1, static_cast<int>(std::lround(in.w))),
-                    std::max(1, static_cast<int>(std::lround(in.h))));
-    it = coverage_.emplace(art, s).first;
+      surf = rasterise(art, std::max(1, static_cast<int>(std::lround(in.w))),
+                       std::max(1, static_cast<int>(std::lround(in.h))));
+    if (surf && SDL_LockSurface(surf) == 0) {
+      c.w = surf->w, c.h = surf->h;
+      c.alpha.resize(static_cast<size_t>(c.w) * c.h);
+      for (int y = 0; y < c.h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch;
+        for (int x = 0; x < c.w; ++x) c.alpha[static_cast<size_t>(y) * c.w + x] = row[x * 4 + 3];
+      }
+      SDL_UnlockSurface(surf);
+    }
+    if (surf) SDL_FreeSurface(surf);
+    it = coverage_.emplace(art, std::move(c)).first;
   }
-  SDL_Surface* s = it->second;
-  if (!s) return 0;
-  int x = std::min(s->w - 1, static_cast<int>(u * s->w));
-  int y = std::min(s->h - 1, static_cast<int>(v * s->h));
-  if (SDL_LockSurface(s) != 0) return 0;
-  Uint8 a = static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3];
-  SDL_UnlockSurface(s);
-  return a / 255.0;
+  const Coverage& c = it->second;
+  if (c.alpha.empty()) return 0;
+  int x = std::min(c.w - 1, static_cast<int>(u * c.w));
+  int y = std::min(c.h - 1, static_cast<int>(v * c.h));
+  return c.alpha[static_cast<size_t>(y) * c.w + x] / 255.0;
 }
 
 bool SdlRenderer::savePng(const std::string& path) {

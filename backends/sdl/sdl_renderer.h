@@ -47,6 +47,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // once it has held still for a moment the art is rasterised anew, a few
   // milliseconds' worth per frame, the old textures standing in meanwhile.
   void setOutputSize(int pixelW, int pixelH);
+  // The pixel order of the output (the window's), so textures match it.
+  void setTextureFormat(Uint32 outputFormat);
   // Treat the last resize as settled now (tests and benchmarks).
   void settle() { resizedAt_ = 0; }
   // True while old-size stand-ins are drawn: draw again soon.
@@ -164,7 +166,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   std::string newName(const char* kind);
   SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error);
 
-  static SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s);
+  SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) const;
   // Every pixel fully covered? (RGBA32 surfaces)
   static bool allOpaque(SDL_Surface* s);
   const ArtInfo& info(const std::string& art) const;
@@ -197,9 +199,14 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   std::vector<SDL_Rect> clips_;  // nested clip rectangles, in pixels
   double sx_ = 1, sy_ = 1;       // output pixels per stage unit
   int maxTexture_ = 4096;
+  Uint32 textureFormat_ = 0;  // 0: as the pictures come
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
-  mutable std::unordered_map<std::string, SDL_Surface*> coverage_;
+  struct Coverage {
+    int w = 0, h = 0;
+    std::vector<Uint8> alpha;
+  };
+  mutable std::unordered_map<std::string, Coverage> coverage_;
   mutable std::set<std::string> said_;
   mutable int rasterisations_ = 0;
   // Arts found, when first rasterised, to cover every pixel of their box.

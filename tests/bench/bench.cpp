@@ -81,8 +81,8 @@ struct Playing {
     tap("next_btn");
     game->root().array = {1, 2, 3, 10, 21};
   }
-  // The area with the most clips on screen.
-  void busiestArea() {
+  // The area with the most clips on screen; returns its label and count.
+  std::string busiestArea() {
     startGame();
     int best = 0;
     std::string at = "main";
@@ -94,6 +94,7 @@ struct Playing {
     }
     game->root().gotoAndStop(at);
     stage().advance(100);
+    return at + ", " + std::to_string(best) + " clips";
   }
   void frame() {
     stage().tick();
@@ -104,7 +105,7 @@ struct Playing {
 
 void RuntimeStepBusiestArea(benchmark::State& state) {
   Playing p;
-  p.busiestArea();
+  state.SetLabel(p.busiestArea());
   for (auto _ : state) p.stage().tick();
 }
 BENCHMARK(RuntimeStepBusiestArea)->Unit(benchmark::kMicrosecond);

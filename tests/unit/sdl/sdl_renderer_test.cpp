@@ -600,4 +600,32 @@ TEST_F(SdlRendererTest, PicturesLoadFromLocalFilesAndAnswerOnALaterDelivery) {
   EXPECT_FALSE(r->has(bmp));
 }
 
+// Letterboxing: the stage keeps its shape in the middle of a wider output;
+// the bars are the deep shade and the stage's corner lands after the bar.
+TEST_F(SdlRendererTest, ALetterboxedStageSitsBetweenBarsOfTheDeepShade) {
+  make(1920, 1080);
+  r->setViewport(150, 0, 1620, 1080);
+  r->begin();
+  r->art("red_square", Affine::make(0, 0, 1, 1, 0), 100, 100, 1, nullptr, nullptr);
+  r->art("red_square", Affine::make(860, 540, 1, 1, 0), 100, 100, 1, nullptr, nullptr);
+  r->end();
+  // The whole output, bars included (reading back through the renderer
+  // would give the viewport only).
+  Frame f;
+  f.w = surface_->w, f.h = surface_->h;
+  for (int y = 0; y < f.h; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    f.px.insert(f.px.end(), row, row + f.w * 4);
+  }
+  EXPECT_TRUE(near(f.at(60, 500), kBack)) << show(f.at(60, 500));
+  EXPECT_TRUE(near(f.at(1860, 500), kBack)) << show(f.at(1860, 500));
+  // 1.6875 output pixels per stage unit: the square spans 150..318.
+  EXPECT_TRUE(near(f.at(155, 5), kRed)) << show(f.at(155, 5));
+  EXPECT_TRUE(near(f.at(310, 160), kRed)) << show(f.at(310, 160));
+  EXPECT_TRUE(near(f.at(330, 160), kBack)) << show(f.at(330, 160));
+  // The far corner of the stage ends where the right bar begins.
+  EXPECT_TRUE(near(f.at(1765, 1075), kRed)) << show(f.at(1765, 1075));
+  EXPECT_TRUE(near(f.at(1775, 1075), kBack)) << show(f.at(1775, 1075));
+}
+
 }  // namespace

@@ -54,11 +54,12 @@ TEST(WindowShape, OpensAtTheLargestComfortableSizeOrTheOneRemembered) {
 
 TEST(WindowShape, SettingsFileRoundTripsAndADamagedOneGivesTheDefaults) {
   std::string path = testing::TempDir() + "window_settings_test.json";
-  ASSERT_TRUE(writeWindowSettings(path, {1300, 866, true}));
+  ASSERT_TRUE(writeWindowSettings(path, {1300, 866, true, true}));
   WindowSettings s = readWindowSettings(path);
   EXPECT_EQ(s.width, 1300);
   EXPECT_EQ(s.height, 866);
   EXPECT_TRUE(s.fullscreen);
+  EXPECT_TRUE(s.softwareRenderer);
   for (const char* bad : {"{not json", "[1,2]", "{\"width\": -5, \"height\": 9e99}",
                           "{\"width\": \"big\", \"fullscreen\": 1}"}) {
     std::ofstream(path) << bad;
