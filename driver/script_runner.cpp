@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "app/game.h"
@@ -80,11 +79,15 @@ class NotedSound : public rt::FakeSound {
   std::vector<std::string>* effects_;
 };
 
+// The words of a line, split at white space as a stream reads them.
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
+  const char* space = " \t\n\v\f\r";
+  for (size_t at = line.find_first_not_of(space); at != std::string::npos;) {
+    size_t end = line.find_first_of(space, at);
+    out.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : line.find_first_not_of(space, end);
+  }
   return out;
 }
 
@@ -421,10 +424,7 @@ class Runner {
     double v = parseNumber(w);
     if (failed()) return 0;
     if (v < lo || v > hi) {
-      std::ostringstream range;
-      range.precision(15);
-      range << lo << " to " << hi;
-      raise(2, what + " must be from " + range.str() + ", got " + w);
+      raise(2, what + " must be from " + format("%.15g to %.15g", lo, hi) + ", got " + w);
       return 0;
     }
     return v;
