@@ -40,37 +40,47 @@ async function main() {
   const profile = freshProfile();
   const browser = await launch(profile);
   let passed = 0, failed = 0;
-  for (const file of files) {
-    const name = path.basename(file);
-    const want = nativeVerdict(native, file);
-    const started = Date.now();
-    // A page of its own for each run: one page navigated again and again
-    // gets slower with every run.
-    const page = await browser.newPage();
-    await page.goto(`${server.url}/index.html?script=/scenarios/${name}`);
-    let got;
-    try {
-      await page.waitForFunction(() => /^(PASS|FAIL)/.test(document.title), null, {
-        timeout: 180000,
-        polling: 100,
-      });
-      got = await page.title();
-    } catch (e) {
-      got = "no verdict: " + e.message.split("\n")[0];
+  // Two pages at a time (a run is mostly the page decoding its art), each
+  // from a server of its own: another port is another origin, with
+  // storage of its own.
+  const queue = files.slice();
+  const second = await serve(path.resolve(site), dirs);
+  const worker = async (server) => {
+    for (let file; (file = queue.shift()); ) {
+      const name = path.basename(file);
+      const want = nativeVerdict(native, file);
+      const started = Date.now();
+      // A page of its own for each run: one page navigated again and again
+      // gets slower with every run.
+      const page = await browser.newPage();
+      await page.goto(`${server.url}/index.html?script=/scenarios/${name}`);
+      let got;
+      try {
+        await page.waitForFunction(() => /^(PASS|FAIL)/.test(document.title), null, {
+          timeout: 180000,
+          polling: 100,
+        });
+        got = await page.title();
+      } catch (e) {
+        got = "no verdict: " + e.message.split("\n")[0];
+      }
+      const ms = Date.now() - started;
+      if (got === want) {
+        ++passed;
+        console.log(`ok   ${name} (${got}, ${ms} ms)`);
+      } else {
+        ++failed;
+        const out = await page.evaluate(() => document.getElementById("result").textContent);
+        console.log(`FAIL ${name}: the page says "${got}", the native driver "${want}"`);
+        console.log(out.split("\n").slice(-15).map((l) => "     | " + l).join("\n"));
+      }
+      // Each run starts on empty storage, as each native run on a new folder.
+      await page.evaluate(() => localStorage.clear());
+      await page.close();
     }
-    const ms = Date.now() - started;
-    if (got === want) {
-      ++passed;
-      console.log(`ok   ${name} (${got}, ${ms} ms)`);
-    } else {
-      ++failed;
-      const out = await page.evaluate(() => document.getElementById("result").textContent);
-      console.log(`FAIL ${name}: the page says "${got}", the native driver "${want}"`);
-      console.log(out.split("\n").slice(-15).map((l) => "     | " + l).join("\n"));
-    }
-    await page.evaluate(() => localStorage.clear());
-    await page.close();
-  }
+  };
+  await Promise.all([worker(server), worker(second)]);
+  second.close();
   await browser.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });

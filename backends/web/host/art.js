@@ -114,8 +114,9 @@ export class Art {
     return r;
   }
 
-  // The glow drawn around (or inside) the picture, tinted and blurred:
-  // { canvas, margin } with the margin in the raster's pixels.
+  // The glow drawn around (or inside) the picture, tinted and blurred, its
+  // opacity times the strength as the SDL build makes it: { canvas, margin }
+  // with the margin in the raster's pixels.
   glow(id, raster, colour, blur, strength, inner) {
     const p = this.pictures[id];
     const key = [raster.width, colour, blur, strength, inner].join();
@@ -123,33 +124,31 @@ export class Art {
     if (g) return g;
     const radius = Math.max(0, blur) * this.scale;
     const m = Math.ceil(radius * 1.5) + 1;
-    const c = canvas(raster.width + 2 * m, raster.height + 2 * m);
-    const ctx = c.getContext("2d");
-    ctx.fillStyle = rgb(colour);
+    const w = raster.width + 2 * m, h = raster.height + 2 * m;
+    // The silhouette (or for an inner glow what lies outside it), blurred.
+    const shape = canvas(w, h);
+    const sctx = shape.getContext("2d");
     if (inner) {
-      // The outside spread inwards, kept only where the shape is.
-      ctx.fillRect(0, 0, c.width, c.height);
-      ctx.globalCompositeOperation = "destination-out";
-      ctx.filter = `blur(${radius / 2}px)`;
-      ctx.drawImage(raster, m, m);
-      ctx.filter = "none";
-      ctx.globalCompositeOperation = "destination-in";
-      ctx.drawImage(raster, m, m);
-    } else {
-      ctx.filter = `blur(${radius / 2}px)`;
-      ctx.drawImage(raster, m, m);
-      ctx.filter = "none";
-      ctx.globalCompositeOperation = "source-in";
-      ctx.fillRect(0, 0, c.width, c.height);
+      sctx.fillRect(0, 0, w, h);
+      sctx.globalCompositeOperation = "destination-out";
     }
-    // The strength multiplies the glow's opacity: draw it that many times.
-    const out = canvas(c.width, c.height);
-    const octx = out.getContext("2d");
-    for (let s = Math.max(0, strength); s > 0; s -= 1) {
-      octx.globalAlpha = Math.min(1, s);
-      octx.drawImage(c, 0, 0);
+    sctx.drawImage(raster, m, m);
+    const soft = canvas(w, h);
+    const bctx = soft.getContext("2d", { willReadFrequently: true });
+    bctx.filter = `blur(${radius / 2}px)`;
+    bctx.drawImage(shape, 0, 0);
+    const spread = bctx.getImageData(0, 0, w, h);
+    const a = spread.data;
+    const own = inner ? sctx.getImageData(0, 0, w, h).data : null; // 255 - the shape's alpha
+    const r = (colour >> 16) & 0xff, gr = (colour >> 8) & 0xff, b = colour & 0xff;
+    const k = Math.max(0, strength);
+    for (let i = 0; i < a.length; i += 4) {
+      let v = Math.min(255, a[i + 3] * k);
+      if (inner) v *= (255 - own[i + 3]) / 255;
+      a[i] = r, a[i + 1] = gr, a[i + 2] = b, a[i + 3] = v;
     }
-    g = { canvas: out, margin: m };
+    bctx.putImageData(spread, 0, 0);
+    g = { canvas: soft, margin: m };
     if (p.glows) p.glows.set(key, g);
     return g;
   }
