@@ -168,6 +168,7 @@ function play(onArt) {
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
   window.addEventListener("keydown", (e) => {
+    sound.unlock();
     if (e.repeat) return;
     module.key(e.key === "Escape" || e.key === "GoBack" ? "back" : e.key);
   });
