@@ -84,6 +84,7 @@ async function launch(profile) {
     args,
     viewport: { width: 960, height: 640 },
     deviceScaleFactor: 1,
+    hasTouch: true,
   });
 }
 

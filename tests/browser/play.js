@@ -59,12 +59,15 @@ async function until(page, what, test, ms = 20000) {
   }
 }
 
-// A real click (pointer down, up) where a tap on the clip lands.
-async function tap(page, clipPath) {
+// A real click (pointer down, up) where a tap on the clip lands, or a
+// finger's tap with `touch`.
+async function tap(page, clipPath, touch = false) {
   const p = await page.evaluate((c) => window.tarnwyk.locate(c), clipPath);
   if (!p) throw new Error(`nothing to tap at ${clipPath}`);
   const box = await page.locator("#stage").boundingBox();
-  await page.mouse.click(box.x + (p[0] * box.width) / 960, box.y + (p[1] * box.height) / 640);
+  const x = box.x + (p[0] * box.width) / 960, y = box.y + (p[1] * box.height) / 640;
+  if (touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
 }
 
 // Share of pixels differing from the PNG by more than a quarter of the range
@@ -127,14 +130,27 @@ async function main() {
   );
   const stats = await page.evaluate(() => window.tarnwyk.stats());
   check("the page reaches the menu", true);
-  await tap(page, "play_btn");
+  await tap(page, "play_btn", true);
   await until(page, "the intro", (s) => s.label === "instrcutionpage");
   await page.waitForTimeout(900); // Next is armed after 800 ms
   await tap(page, "next_btn");
   await until(page, "the first area", (s) => s.label === "main");
+  // One pointer: while a finger rests on the sky a second one on the arrow
+  // does nothing.
+  const arrow = await page.evaluate(() => window.tarnwyk.locate("Right_btn"));
+  const cdp = await page.context().newCDPSession(page);
+  const finger = (id, x, y) => ({ id, x, y, radiusX: 1, radiusY: 1, force: 1 });
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  await touch("touchStart", [finger(0, 480, 40)]);
+  await touch("touchStart", [finger(0, 480, 40), finger(1, arrow[0], arrow[1])]);
+  await touch("touchEnd", [finger(0, 480, 40)]);
+  await touch("touchEnd", []);
+  await page.waitForTimeout(300);
+  s = await state(page);
+  check("a second finger is ignored", s.label === "main", s.label);
   await tap(page, "Right_btn");
   await until(page, "f1", (s) => s.label === "f1");
-  await tap(page, "area/dor/sk");
+  await tap(page, "area/dor/sk", true);
   s = await until(page, "the pick-up", (s) => s.inventory.length === 1);
   check("the item is in the bar", s.inventory.length === 1, JSON.stringify(s.inventory));
   await page.waitForTimeout(1000); // input is blocked while it flies in
