@@ -23,7 +23,7 @@ test: build web browser-deps
 # What drives the browser tests: playwright-core, which brings no browser of
 # its own (the tests use the system's chromium).
 browser-deps: deps
-	@test -d tests/browser/node_modules/playwright-core || \
+	@test -d tests/browser/node_modules/playwright-core || ! command -v npm >/dev/null || \
 	  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-package-lock --no-audit --no-fund)
 
 # The game in the browser: $(BUILD)/web/ holds the page, the module and the art.
