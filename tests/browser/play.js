@@ -59,6 +59,14 @@ async function until(page, what, test, ms = 20000) {
   }
 }
 
+// Waits `ms` of the game's own time (its frames), which on a loaded
+// machine may pass more slowly than the wall clock.
+async function waitGame(page, ms) {
+  const frames = () => page.evaluate(() => window.tarnwyk.stats().frames);
+  const until = (await frames()) + Math.ceil(ms / (1000 / 30));
+  while ((await frames()) < until) await page.waitForTimeout(30);
+}
+
 // A real click (pointer down, up) where a tap on the clip lands, or a
 // finger's tap with `touch`.
 async function tap(page, clipPath, touch = false) {
@@ -132,7 +140,7 @@ async function main() {
   check("the page reaches the menu", true);
   await tap(page, "play_btn", true);
   await until(page, "the intro", (s) => s.label === "instrcutionpage");
-  await page.waitForTimeout(900); // Next is armed after 800 ms
+  await waitGame(page, 900); // Next is armed after 800 ms
   await tap(page, "next_btn");
   await until(page, "the first area", (s) => s.label === "main");
   // One pointer: while a finger rests on the sky a second one on the arrow
@@ -145,7 +153,7 @@ async function main() {
   await touch("touchStart", [finger(0, 480, 40), finger(1, arrow[0], arrow[1])]);
   await touch("touchEnd", [finger(0, 480, 40)]);
   await touch("touchEnd", []);
-  await page.waitForTimeout(300);
+  await waitGame(page, 300);
   s = await state(page);
   check("a second finger is ignored", s.label === "main", s.label);
   await tap(page, "Right_btn");
@@ -153,10 +161,10 @@ async function main() {
   await tap(page, "area/dor/sk", true);
   s = await until(page, "the pick-up", (s) => s.inventory.length === 1);
   check("the item is in the bar", s.inventory.length === 1, JSON.stringify(s.inventory));
-  await page.waitForTimeout(1000); // input is blocked while it flies in
+  await waitGame(page, 1000); // input is blocked while it flies in
   await tap(page, "area/dor/m1");
   s = await until(page, "the close-up", (s) => s.zoomed === 1);
-  await page.waitForTimeout(1500);
+  await waitGame(page, 1500);
   s = await state(page);
   check("the close-up is open on f1", s.label === "f1" && s.zoomed === 1, JSON.stringify(s).slice(0, 200));
   const diff = await compareCanvas(page, png);
@@ -192,17 +200,15 @@ async function main() {
   });
   console.log(`     figures: drawing an area frame anew takes ${drawMs.toFixed(2)} ms (median of 60)`);
 
-  // Leaving the tab saves the game.
-  await page.close({ runBeforeUnload: true });
-  page = await browser.newPage();
-  // Any page of the same origin reads the same storage.
+  // Leaving the page saves the game: going on to another page of the same
+  // origin, whose storage is the game's.
   await page.goto(`${server.url}/blank`);
   const stored = await page.evaluate(() => localStorage.getItem("tarnwyk"));
   let saved = null;
   try {
     saved = JSON.parse(stored);
   } catch (e) {}
-  check("leaving the tab saved the game", saved && saved.lastFrame === 5, String(stored).slice(0, 200));
+  check("leaving the page saved the game", saved && saved.lastFrame === 5, String(stored).slice(0, 200));
   await browser.close();
 
   // Second run on the same profile: Continue goes back to f1.
