@@ -178,14 +178,14 @@ TW_EXPORT(tw_load) int tw_load() {
 // The interleaved stereo 16-bit samples at 44100 Hz of a sound, and their
 // count in tw_sound_samples; null for an unknown name.
 namespace {
-synth::Pcm g_pcm;
+const synth::Pcm* g_pcm = nullptr;
 }
 TW_EXPORT(tw_sound_pcm) const int16_t* tw_sound_pcm(const char* name, int len) {
-  g_pcm = synth::render(str(name, len));
-  return g_pcm.samples.empty() ? nullptr : g_pcm.samples.data();
+  g_pcm = &WebSound::pcm(str(name, len));
+  return g_pcm->samples.empty() ? nullptr : g_pcm->samples.data();
 }
 TW_EXPORT(tw_sound_samples) int tw_sound_samples() {
-  return static_cast<int>(g_pcm.samples.size());
+  return g_pcm ? static_cast<int>(g_pcm->samples.size()) : 0;
 }
 
 // --- playing ----------------------------------------------------------------------------

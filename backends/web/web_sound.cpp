@@ -1,6 +1,7 @@
 #include "backends/web/web_sound.h"
 
 #include <algorithm>
+#include <map>
 
 #include "backends/sdl/synth.h"
 #include "backends/web/host_calls.h"
@@ -10,20 +11,24 @@ namespace {
 constexpr int kForeverLoops = 10000;
 }  // namespace
 
+const synth::Pcm& WebSound::pcm(const std::string& name) {
+  static std::map<std::string, synth::Pcm> made;
+  auto it = made.find(name);
+  if (it == made.end()) it = made.emplace(name, synth::render(name)).first;
+  return it->second;
+}
+
 void WebSound::play(const std::string& name, int loops) {
-  auto it = lengthMs_.find(name);
-  if (it == lengthMs_.end()) {
-    synth::Pcm pcm = synth::render(name);
-    double frames = pcm.channels > 0 ? double(pcm.samples.size()) / pcm.channels : 0;
-    it = lengthMs_.emplace(name, frames * 1000.0 / pcm.rate).first;
-  }
-  if (it->second <= 0) return;
+  const synth::Pcm& p = pcm(name);
+  double frames = p.channels > 0 ? double(p.samples.size()) / p.channels : 0;
+  double lengthMs = frames * 1000.0 / p.rate;
+  if (lengthMs <= 0) return;
   loops = std::max(0, loops);
   double now = clock_();
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [now](const Voice& v) { return v.until <= now; }),
                 voices_.end());
-  voices_.push_back({name, loops >= kForeverLoops ? 1e300 : now + it->second * (loops + 1)});
+  voices_.push_back({name, loops >= kForeverLoops ? 1e300 : now + lengthMs * (loops + 1)});
   host_sound_play(name.data(), static_cast<int>(name.size()), loops >= kForeverLoops ? -1 : loops);
 }
 

@@ -11,8 +11,15 @@
 
 #include "runtime/services.h"
 
+namespace synth {
+struct Pcm;
+}
+
 class WebSound : public rt::SoundService {
  public:
+  // The sound's samples, made the first time they are asked for and kept.
+  static const synth::Pcm& pcm(const std::string& name);
+
   explicit WebSound(std::function<double()> clock) : clock_(std::move(clock)) {}
   void play(const std::string& name, int loops) override;
   void stopAll() override;
@@ -25,5 +32,4 @@ class WebSound : public rt::SoundService {
   };
   std::function<double()> clock_;
   std::vector<Voice> voices_;
-  std::map<std::string, double> lengthMs_;
 };

@@ -156,6 +156,9 @@ async function main() {
   await waitGame(page, 300);
   s = await state(page);
   check("a second finger is ignored", s.label === "main", s.label);
+  const audio = await page.evaluate(() => window.tarnwyk.audio());
+  check("the music sounds through Web Audio after the first tap",
+    audio.state !== "locked" && audio.voices >= 1, JSON.stringify(audio));
   await tap(page, "Right_btn");
   await until(page, "f1", (s) => s.label === "f1");
   await tap(page, "area/dor/sk", true);

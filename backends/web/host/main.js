@@ -117,6 +117,11 @@ async function boot() {
   window.tarnwyk = {
     dump: () => module.dump(),
     locate: (path) => module.locate(path),
+    // What Web Audio is sounding: the context's state and the voices.
+    audio: () => ({
+      state: sound.context ? sound.context.state : "locked",
+      voices: sound.voices.size,
+    }),
     stats: () => ({ ...stats }),
     // Milliseconds to build and draw the frame now, for the figures.
     timeDraw: () => {
