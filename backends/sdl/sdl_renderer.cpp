@@ -600,9 +600,17 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
   if (!art.empty() && art[0] == '#') {
     auto it = made_.find(art);
     if (it == made_.end()) return;
-    if (SDL_Texture* t = madeTexture(it->second))
-      drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, 0, 0, w, h, alpha, seen,
-                  it->second.opaque);
+    Made& m = it->second;
+    SDL_Texture* t = madeTexture(m);
+    if (!t) return;
+    double x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (m.kind == Made::Flake && m.kept.w > 0) {
+      // The trimmed pixels, where they sat in the full bitmap.
+      x0 = m.kept.x / m.density, y0 = m.kept.y / m.density;
+      x1 = x0 + m.kept.w / m.density, y1 = y0 + m.kept.h / m.density;
+    }
+    drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, x0, y0, x1, y1, alpha, seen,
+                m.opaque);
     return;
   }
   const ArtInfo& in = info(art);

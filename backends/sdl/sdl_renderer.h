@@ -158,9 +158,11 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     double density = 1;
     SDL_Texture* tex = nullptr;
     bool opaque = false;  // every pixel covered (pictures and bitmaps)
+    SDL_Rect kept{0, 0, 0, 0};  // flakes: where the trimmed pixels sit, in pixels
   };
   double density() const { return std::max(sx_, sy_); }
-  SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density);
+  // `kept` gets the part of the full bitmap (pixels) that the surface holds.
+  SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density, SDL_Rect& kept);
   SDL_Texture* madeTexture(Made& m);
   void freeMade(Made& m);
   std::string newName(const char* kind);
