@@ -220,6 +220,9 @@ void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
   if (pixelW <= 0 || pixelH <= 0) return;
   SDL_Rect vp{x, y, pixelW, pixelH};
   SDL_RenderSetViewport(r_, &vp);
+  int fullW = 0, fullH = 0;
+  SDL_GetRendererOutputSize(r_, &fullW, &fullH);
+  boxed_ = x != 0 || y != 0 || pixelW != fullW || pixelH != fullH;
   setOutputSize(pixelW, pixelH);
 }
 
@@ -233,13 +236,23 @@ void SdlRenderer::dropArtTextures() {
 }
 
 void SdlRenderer::begin() {
+  startFrame();
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
+  SDL_RenderClear(r_);
+}
+
+void SdlRenderer::beginCovered() {
+  // Bars beside a letterboxed stage still need their colour.
+  if (boxed_) return begin();
+  startFrame();
+}
+
+void SdlRenderer::startFrame() {
   usedStale_ = false;
   ++frame_;
   installFinished();
   if (frame_ % 30 == 0) forgetUnused();
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
-  SDL_RenderClear(r_);
 }
 
 void SdlRenderer::end() {
@@ -609,8 +622,7 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
       x0 = m.kept.x / m.density, y0 = m.kept.y / m.density;
       x1 = x0 + m.kept.w / m.density, y1 = y0 + m.kept.h / m.density;
     }
-    drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, x0, y0, x1, y1, alpha, seen,
-                m.opaque);
+    drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, x0, y0, x1, y1, alpha, seen, m.opaque);
     return;
   }
   const ArtInfo& in = info(art);

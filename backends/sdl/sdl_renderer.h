@@ -58,6 +58,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void setViewport(int x, int y, int pixelW, int pixelH);
 
   void begin() override;  // clears to the deep shade
+  void beginCovered() override;
   void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
            const rt::Glow* glow, const rt::Iris* iris) override;
   void text(const std::string& value, const rt::TextStyle& style, const rt::Affine& world, double w,
@@ -157,7 +158,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     double w = 0, h = 0;  // stage units
     double density = 1;
     SDL_Texture* tex = nullptr;
-    bool opaque = false;  // every pixel covered (pictures and bitmaps)
+    bool opaque = false;        // every pixel covered (pictures and bitmaps)
     SDL_Rect kept{0, 0, 0, 0};  // flakes: where the trimmed pixels sit, in pixels
   };
   double density() const { return std::max(sx_, sy_); }
@@ -202,6 +203,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   double sx_ = 1, sy_ = 1;       // output pixels per stage unit
   int maxTexture_ = 4096;
   Uint32 textureFormat_ = 0;  // 0: as the pictures come
+  bool boxed_ = false;        // the viewport leaves bars
+  void startFrame();
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
   struct Coverage {
