@@ -155,6 +155,7 @@ int runWindow(const WindowOptions& options) {
     }
     SdlRenderer renderer(sdl, options.assets + "/art", "/usr/share/fonts/truetype/dejavu", &log);
     renderer.setTextureFormat(SDL_GetWindowPixelFormat(window));
+    renderer.setLoadsOnWorker(true);
     FileStore store(dataDir + "/tarnwyk.json", &log);
     SdlSound sound(&log);
     WindowNotices notices;

@@ -112,7 +112,7 @@ std::string SdlRenderer::bakeFlake(const rt::FlakeRecipe& recipe) {
 // Local pictures only: a path inside the art folder, an absolute path or a
 // file: address. Anything with another scheme is refused, not fetched.
 SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double& h,
-                                      std::string& error) {
+                                      std::string& error, int* onWorker) {
   std::string path = url;
   if (path.rfind("file://", 0) == 0)
     path = path.substr(7);
@@ -138,9 +138,20 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
       return nullptr;
     }
     double d = density();
-    s = rasterise(rel, std::max(1, static_cast<int>(std::lround(in.w * d))),
-                  std::max(1, static_cast<int>(std::lround(in.h * d))));
+    int pw = std::max(1, static_cast<int>(std::lround(in.w * d)));
+    int ph = std::max(1, static_cast<int>(std::lround(in.h * d)));
     w = in.w, h = in.h;
+    if (onWorker) {
+      // The worker rasterises it; the answer comes with its pixels.
+      int ticket = ++loadTickets_;
+      RasterWorker::Job job{"#load" + std::to_string(ticket), pathOf(rel), 0, pw, ph};
+      job.generation = -1;
+      job.load = ticket;
+      worker_.ask(std::move(job));
+      *onWorker = loadTickets_;
+      return nullptr;
+    }
+    s = rasterise(rel, pw, ph);
   } else {
     s = IMG_Load(path.c_str());
     if (s) {
@@ -155,7 +166,20 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
 void SdlRenderer::load(const std::string& url, std::function<void(const rt::LoadResult&)> done) {
   rt::LoadResult res;
   double w = 0, h = 0;
-  if (SDL_Surface* s = loadPicture(url, w, h, res.error)) {
+  int ticket = 0;
+  SDL_Surface* s = loadPicture(url, w, h, res.error, loadsOnWorker_ ? &ticket : nullptr);
+  if (ticket) {
+    pendingLoads_[ticket] = {std::move(done), w, h};
+    return;
+  }
+  loaded(s, w, h, res.error, std::move(done));
+}
+
+void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& error,
+                         std::function<void(const rt::LoadResult&)> done) {
+  rt::LoadResult res;
+  res.error = error;
+  if (s) {
     Made m;
     m.kind = Made::Loaded;
     m.pixels = s;
@@ -164,11 +188,14 @@ void SdlRenderer::load(const std::string& url, std::function<void(const rt::Load
     m.opaque = allOpaque(s);
     res = {true, newName("picture"), w, h, ""};
     made_.emplace(res.art, m);
+  } else if (res.error.empty()) {
+    res.error = "cannot rasterise the picture";
   }
   loaded_.emplace_back(res, std::move(done));
 }
 
 void SdlRenderer::deliver() {
+  if (!pendingLoads_.empty()) installFinished();
   if (loaded_.empty()) return;
   auto now = std::move(loaded_);
   loaded_.clear();

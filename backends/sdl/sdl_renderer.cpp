@@ -374,6 +374,16 @@ void SdlRenderer::forgetUnused() {
 void SdlRenderer::installFinished() {
   for (RasterWorker::Done& d : worker_.take(generation_)) {
     ++rasterisations_;
+    if (d.job.load) {
+      auto p = pendingLoads_.find(d.job.load);
+      if (p == pendingLoads_.end()) {
+        if (d.surface) SDL_FreeSurface(d.surface);
+        continue;
+      }
+      loaded(d.surface, p->second.w, p->second.h, "", std::move(p->second.done));
+      pendingLoads_.erase(p);
+      continue;
+    }
     Raster ras;
     if (d.surface) {
       ras = {makeTexture(r_, d.surface), d.surface->w, d.surface->h, allOpaque(d.surface)};

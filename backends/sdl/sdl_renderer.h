@@ -49,6 +49,10 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void setOutputSize(int pixelW, int pixelH);
   // The pixel order of the output (the window's), so textures match it.
   void setTextureFormat(Uint32 outputFormat);
+  // Loaded pictures are rasterised on the worker thread (the window: a
+  // frame never waits for one); off, they are ready on the next delivery,
+  // which keeps headless runs the same from run to run.
+  void setLoadsOnWorker(bool on) { loadsOnWorker_ = on; }
   // Treat the last resize as settled now (tests and benchmarks).
   void settle() { resizedAt_ = 0; }
   // True while old-size stand-ins are drawn: draw again soon.
@@ -167,7 +171,21 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   SDL_Texture* madeTexture(Made& m);
   void freeMade(Made& m);
   std::string newName(const char* kind);
-  SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error);
+  // With `onWorker`, an SVG is handed to the worker: nullptr comes back and
+  // *onWorker gets the ticket its pixels will carry.
+  SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error,
+                           int* onWorker = nullptr);
+  // A finished load: the picture joins the cache, the notice waits for
+  // deliver().
+  void loaded(SDL_Surface* s, double w, double h, const std::string& error,
+              std::function<void(const rt::LoadResult&)> done);
+  struct PendingLoad {
+    std::function<void(const rt::LoadResult&)> done;
+    double w = 0, h = 0;
+  };
+  std::map<int, PendingLoad> pendingLoads_;
+  int loadTickets_ = 0;
+  bool loadsOnWorker_ = false;
 
   SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) const;
   // Every pixel fully covered? (RGBA32 surfaces)
