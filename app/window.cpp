@@ -113,13 +113,15 @@ int runWindow(const WindowOptions& options) {
   openingSize(usable.w, usable.h, settings, openW, openH);
   SDL_Window* window =
       SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                           (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     SDL_Quit();
     return 3;
   }
+  // Full screen after the window exists: this works with or without a
+  // window manager to honour a flag.
+  if (window && settings.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!settings.fullscreen) settings.width = openW, settings.height = openH;
   SDL_Renderer* sdl =
       settings.softwareRenderer
@@ -210,7 +212,10 @@ int runWindow(const WindowOptions& options) {
       SDL_GetWindowSize(window, &w, &h);
       return toStage(f.x * w, f.y * h);
     };
+    // The size remembered is the windowed one: taken on the way into full
+    // screen, or at the end.
     auto toggleFullscreen = [&] {
+      if (!settings.fullscreen) SDL_GetWindowSize(window, &settings.width, &settings.height);
       settings.fullscreen = !settings.fullscreen;
       SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       mustDraw = true;
@@ -237,8 +242,6 @@ int runWindow(const WindowOptions& options) {
             case SDL_WINDOWEVENT:
               // Whatever was on screen may be gone: draw the next frame anew.
               mustDraw = true;
-              if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings.fullscreen)
-                settings.width = e.window.data1, settings.height = e.window.data2;
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                   e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 notices.setActive(false);
@@ -328,6 +331,7 @@ int runWindow(const WindowOptions& options) {
     }
     SDL_FreeCursor(arrow);
     SDL_FreeCursor(hand);
+    if (!settings.fullscreen) SDL_GetWindowSize(window, &settings.width, &settings.height);
     if (!writeWindowSettings(settingsPath, settings))
       log.line("cannot write the window settings to " + settingsPath);
   }
