@@ -107,6 +107,7 @@ class WindowGame {
         device_(&browser_, &ratingFile_, &log,
                 [] { return static_cast<long>(std::time(nullptr) / 86400); }) {
     renderer_.setTextureFormat(SDL_GetWindowPixelFormat(window));
+    renderer_.setLoadsOnWorker(true);
     device_.setAll(options.services);
     network_.poll();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -137,6 +138,7 @@ class WindowGame {
     game_.reset();
     SDL_FreeCursor(arrow_);
     SDL_FreeCursor(hand_);
+    if (!settings_.fullscreen) SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
     if (!writeWindowSettings(settingsPath_, settings_))
       log_.line("cannot write the window settings to " + settingsPath_);
   }
@@ -195,8 +197,6 @@ class WindowGame {
       case SDL_WINDOWEVENT:
         // Whatever was on screen may be gone: draw the next frame anew.
         mustDraw_ = true;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !settings_.fullscreen)
-          settings_.width = e.window.data1, settings_.height = e.window.data2;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           notices_.setActive(false);
@@ -267,7 +267,10 @@ class WindowGame {
     return toStage(f.x * w, f.y * h);
   }
 
+  // The size remembered is the windowed one: taken on the way into full
+  // screen, or at the end.
   void toggleFullscreen() {
+    if (!settings_.fullscreen) SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
     settings_.fullscreen = !settings_.fullscreen;
     SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     mustDraw_ = true;
@@ -372,13 +375,15 @@ int runWindow(const WindowOptions& options) {
   openingSize(usable.w, usable.h, settings, openW, openH);
   SDL_Window* window =
       SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                           (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     SDL_Quit();
     return 3;
   }
+  // Full screen after the window exists: this works with or without a
+  // window manager to honour a flag.
+  if (settings.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!settings.fullscreen) settings.width = openW, settings.height = openH;
   SDL_Renderer* sdl =
       settings.softwareRenderer

@@ -46,6 +46,9 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void begin() = 0;
+  // As begin(), for a frame whose pictures cover the whole stage: clearing
+  // first would be wasted.
+  virtual void beginCovered() { begin(); }
   // Draws the picture into the local box (0,0,w,h) under the transform.
   virtual void art(const std::string& art, const Affine& world, double w, double h, double alpha,
                    const Glow* glow, const Iris* iris) = 0;

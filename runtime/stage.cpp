@@ -358,6 +358,7 @@ class FloorFinder : public Renderer {
  public:
   explicit FloorFinder(const Renderer& real) : real_(real) {}
   int floor = 0;
+  bool covered = false;
   void begin() override {}
   void end() override {}
   void art(const std::string& art, const Affine& m, double w, double h, double alpha,
@@ -367,7 +368,7 @@ class FloorFinder : public Renderer {
     if (clips_ == 0 && !iris && alpha >= 0.999 && straight && m.tx <= 0.01 && m.ty <= 0.01 &&
         m.tx + m.a * w >= Stage::kWidth - 0.01 && m.ty + m.d * h >= Stage::kHeight - 0.01 &&
         real_.opaque(art))
-      floor = count_;
+      floor = count_, covered = true;
     ++count_;
   }
   void text(const std::string&, const TextStyle&, const Affine&, double, double, double) override {
@@ -384,8 +385,9 @@ class FloorFinder : public Renderer {
 // Passes drawing on to the real renderer from the floor up.
 class FromFloor : public Renderer {
  public:
-  FromFloor(Renderer& real, int floor) : real_(real), floor_(floor) {}
-  void begin() override { real_.begin(); }
+  FromFloor(Renderer& real, int floor, bool covered)
+      : real_(real), floor_(floor), covered_(covered) {}
+  void begin() override { covered_ ? real_.beginCovered() : real_.begin(); }
   void end() override { real_.end(); }
   void art(const std::string& art, const Affine& m, double w, double h, double alpha,
            const Glow* glow, const Iris* iris) override {
@@ -401,6 +403,7 @@ class FromFloor : public Renderer {
  private:
   Renderer& real_;
   int floor_, count_ = 0;
+  bool covered_;
 };
 
 }  // namespace
@@ -413,7 +416,7 @@ void Stage::render(Renderer& r) const {
   }
   FloorFinder finder(r);
   root_->renderInto(finder, Affine{}, 1, nullptr, nullptr, nullptr);
-  FromFloor drawing(r, finder.floor);
+  FromFloor drawing(r, finder.floor, finder.covered);
   drawing.begin();
   root_->renderInto(drawing, Affine{}, 1, nullptr, nullptr, nullptr);
   drawing.end();

@@ -27,7 +27,6 @@ void place(rt::Clip* clip, const char* list) {
   snow->setComponentInspectorSetting(true);
   snow->flakeSamples = {"effects/flake"};
   snow->numOfFlakes = 1000;
-  snow->transitionDuration = 3;
   snow->setComponentInspectorSetting(false);
   snow->load(list);
 }

@@ -59,7 +59,7 @@ std::vector<RasterWorker::Done> RasterWorker::take(int generation) {
     all.swap(done_);
     // Jobs for an older size are not wanted any more.
     for (auto it = queue_.begin(); it != queue_.end();) {
-      if (it->generation == generation) {
+      if (it->generation == generation || it->load) {
         ++it;
         continue;
       }
@@ -70,7 +70,7 @@ std::vector<RasterWorker::Done> RasterWorker::take(int generation) {
       asked_.erase({d.job.art + "#" + std::to_string(d.job.generation), d.job.bucket});
   }
   for (Done& d : all) {
-    if (d.job.generation == generation)
+    if (d.job.generation == generation || d.job.load)
       mine.push_back(d);
     else if (d.surface)
       SDL_FreeSurface(d.surface);

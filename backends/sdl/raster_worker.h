@@ -27,6 +27,7 @@ class RasterWorker {
     int bucket = 0;
     int w = 0, h = 0, exactW = 0, exactH = 0;
     int generation = 0;  // the output size it was asked for
+    int load = 0;        // a picture load's ticket: kept whatever the size
   };
   struct Done {
     Job job;
@@ -40,7 +41,7 @@ class RasterWorker {
 
   // Asking again for an art and bucket already asked for does nothing.
   void ask(Job job);
-  // Finished jobs of this generation; older ones are freed here.
+  // Finished jobs of this generation and loads; older ones are freed here.
   std::vector<Done> take(int generation);
   bool busy() const;
 

@@ -31,7 +31,7 @@ bool SdlRenderer::assetSize(const std::string& art, double& w, double& h) const 
 }
 
 // The sample is drawn in premultiplied floats, blurred, then stored straight.
-SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d) {
+SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d, SDL_Rect& kept) {
   ++flakeBakes_;
   int pw = std::max(1, static_cast<int>(std::lround(r.w * d)));
   int ph = std::max(1, static_cast<int>(std::lround(r.h * d)));
@@ -71,12 +71,23 @@ SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d) {
   }
   // A blur of b units spreads about as far as two box passes of width b.
   gaussianBlur(px, pw, ph, r.blur * d / 2.5);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+  // Only the part with something in it is kept: a small flake's bitmap is
+  // mostly empty margin, and every frame would blend it for nothing.
+  int left = pw, top = ph, right = -1, bottom = -1;
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x)
+      if (px[(static_cast<size_t>(y) * pw + x) * 4 + 3] >= 0.5f / 255) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right < 0) left = top = right = bottom = 0;
+  kept = {left, top, right - left + 1, bottom - top + 1};
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
-  for (int y = 0; y < ph; ++y) {
+  for (int y = 0; y < kept.h; ++y) {
     Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
-    for (int x = 0; x < pw; ++x) {
-      const float* p = &px[(static_cast<size_t>(y) * pw + x) * 4];
+    for (int x = 0; x < kept.w; ++x) {
+      const float* p = &px[(static_cast<size_t>(y + top) * pw + x + left) * 4];
       float a = std::min(1.0f, p[3]);
       float inv = a > 1e-6f ? 1.0f / a : 0.0f;
       row[x * 4 + 0] = byteOf(p[0] * inv), row[x * 4 + 1] = byteOf(p[1] * inv);
@@ -92,7 +103,7 @@ std::string SdlRenderer::bakeFlake(const rt::FlakeRecipe& recipe) {
   m.recipe = recipe;
   m.w = recipe.w, m.h = recipe.h;
   m.density = density();
-  m.pixels = bakePixels(recipe, m.density);
+  m.pixels = bakePixels(recipe, m.density, m.kept);
   std::string name = newName("flake");
   made_.emplace(name, m);
   return name;
@@ -101,7 +112,7 @@ std::string SdlRenderer::bakeFlake(const rt::FlakeRecipe& recipe) {
 // Local pictures only: a path inside the art folder, an absolute path or a
 // file: address. Anything with another scheme is refused, not fetched.
 SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double& h,
-                                      std::string& error) {
+                                      std::string& error, int* onWorker) {
   std::string path = url;
   if (path.rfind("file://", 0) == 0)
     path = path.substr(7);
@@ -127,9 +138,20 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
       return nullptr;
     }
     double d = density();
-    s = rasterise(rel, std::max(1, static_cast<int>(std::lround(in.w * d))),
-                  std::max(1, static_cast<int>(std::lround(in.h * d))));
+    int pw = std::max(1, static_cast<int>(std::lround(in.w * d)));
+    int ph = std::max(1, static_cast<int>(std::lround(in.h * d)));
     w = in.w, h = in.h;
+    if (onWorker) {
+      // The worker rasterises it; the answer comes with its pixels.
+      int ticket = ++loadTickets_;
+      RasterWorker::Job job{"#load" + std::to_string(ticket), pathOf(rel), 0, pw, ph};
+      job.generation = -1;
+      job.load = ticket;
+      worker_.ask(std::move(job));
+      *onWorker = loadTickets_;
+      return nullptr;
+    }
+    s = rasterise(rel, pw, ph);
   } else {
     s = IMG_Load(path.c_str());
     if (s) {
@@ -144,7 +166,20 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
 void SdlRenderer::load(const std::string& url, std::function<void(const rt::LoadResult&)> done) {
   rt::LoadResult res;
   double w = 0, h = 0;
-  if (SDL_Surface* s = loadPicture(url, w, h, res.error)) {
+  int ticket = 0;
+  SDL_Surface* s = loadPicture(url, w, h, res.error, loadsOnWorker_ ? &ticket : nullptr);
+  if (ticket) {
+    pendingLoads_[ticket] = {std::move(done), w, h};
+    return;
+  }
+  loaded(s, w, h, res.error, std::move(done));
+}
+
+void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& error,
+                         std::function<void(const rt::LoadResult&)> done) {
+  rt::LoadResult res;
+  res.error = error;
+  if (s) {
     Made m;
     m.kind = Made::Loaded;
     m.pixels = s;
@@ -153,11 +188,14 @@ void SdlRenderer::load(const std::string& url, std::function<void(const rt::Load
     m.opaque = allOpaque(s);
     res = {true, newName("picture"), w, h, ""};
     made_.emplace(res.art, m);
+  } else if (res.error.empty()) {
+    res.error = "cannot rasterise the picture";
   }
   loaded_.emplace_back(res, std::move(done));
 }
 
 void SdlRenderer::deliver() {
+  if (!pendingLoads_.empty()) installFinished();
   if (loaded_.empty()) return;
   auto now = std::move(loaded_);
   loaded_.clear();
@@ -235,7 +273,7 @@ SDL_Texture* SdlRenderer::madeTexture(Made& m) {
   if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6 && !(m.tex && settling())) {
     freeMade(m);
     m.density = density();
-    m.pixels = bakePixels(m.recipe, m.density);
+    m.pixels = bakePixels(m.recipe, m.density, m.kept);
   }
   if (!m.tex && m.pixels) m.tex = makeTexture(r_, m.pixels);
   return m.tex;

@@ -220,6 +220,9 @@ void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
   if (pixelW <= 0 || pixelH <= 0) return;
   SDL_Rect vp{x, y, pixelW, pixelH};
   SDL_RenderSetViewport(r_, &vp);
+  int fullW = 0, fullH = 0;
+  SDL_GetRendererOutputSize(r_, &fullW, &fullH);
+  boxed_ = x != 0 || y != 0 || pixelW != fullW || pixelH != fullH;
   setOutputSize(pixelW, pixelH);
 }
 
@@ -233,13 +236,23 @@ void SdlRenderer::dropArtTextures() {
 }
 
 void SdlRenderer::begin() {
+  startFrame();
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
+  SDL_RenderClear(r_);
+}
+
+void SdlRenderer::beginCovered() {
+  // Bars beside a letterboxed stage still need their colour.
+  if (boxed_) return begin();
+  startFrame();
+}
+
+void SdlRenderer::startFrame() {
   usedStale_ = false;
   ++frame_;
   installFinished();
   if (frame_ % 30 == 0) forgetUnused();
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
-  SDL_RenderClear(r_);
 }
 
 void SdlRenderer::end() {
@@ -361,6 +374,16 @@ void SdlRenderer::forgetUnused() {
 void SdlRenderer::installFinished() {
   for (RasterWorker::Done& d : worker_.take(generation_)) {
     ++rasterisations_;
+    if (d.job.load) {
+      auto p = pendingLoads_.find(d.job.load);
+      if (p == pendingLoads_.end()) {
+        if (d.surface) SDL_FreeSurface(d.surface);
+        continue;
+      }
+      loaded(d.surface, p->second.w, p->second.h, "", std::move(p->second.done));
+      pendingLoads_.erase(p);
+      continue;
+    }
     Raster ras;
     if (d.surface) {
       ras = {makeTexture(r_, d.surface), d.surface->w, d.surface->h, allOpaque(d.surface)};
@@ -600,9 +623,16 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
   if (!art.empty() && art[0] == '#') {
     auto it = made_.find(art);
     if (it == made_.end()) return;
-    if (SDL_Texture* t = madeTexture(it->second))
-      drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, 0, 0, w, h, alpha, seen,
-                  it->second.opaque);
+    Made& m = it->second;
+    SDL_Texture* t = madeTexture(m);
+    if (!t) return;
+    double x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (m.kind == Made::Flake && m.kept.w > 0) {
+      // The trimmed pixels, where they sat in the full bitmap.
+      x0 = m.kept.x / m.density, y0 = m.kept.y / m.density;
+      x1 = x0 + m.kept.w / m.density, y1 = y0 + m.kept.h / m.density;
+    }
+    drawTexture(t, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, x0, y0, x1, y1, alpha, seen, m.opaque);
     return;
   }
   const ArtInfo& in = info(art);

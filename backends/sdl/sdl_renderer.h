@@ -49,6 +49,10 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void setOutputSize(int pixelW, int pixelH);
   // The pixel order of the output (the window's), so textures match it.
   void setTextureFormat(Uint32 outputFormat);
+  // Loaded pictures are rasterised on the worker thread (the window: a
+  // frame never waits for one); off, they are ready on the next delivery,
+  // which keeps headless runs the same from run to run.
+  void setLoadsOnWorker(bool on) { loadsOnWorker_ = on; }
   // Treat the last resize as settled now (tests and benchmarks).
   void settle() { resizedAt_ = 0; }
   // True while old-size stand-ins are drawn: draw again soon.
@@ -58,6 +62,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void setViewport(int x, int y, int pixelW, int pixelH);
 
   void begin() override;  // clears to the deep shade
+  void beginCovered() override;
   void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
            const rt::Glow* glow, const rt::Iris* iris) override;
   void text(const std::string& value, const rt::TextStyle& style, const rt::Affine& world, double w,
@@ -157,14 +162,30 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     double w = 0, h = 0;  // stage units
     double density = 1;
     SDL_Texture* tex = nullptr;
-    bool opaque = false;  // every pixel covered (pictures and bitmaps)
+    bool opaque = false;        // every pixel covered (pictures and bitmaps)
+    SDL_Rect kept{0, 0, 0, 0};  // flakes: where the trimmed pixels sit, in pixels
   };
   double density() const { return std::max(sx_, sy_); }
-  SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density);
+  // `kept` gets the part of the full bitmap (pixels) that the surface holds.
+  SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density, SDL_Rect& kept);
   SDL_Texture* madeTexture(Made& m);
   void freeMade(Made& m);
   std::string newName(const char* kind);
-  SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error);
+  // With `onWorker`, an SVG is handed to the worker: nullptr comes back and
+  // *onWorker gets the ticket its pixels will carry.
+  SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error,
+                           int* onWorker = nullptr);
+  // A finished load: the picture joins the cache, the notice waits for
+  // deliver().
+  void loaded(SDL_Surface* s, double w, double h, const std::string& error,
+              std::function<void(const rt::LoadResult&)> done);
+  struct PendingLoad {
+    std::function<void(const rt::LoadResult&)> done;
+    double w = 0, h = 0;
+  };
+  std::map<int, PendingLoad> pendingLoads_;
+  int loadTickets_ = 0;
+  bool loadsOnWorker_ = false;
 
   SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) const;
   // Every pixel fully covered? (RGBA32 surfaces)
@@ -200,6 +221,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   double sx_ = 1, sy_ = 1;       // output pixels per stage unit
   int maxTexture_ = 4096;
   Uint32 textureFormat_ = 0;  // 0: as the pictures come
+  bool boxed_ = false;        // the viewport leaves bars
+  void startFrame();
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
   struct Coverage {

@@ -598,6 +598,21 @@ TEST_F(SdlRendererTest, PicturesLoadFromLocalFilesAndAnswerOnALaterDelivery) {
   EXPECT_TRUE(near(f.at(150, 150), {255, 255, 255})) << show(f.at(150, 150));
   r->release(bmp);
   EXPECT_FALSE(r->has(bmp));
+
+  // On the worker thread (the window): the same answer, on a later delivery.
+  r->setLoadsOnWorker(true);
+  got.clear();
+  r->load("red_square.svg", keep);
+  r->load("no_such.svg", keep);
+  for (int i = 0; i < 500 && got.size() < 2; ++i) {
+    r->deliver();
+    SDL_Delay(2);
+  }
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_FALSE(got[0].ok);  // the missing one fails at once
+  EXPECT_TRUE(got[1].ok);
+  Frame g = drawOne(got[1].art, Affine::make(0, 0, 1, 1, 0), 100, 100);
+  EXPECT_TRUE(near(g.at(50, 50), kRed)) << show(g.at(50, 50));
 }
 
 // Letterboxing: the stage keeps its shape in the middle of a wider output;
