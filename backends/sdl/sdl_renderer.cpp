@@ -745,6 +745,11 @@ void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
   const TextEntry* e = textTexture(value, {px, style.bold, style.colour, wrap, style.align});
   if (!e) return;
   double tw = e->w / perUnit, th = e->h / perUnit;
+  // Unturned: the font size was rounded to whole pixels, so draw the text at
+  // its own pixel size rather than stretch it by that rounding. Sharper, and
+  // a plain copy is several times cheaper than a scaled blend.
+  if (full.b == 0 && full.c == 0 && full.a > 0 && full.d > 0)
+    tw = e->w / full.a, th = e->h / full.d;
   double x0 = style.align == rt::TextStyle::Centre  ? (w - tw) / 2
               : style.align == rt::TextStyle::Right ? w - tw
                                                     : 0;

@@ -52,6 +52,7 @@ struct Playing {
         std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
                                       findResources(TARNWYK_SOURCE_ASSETS).fonts, &fakes.log);
     renderer->setOutputSize(w, h);
+    renderer->setTextureFormat(surface->format->format);
     char tmpl[] = "/tmp/tarnwyk-bench-XXXXXX";
     dir = mkdtemp(tmpl);
     file = std::make_unique<FileStore>(dir + "/tarnwyk.json", &fakes.log);
@@ -132,13 +133,17 @@ void RenderedFrameCloseUp(benchmark::State& state) {
 }
 BENCHMARK(RenderedFrameCloseUp)->Unit(benchmark::kMillisecond);
 
+// Args: output size (1458 x 972 is the window on a 1920 x 1080 screen).
 void RenderedFrameMenuWithSnow(benchmark::State& state) {
-  Playing p;
+  Playing p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   p.stage().advance(20000);  // into the second background, past its fade
   p.frame();
   for (auto _ : state) p.frame();
 }
-BENCHMARK(RenderedFrameMenuWithSnow)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderedFrameMenuWithSnow)
+    ->Args({960, 640})
+    ->Args({1458, 972})
+    ->Unit(benchmark::kMillisecond);
 
 // The snow alone, on the real renderer's Pictures; arg 1 re-blurs every
 // layer's flakes on every frame, which is what baking them once saves.
