@@ -29,6 +29,8 @@ constexpr Uint64 kSettleMs = 250;
 // screens next to the one shown are asked for ahead, so walking on finds
 // theirs ready.
 constexpr long kForgetFrames = 150;
+// Texture pixels kept at most (bytes): about four full screens at 1458 x 972.
+constexpr long kTextureBudgetBytes = 24L * 1024 * 1024;
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
 
@@ -353,16 +355,34 @@ void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int&
 
 void SdlRenderer::forgetUnused() {
   bool freed = false;
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.used < kForgetFrames) {
-      ++it;
-      continue;
-    }
+  auto drop = [&](std::unordered_map<std::string, ArtTextures>::iterator it) {
     freed = true;
     for (auto& [b, ras] : it->second.rasters)
       if (ras.tex) SDL_DestroyTexture(ras.tex);
     for (auto& [p, g] : it->second.glows) SDL_DestroyTexture(g.tex);
-    it = textures_.erase(it);
+    return textures_.erase(it);
+  };
+  long bytes = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.used >= kForgetFrames) {
+      it = drop(it);
+      continue;
+    }
+    for (auto& [b, ras] : it->second.rasters) bytes += 4L * ras.w * ras.h;
+    ++it;
+  }
+  // A quick walk through many screens keeps them all within the time above:
+  // beyond a byte budget, the art drawn longest ago goes first (never what
+  // the last second drew).
+  while (bytes > kTextureBudgetBytes) {
+    auto oldest = textures_.end();
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+      if (frame_ - it->second.used > 30 &&
+          (oldest == textures_.end() || it->second.used < oldest->second.used))
+        oldest = it;
+    if (oldest == textures_.end()) break;
+    for (auto& [b, ras] : oldest->second.rasters) bytes -= 4L * ras.w * ras.h;
+    drop(oldest);
   }
 #ifdef __GLIBC__
   // Big pictures leave holes the allocator would otherwise keep.
