@@ -11,6 +11,13 @@ namespace {
 // far enough left that none of its 600-unit picture lies on the stage, where
 // it would cover the Left arrow.
 constexpr double kCalledX = 40, kCalledY = 90, kCalledAway = -1000;
+// The idle enlarged item, parked after a pick-up and after a counted piece:
+// one place and one look for both.
+void parkCalled(rt::Clip* called) {
+  called->x = kCalledAway;
+  called->visible = false;
+  called->scaleX = called->scaleY = 1;
+}
 }  // namespace
 
 rt::Clip* Ads::icon(int id) {
@@ -47,12 +54,7 @@ void Ads::subtakeInv(int id) {
   called->scaleX = called->scaleY = 0;
   stage()->tween(at("pannals/content"), 0.2, {.y = 0});
   stage()->tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
-    rt::Clip* c = at("called");
-    // Parked wholly off the stage, and hidden as well: at x = -500 at scale
-    // 1 its 600-unit picture would still cover the left edge.
-    c->x = kCalledAway;
-    c->visible = false;
-    c->scaleX = c->scaleY = 1;
+    parkCalled(at("called"));
     funloop();
     if (array.empty()) return EnabledFunc();
     rt::Clip* fresh = icon(array[0]);
@@ -75,9 +77,8 @@ void Ads::subtakeInv1(int id) {
   prev();
   rt::Clip* called = at("called");
   called->gotoAndStop(id);
-  called->x = 390, called->y = 200;
-  called->scaleX = called->scaleY = 1;
-  called->x = kCalledAway;
+  called->y = 200;
+  parkCalled(called);
   MyVar::set(counter, MyVar::n(counter) + 1);
   same_obj_funs();
   funloop();
