@@ -275,6 +275,6 @@ SDL_Texture* SdlRenderer::madeTexture(Made& m) {
     m.density = density();
     m.pixels = bakePixels(m.recipe, m.density, m.kept);
   }
-  if (!m.tex && m.pixels) m.tex = makeTexture(r_, m.pixels);
+  if (!m.tex && m.pixels) m.tex = makeTexture(r_, m.pixels, m.opaque);
   return m.tex;
 }

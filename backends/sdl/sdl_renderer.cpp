@@ -149,12 +149,16 @@ bool SdlRenderer::allOpaque(SDL_Surface* s) {
   return all;
 }
 
-SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s) const {
+SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s, bool opaque) const {
   // Pixels in the output's own order are copied and blended on the fast
-  // path; any other order is converted pixel by pixel on every frame.
+  // path; any other order is converted pixel by pixel on every frame. An
+  // opaque picture goes without its alpha channel: then a plain copy is a
+  // row copy, and a fade takes the fast constant-alpha blend rather than
+  // SDL's per-pixel one with a modulated alpha, several times dearer.
   SDL_Texture* t = nullptr;
-  if (textureFormat_ && s->format->format != textureFormat_) {
-    if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, textureFormat_, 0)) {
+  Uint32 want = opaque && opaqueFormat_ ? opaqueFormat_ : textureFormat_;
+  if (want && s->format->format != want) {
+    if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, want, 0)) {
       t = SDL_CreateTextureFromSurface(r, c);
       SDL_FreeSurface(c);
     }
@@ -216,6 +220,11 @@ void SdlRenderer::setTextureFormat(Uint32 outputFormat) {
     textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   else if (outputFormat == SDL_PIXELFORMAT_BGR888 || outputFormat == SDL_PIXELFORMAT_ABGR8888)
     textureFormat_ = SDL_PIXELFORMAT_ABGR8888;
+  // Opaque pictures in the output's own format when it has no alpha (a
+  // window's usually has none); otherwise its format is the plain copy.
+  opaqueFormat_ = outputFormat == SDL_PIXELFORMAT_RGB888 || outputFormat == SDL_PIXELFORMAT_BGR888
+                      ? outputFormat
+                      : 0;
 }
 
 void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
@@ -406,7 +415,8 @@ void SdlRenderer::installFinished() {
     }
     Raster ras;
     if (d.surface) {
-      ras = {makeTexture(r_, d.surface), d.surface->w, d.surface->h, allOpaque(d.surface)};
+      bool opaque = allOpaque(d.surface);
+      ras = {makeTexture(r_, d.surface, opaque), d.surface->w, d.surface->h, opaque};
       opaque_[d.job.art] = ras.opaque;
       SDL_FreeSurface(d.surface);
     }
@@ -460,7 +470,8 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   Raster ras;
   SDL_Surface* surf = rasterise(art, w, h, exactW, exactH);
   if (surf) {
-    ras = {makeTexture(r_, surf), surf->w, surf->h, allOpaque(surf)};
+    bool opaque = allOpaque(surf);
+    ras = {makeTexture(r_, surf, opaque), surf->w, surf->h, opaque};
     opaque_[art] = ras.opaque;
     if (keep)
       *keep = surf;

@@ -187,7 +187,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   int loadTickets_ = 0;
   bool loadsOnWorker_ = false;
 
-  SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) const;
+  SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s, bool opaque = false) const;
   // Every pixel fully covered? (RGBA32 surfaces)
   static bool allOpaque(SDL_Surface* s);
   const ArtInfo& info(const std::string& art) const;
@@ -221,6 +221,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   double sx_ = 1, sy_ = 1;       // output pixels per stage unit
   int maxTexture_ = 4096;
   Uint32 textureFormat_ = 0;  // 0: as the pictures come
+  Uint32 opaqueFormat_ = 0;   // the same order without alpha, for opaque pictures
   bool boxed_ = false;        // the viewport leaves bars
   void startFrame();
 

@@ -46,7 +46,8 @@ struct Playing {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::abort();
     }
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The window's surface on X11 is 24-bit colour in 32-bit pixels.
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer =
         std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
