@@ -5,17 +5,26 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "runtime/render.h"
 
 class FrameHash : public rt::Renderer {
  public:
+  // Told of every picture on the way, so its pixels can be started early.
+  std::function<void(const std::string&, const rt::Affine&, double, double)> seen;
+  // The renderer that will draw the frame: it knows which pictures are
+  // opaque, so the stage leaves out the same covered ones here as there.
+  const rt::Renderer* drawer = nullptr;
+  bool opaque(const std::string& art) const override { return drawer && drawer->opaque(art); }
+
   std::uint64_t value() const { return h_; }
   void begin() override { h_ = 1469598103934665603ull; }
   void end() override {}
   void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
            const rt::Glow* glow, const rt::Iris* iris) override {
+    if (seen && alpha > 0) seen(art, world, w, h);
     mix(art);
     mix(world), mix(w), mix(h), mix(alpha);
     if (glow) mix(glow->colour), mix(glow->blur), mix(glow->strength), mix(glow->inner);

@@ -116,6 +116,11 @@ class WindowGame {
     tickLen_ = freq_ / rt::Stage::kFps;
     nextTick_ = SDL_GetPerformanceCounter();
     presentLog_ = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
+    // The fingerprint pass sees each frame's pictures before they are
+    // drawn: what is missing is started on the worker threads there.
+    fingerprint_.drawer = &renderer_;
+    fingerprint_.seen = [this](const std::string& art, const rt::Affine& world, double w,
+                               double h) { renderer_.want(art, world, w, h); };
   }
 
   void start(const rt::Registry& registry) {
@@ -128,10 +133,6 @@ class WindowGame {
                                    [this](rt::Stage& s) { device_.attach(s, &network_); });
     // The start of the window is the launch request, on the first frame.
     stage().after(0, [this] { notices_.launched(); });
-    // The start-up screen's pictures: the worker takes them from the top
-    // while the first frame rasterises from the bottom, meeting halfway.
-    std::vector<std::string> first = artsOnEntry(layouts_, "Ads", 1);
-    renderer_.prefetch({first.rbegin(), first.rend()});
   }
 
   ~WindowGame() {
@@ -174,13 +175,16 @@ class WindowGame {
     }
     if (now >= nextTick_) nextTick_ = now + tickLen_;
     idle_ = !stage().animating();
-    prefetchNeighbours();
-    bool overHand = device_.takes(stage().pointer())
+    // Until the pointer has come into the window there is nothing under it
+    // to test (and testing rasterises the picture there).
+    bool overHand = pointerSeen_ && device_.takes(stage().pointer())
                         ? device_.pathAt(stage().pointer()).find('/') != std::string::npos ||
                               device_.pathAt(stage().pointer()) == "@banner"
-                        : stage().handCursorAt(stage().pointer());
+                        : pointerSeen_ && stage().handCursorAt(stage().pointer());
     SDL_SetCursor(overHand ? hand_ : arrow_);
     present();
+    // After this screen is drawn: its own pictures go first.
+    prefetchNeighbours();
     return true;
   }
 
@@ -188,6 +192,8 @@ class WindowGame {
   rt::Stage& stage() { return game_->stage(); }
 
   void handle(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+      pointerSeen_ = true;
     switch (e.type) {
       case SDL_QUIT:
         // Closing is leaving: the game saves as it would going to the background.
@@ -342,6 +348,7 @@ class WindowGame {
   bool mustDraw_ = true;
   int prefetchedFor_ = -1;
   bool presentLog_ = false;
+  bool pointerSeen_ = false;
   bool idle_ = false;  // nothing moves: sleep until a timer is due or input comes
 };
 

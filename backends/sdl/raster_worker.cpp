@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int exactH) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return nullptr;
@@ -30,7 +32,32 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int
   return s;
 }
 
-RasterWorker::RasterWorker() : thread_([this] { run(); }) {}
+namespace {
+std::pair<std::string, int> keyOf(const RasterWorker::Job& job) {
+  return {job.art + "#" + std::to_string(job.generation), job.bucket};
+}
+}  // namespace
+
+bool allOpaque(SDL_Surface* s) {
+  if (!s || SDL_LockSurface(s) != 0) return false;
+  bool all = true;
+  for (int y = 0; y < s->h && all; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        all = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
+RasterWorker::RasterWorker(int threads) {
+  int spare = static_cast<int>(std::thread::hardware_concurrency()) - 1;
+  int n = std::clamp(std::min(threads, spare), 1, 8);
+  for (int i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+}
 
 RasterWorker::~RasterWorker() {
   {
@@ -38,7 +65,7 @@ RasterWorker::~RasterWorker() {
     stop_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  for (std::thread& t : threads_) t.join();
   for (Done& d : done_)
     if (d.surface) SDL_FreeSurface(d.surface);
 }
@@ -46,8 +73,20 @@ RasterWorker::~RasterWorker() {
 void RasterWorker::ask(Job job) {
   {
     std::lock_guard<std::mutex> lock(m_);
-    if (!asked_.insert({job.art + "#" + std::to_string(job.generation), job.bucket}).second) return;
-    queue_.push_back(std::move(job));
+    auto key = keyOf(job);
+    if (!asked_.insert(key).second) {
+      // Asked for before and still waiting: move it up if it is now urgent.
+      if (!job.urgent) return;
+      for (auto it = queue_.begin(); it != queue_.end(); ++it)
+        if (keyOf(*it) == key) {
+          it->urgent = true;
+          urgent_.push_back(std::move(*it));
+          queue_.erase(it);
+          break;
+        }
+      return;
+    }
+    (job.urgent ? urgent_ : queue_).push_back(std::move(job));
   }
   wake_.notify_one();
 }
@@ -58,16 +97,16 @@ std::vector<RasterWorker::Done> RasterWorker::take(int generation) {
     std::lock_guard<std::mutex> lock(m_);
     all.swap(done_);
     // Jobs for an older size are not wanted any more.
-    for (auto it = queue_.begin(); it != queue_.end();) {
-      if (it->generation == generation || it->load) {
-        ++it;
-        continue;
+    for (std::deque<Job>* q : {&urgent_, &queue_})
+      for (auto it = q->begin(); it != q->end();) {
+        if (it->generation == generation || it->load) {
+          ++it;
+          continue;
+        }
+        asked_.erase(keyOf(*it));
+        it = q->erase(it);
       }
-      asked_.erase({it->art + "#" + std::to_string(it->generation), it->bucket});
-      it = queue_.erase(it);
-    }
-    for (const Done& d : all)
-      asked_.erase({d.job.art + "#" + std::to_string(d.job.generation), d.job.bucket});
+    for (const Done& d : all) asked_.erase(keyOf(d.job));
   }
   for (Done& d : all) {
     if (d.job.generation == generation || d.job.load)
@@ -80,21 +119,47 @@ std::vector<RasterWorker::Done> RasterWorker::take(int generation) {
 
 bool RasterWorker::busy() const {
   std::lock_guard<std::mutex> lock(m_);
-  return !queue_.empty() || working_ > 0 || !done_.empty();
+  return !urgent_.empty() || !queue_.empty() || !working_.empty() || !done_.empty();
+}
+
+RasterWorker::Claim RasterWorker::claim(const std::string& art, int bucket, int generation) {
+  std::pair<std::string, int> key{art + "#" + std::to_string(generation), bucket};
+  std::unique_lock<std::mutex> lock(m_);
+  if (!asked_.count(key)) return Claim::NotAsked;
+  for (std::deque<Job>* q : {&urgent_, &queue_})
+    for (auto it = q->begin(); it != q->end(); ++it)
+      if (!it->load && it->art == art && it->bucket == bucket && it->generation == generation) {
+        q->erase(it);
+        asked_.erase(key);
+        return Claim::Taken;
+      }
+  finished_.wait(lock, [&] { return !working_.count(key); });
+  return Claim::Finished;
 }
 
 void RasterWorker::run() {
   std::unique_lock<std::mutex> lock(m_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    wake_.wait(lock, [this] { return stop_ || !urgent_.empty() || !queue_.empty(); });
     if (stop_) return;
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    ++working_;
+    std::deque<Job>& q = urgent_.empty() ? queue_ : urgent_;
+    Job job = std::move(q.front());
+    q.pop_front();
+    auto key = keyOf(job);
+    working_.insert(key);
     lock.unlock();
     SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h, job.exactW, job.exactH);
+    bool opaque = allOpaque(s);
+    Uint32 want = opaque && job.opaqueFormat ? job.opaqueFormat : job.format;
+    if (s && !job.load && want && s->format->format != want) {
+      if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, want, 0)) {
+        SDL_FreeSurface(s);
+        s = c;
+      }
+    }
     lock.lock();
-    --working_;
-    done_.push_back({std::move(job), s});
+    working_.erase(key);
+    done_.push_back({std::move(job), s, opaque});
+    finished_.notify_all();
   }
 }

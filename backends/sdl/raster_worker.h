@@ -1,7 +1,8 @@
-// Rasterises SVG pictures on a thread of its own, so that a new window size
+// Rasterises SVG pictures on threads of their own, so that a new window size
 // never stalls a frame: the renderer asks for a picture, draws the old-size
 // texture scaled meanwhile, and takes the finished pixels on a later frame
-// (textures are made on the renderer's thread only).
+// (textures are made on the renderer's thread only). A screen's new pictures
+// are asked for before its first frame is drawn, so a few threads share them.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +21,9 @@
 // nullptr on failure. Safe on any thread.
 SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int exactH);
 
+// Every pixel fully covered? (RGBA32 surfaces)
+bool allOpaque(SDL_Surface* s);
+
 class RasterWorker {
  public:
   struct Job {
@@ -28,31 +32,44 @@ class RasterWorker {
     int w = 0, h = 0, exactW = 0, exactH = 0;
     int generation = 0;  // the output size it was asked for
     int load = 0;        // a picture load's ticket: kept whatever the size
+    bool urgent = false; // for the frame about to be drawn
+    // The pixel format wanted for a translucent and for an opaque picture
+    // (0: RGBA32 as rasterised). Converting here spares the drawing thread.
+    Uint32 format = 0, opaqueFormat = 0;
   };
   struct Done {
     Job job;
     SDL_Surface* surface = nullptr;  // owned by the taker
+    bool opaque = false;             // every pixel covered
   };
 
-  RasterWorker();
+  // Threads: up to `threads`, never more than the processor has spare.
+  explicit RasterWorker(int threads = 3);
   ~RasterWorker();
   RasterWorker(const RasterWorker&) = delete;
   RasterWorker& operator=(const RasterWorker&) = delete;
 
-  // Asking again for an art and bucket already asked for does nothing.
+  // Asking again for an art and bucket already asked for does nothing. An
+  // urgent job (for the frame about to be drawn) goes before the others.
   void ask(Job job);
   // Finished jobs of this generation and loads; older ones are freed here.
   std::vector<Done> take(int generation);
   bool busy() const;
 
+  // The drawing thread needs this picture now. Still queued: it is taken
+  // off the queue for the caller to rasterise (Taken). Being rasterised or
+  // done: waits until it is done, for take() to hand over (Finished).
+  enum class Claim { NotAsked, Taken, Finished };
+  Claim claim(const std::string& art, int bucket, int generation);
+
  private:
   void run();
   mutable std::mutex m_;
-  std::condition_variable wake_;
-  std::deque<Job> queue_;
+  std::condition_variable wake_, finished_;
+  std::deque<Job> urgent_, queue_;
   std::vector<Done> done_;
   std::set<std::pair<std::string, int>> asked_;
   bool stop_ = false;
-  int working_ = 0;
-  std::thread thread_;
+  std::set<std::pair<std::string, int>> working_;  // keys as in asked_
+  std::vector<std::thread> threads_;
 };

@@ -25,12 +25,12 @@ constexpr std::size_t kTextCacheSize = 96;
 constexpr int kMinBucket = -10, kMaxBucket = 6;
 // A size that has held this long is no longer being dragged.
 constexpr Uint64 kSettleMs = 250;
-// Art not drawn for this many frames (5 s) gives its textures back; the
-// screens next to the one shown are asked for ahead, so walking on finds
-// theirs ready.
-constexpr long kForgetFrames = 150;
-// Texture pixels kept at most (bytes): about four full screens at 1458 x 972.
-constexpr long kTextureBudgetBytes = 24L * 1024 * 1024;
+// Art not drawn for this long gives its textures back; the screens next to
+// the one shown are asked for ahead, so walking on finds theirs ready. (In
+// time, not frames: a still screen draws a frame a second or none.)
+constexpr Uint64 kForgetMs = 5000;
+// What the last two frames drew is never given back for the budget.
+constexpr long kRecentFrames = 1;
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
 
@@ -62,8 +62,76 @@ double length(const std::string& v) {
   return std::strtod(v.c_str(), nullptr);
 }
 
-// Natural size from the root element: width/height, else the viewBox.
-bool svgSize(const std::string& path, double& w, double& h) {
+// The tag (without its brackets) starting at `at`, and where it ends.
+std::string tagAt(const std::string& text, std::size_t at, std::size_t& end) {
+  end = text.find('>', at);
+  if (end == std::string::npos) end = text.size();
+  return text.substr(at + 1, end - at - 1);
+}
+
+// Does the picture begin with a plain rectangle over all of it, painted in
+// an opaque colour or an opaque gradient? Then nothing beneath it shows,
+// which is worth knowing before it is rasterised: the stage skips drawing
+// (and rasterising) what lies under it. Anything unsure answers no.
+bool opaqueBase(const std::string& text, std::size_t from, const double box[4]) {
+  std::size_t at = from, end = 0;
+  std::string tag;
+  for (;;) {
+    at = text.find('<', at);
+    if (at == std::string::npos) return false;
+    tag = tagAt(text, at, end);
+    if (tag.rfind("defs", 0) == 0) {
+      std::size_t close = text.find("</defs>", end);
+      if (close == std::string::npos) return false;
+      at = close + 7;
+      continue;
+    }
+    if (tag.rfind("!--", 0) == 0 || tag.rfind("title", 0) == 0 || tag.rfind("desc", 0) == 0 ||
+        tag.rfind("/", 0) == 0) {
+      at = end;
+      continue;
+    }
+    break;
+  }
+  if (tag.rfind("rect", 0) != 0 || !std::isspace(static_cast<unsigned char>(tag[4]))) return false;
+  for (const char* risky : {"opacity", "fill-opacity", "transform", "style", "rx", "ry", "mask",
+                            "clip-path", "filter"})
+    if (!attribute(tag, risky).empty()) return false;
+  double x = std::strtod(attribute(tag, "x").c_str(), nullptr);
+  double y = std::strtod(attribute(tag, "y").c_str(), nullptr);
+  double w = length(attribute(tag, "width")), h = length(attribute(tag, "height"));
+  if (x > box[0] || y > box[1] || x + w < box[0] + box[2] || y + h < box[1] + box[3]) return false;
+  std::string fill = attribute(tag, "fill");
+  if (!fill.empty() && fill[0] == '#') return fill.size() == 4 || fill.size() == 7;
+  if (fill.rfind("url(#", 0) != 0 || fill.back() != ')') return false;
+  // A gradient is opaque when none of its stops is see-through and it takes
+  // no stops from another.
+  std::string id = fill.substr(5, fill.size() - 6);
+  std::size_t g = text.find("id=\"" + id + "\"");
+  if (g == std::string::npos) return false;
+  std::size_t open = text.rfind('<', g);
+  tag = tagAt(text, open, end);
+  if (tag.find("Gradient") == std::string::npos || !attribute(tag, "href").empty() ||
+      !attribute(tag, "xlink:href").empty())
+    return false;
+  std::size_t close = text.find("Gradient>", end);
+  if (close == std::string::npos) return false;
+  std::string stops = text.substr(end, close - end);
+  if (stops.find("stop-color") == std::string::npos) return false;
+  for (std::size_t s = stops.find("<stop"); s != std::string::npos; s = stops.find("<stop", s + 1)) {
+    std::size_t e = 0;
+    std::string stop = tagAt(stops, s, e);
+    std::string o = attribute(stop, "stop-opacity");
+    if (!attribute(stop, "style").empty() || (!o.empty() && std::strtod(o.c_str(), nullptr) < 1))
+      return false;
+  }
+  return true;
+}
+
+// Natural size from the root element: width/height, else the viewBox; and
+// whether an opaque rectangle covers it from the start.
+bool svgSize(const std::string& path, double& w, double& h, bool& opaque) {
+  opaque = false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -74,16 +142,18 @@ bool svgSize(const std::string& path, double& w, double& h) {
       text.substr(open, close == std::string::npos ? std::string::npos : close - open);
   w = length(attribute(tag, "width"));
   h = length(attribute(tag, "height"));
-  if (w > 0 && h > 0) return true;
   double box[4] = {0, 0, 0, 0};
   std::string vb = attribute(tag, "viewBox");
-  if (std::sscanf(vb.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1], &box[2],
-                  &box[3]) == 4 &&
-      box[2] > 0 && box[3] > 0) {
+  bool hasBox = std::sscanf(vb.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1],
+                            &box[2], &box[3]) == 4 &&
+                box[2] > 0 && box[3] > 0;
+  if (!(w > 0 && h > 0)) {
+    if (!hasBox) return false;
     w = box[2], h = box[3];
-    return true;
   }
-  return false;
+  if (!hasBox) box[0] = box[1] = 0, box[2] = w, box[3] = h;
+  if (close != std::string::npos) opaque = opaqueBase(text, close + 1, box);
+  return true;
 }
 
 // One box-blur pass along a line of n samples `stride` apart; samples beyond
@@ -132,22 +202,6 @@ void clipEdge(const std::vector<rt::Point>& in, std::vector<rt::Point>& out, Sid
 }
 
 }  // namespace
-
-// Every pixel fully covered? (RGBA32 surfaces)
-bool SdlRenderer::allOpaque(SDL_Surface* s) {
-  if (!s || SDL_LockSurface(s) != 0) return false;
-  bool all = true;
-  for (int y = 0; y < s->h && all; ++y) {
-    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-    for (int x = 0; x < s->w; ++x)
-      if (row[x * 4 + 3] != 255) {
-        all = false;
-        break;
-      }
-  }
-  SDL_UnlockSurface(s);
-  return all;
-}
 
 SDL_Texture* SdlRenderer::makeTexture(SDL_Renderer* r, SDL_Surface* s, bool opaque) const {
   // Pixels in the output's own order are copied and blended on the fast
@@ -263,7 +317,7 @@ void SdlRenderer::startFrame() {
   usedStale_ = false;
   ++frame_;
   installFinished();
-  if (frame_ % 30 == 0) forgetUnused();
+  if (frame_ % 30 == 0 || grew_) forgetUnused();
 }
 
 void SdlRenderer::end() {
@@ -311,8 +365,9 @@ const SdlRenderer::ArtInfo& SdlRenderer::info(const std::string& art) const {
   if (!art.empty()) {
     std::string path = pathOf(art);
     double w = 0, h = 0;
-    if (svgSize(path, w, h)) {
-      in = {true, w, h};
+    bool opaque = false;
+    if (svgSize(path, w, h, opaque)) {
+      in = {true, w, h, opaque};
     } else if (SDL_Surface* s = rasterise(art, 0, 0)) {
       // No size written in the file: take the rasteriser's word for it.
       in = {true, double(s->w), double(s->h)};
@@ -328,8 +383,10 @@ bool SdlRenderer::opaque(const std::string& art) const {
     auto it = made_.find(art);
     return it != made_.end() && it->second.opaque;
   }
+  // Once rasterised its pixels say; until then, its first shape.
   auto it = opaque_.find(art);
-  return it != opaque_.end() && it->second;
+  if (it != opaque_.end()) return it->second;
+  return info(art).opaqueBase;
 }
 
 bool SdlRenderer::has(const std::string& art) const {
@@ -362,6 +419,13 @@ void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int&
   }
 }
 
+long SdlRenderer::textureBytes() const {
+  long bytes = 0;
+  for (const auto& [art, t] : textures_)
+    for (const auto& [b, ras] : t.rasters) bytes += 4L * ras.w * ras.h;
+  return bytes;
+}
+
 void SdlRenderer::forgetUnused() {
   bool freed = false;
   auto drop = [&](std::unordered_map<std::string, ArtTextures>::iterator it) {
@@ -371,9 +435,11 @@ void SdlRenderer::forgetUnused() {
     for (auto& [p, g] : it->second.glows) SDL_DestroyTexture(g.tex);
     return textures_.erase(it);
   };
+  grew_ = false;
   long bytes = 0;
+  Uint64 now = SDL_GetTicks64();
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.used >= kForgetFrames) {
+    if (now - it->second.usedMs >= kForgetMs) {
       it = drop(it);
       continue;
     }
@@ -382,11 +448,11 @@ void SdlRenderer::forgetUnused() {
   }
   // A quick walk through many screens keeps them all within the time above:
   // beyond a byte budget, the art drawn longest ago goes first (never what
-  // the last second drew).
+  // is on screen).
   while (bytes > kTextureBudgetBytes) {
     auto oldest = textures_.end();
     for (auto it = textures_.begin(); it != textures_.end(); ++it)
-      if (frame_ - it->second.used > 30 &&
+      if (frame_ - it->second.used > kRecentFrames &&
           (oldest == textures_.end() || it->second.used < oldest->second.used))
         oldest = it;
     if (oldest == textures_.end()) break;
@@ -401,7 +467,8 @@ void SdlRenderer::forgetUnused() {
 
 // Pixels the worker finished for the current size become textures.
 void SdlRenderer::installFinished() {
-  for (RasterWorker::Done& d : worker_.take(generation_)) {
+  std::vector<RasterWorker::Done> finished = worker_.take(generation_);
+  for (RasterWorker::Done& d : finished) {
     ++rasterisations_;
     if (d.job.load) {
       auto p = pendingLoads_.find(d.job.load);
@@ -415,13 +482,15 @@ void SdlRenderer::installFinished() {
     }
     Raster ras;
     if (d.surface) {
-      bool opaque = allOpaque(d.surface);
-      ras = {makeTexture(r_, d.surface, opaque), d.surface->w, d.surface->h, opaque};
+      ras = {makeTexture(r_, d.surface, d.opaque), d.surface->w, d.surface->h, d.opaque};
       opaque_[d.job.art] = ras.opaque;
       SDL_FreeSurface(d.surface);
     }
+    // Asked for ahead, not yet drawn: it counts as older than what is on
+    // screen, so a walk faster than the budget gives it back first.
     ArtTextures& t = textures_[d.job.art];
-    t.used = frame_;
+    t.used = std::max(t.used, d.job.urgent ? frame_ : frame_ - kRecentFrames - 1);
+    t.usedMs = SDL_GetTicks64();
     auto& rasters = t.rasters;
     if (rasters.count(d.job.bucket)) {
       if (ras.tex) SDL_DestroyTexture(ras.tex);
@@ -434,6 +503,7 @@ void SdlRenderer::installFinished() {
       stale_.erase(old);
     }
   }
+  if (!finished.empty()) grew_ = true;
 }
 
 // The rasteriser only scales uniformly, so a bucket is one scale for both
@@ -456,12 +526,15 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
                                                int bucket, SDL_Surface** keep) {
   ArtTextures& t = textures_[art];
   t.used = frame_;
+  t.usedMs = SDL_GetTicks64();
   auto& rasters = t.rasters;
   auto it = rasters.find(bucket);
   if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
-  // The worker may have just finished it.
+  // The worker may have just finished it, or have it in hand: then its
+  // answer is awaited rather than the picture rasterised twice.
   if (worker_.busy()) {
-    installFinished();
+    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished)
+      installFinished();
     it = rasters.find(bucket);
     if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
   }
@@ -484,6 +557,7 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
     stale_.erase(old);
   }
   // A failure is remembered too, so a broken file is not retried every frame.
+  grew_ = true;
   Raster& stored = rasters.emplace(bucket, ras).first->second;
   return stored.tex ? &stored : nullptr;
 }
@@ -554,14 +628,37 @@ void SdlRenderer::prefetch(const std::vector<std::string>& arts) {
     int bucket = bucketFor(in, std::max(sx_, sy_));
     auto mine = textures_.find(art);
     if (mine != textures_.end() && mine->second.rasters.count(bucket)) {
-      mine->second.used = frame_;
+      mine->second.used = std::max(mine->second.used, frame_ - kRecentFrames - 1);
+      mine->second.usedMs = SDL_GetTicks64();
       continue;
     }
-    RasterWorker::Job job{art, pathOf(art), bucket};
-    rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
-    job.generation = generation_;
-    worker_.ask(std::move(job));
+    worker_.ask(jobFor(art, in, bucket, false));
   }
+}
+
+RasterWorker::Job SdlRenderer::jobFor(const std::string& art, const ArtInfo& in, int bucket,
+                                      bool urgent) const {
+  RasterWorker::Job job{art, pathOf(art), bucket};
+  rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
+  job.generation = generation_;
+  job.urgent = urgent;
+  job.format = textureFormat_, job.opaqueFormat = opaqueFormat_;
+  return job;
+}
+
+void SdlRenderer::want(const std::string& art, const rt::Affine& world, double w, double h) {
+  if (art.empty() || art[0] == '#' || w <= 0 || h <= 0) return;
+  const ArtInfo& in = info(art);
+  if (!in.exists) return;
+  rt::Affine full = rt::Affine{sx_, 0, 0, sy_, 0, 0} * world;
+  double drawnW = w * full.scaleX(), drawnH = h * full.scaleY();
+  if (drawnW < 1e-3 || drawnH < 1e-3) return;
+  int bucket = bucketFor(in, std::max(drawnW / in.w, drawnH / in.h));
+  auto mine = textures_.find(art);
+  if (mine != textures_.end() && mine->second.rasters.count(bucket)) return;
+  // While the size is still changing the old texture stands in: not yet.
+  if (settling() && stale_.count(art)) return;
+  worker_.ask(jobFor(art, in, bucket, true));
 }
 
 void SdlRenderer::preload(const std::vector<std::string>& arts) {
@@ -681,12 +778,7 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
   if (!have) {
     auto old = stale_.find(art);
     if (old != stale_.end()) {
-      if (!settling()) {
-        RasterWorker::Job job{art, pathOf(art), bucket};
-        rasterSize(in, bucket, job.w, job.h, job.exactW, job.exactH);
-        job.generation = generation_;
-        worker_.ask(std::move(job));
-      }
+      if (!settling()) worker_.ask(jobFor(art, in, bucket, false));
       drawTexture(old->second.tex, full, 0, 0, w, h, alpha, seen, old->second.opaque);
       usedStale_ = true;
       return;

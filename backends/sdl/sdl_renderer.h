@@ -86,9 +86,17 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void preload(const std::vector<std::string>& arts);
   // The same on the worker thread: the pixels arrive on a later frame.
   void prefetch(const std::vector<std::string>& arts);
+  // An art the next frame will draw like this: if it is not rasterised at
+  // that size yet, the worker threads start on it now, ahead of other work,
+  // so a new screen's pictures are made side by side, not one by one.
+  void want(const std::string& art, const rt::Affine& world, double w, double h);
 
   // How many SVG rasterisations have happened so far.
   int rasterisations() const { return rasterisations_; }
+  // Bytes of texture pixels held for rasterised art, and the most kept
+  // (about four full screens at 1458 x 972) beyond what is on screen.
+  long textureBytes() const;
+  static constexpr long kTextureBudgetBytes = 24L * 1024 * 1024;
   // How many flake pictures have been baked so far.
   int flakeBakes() const { return flakeBakes_; }
 
@@ -106,6 +114,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct ArtInfo {
     bool exists = false;
     double w = 0, h = 0;
+    bool opaqueBase = false;  // begins with an opaque rectangle over all of it
   };
   struct Raster {
     SDL_Texture* tex = nullptr;
@@ -131,7 +140,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct ArtTextures {
     std::map<int, Raster> rasters;  // by bucket
     std::map<GlowParams, GlowTexture> glows;
-    long used = 0;  // the frame it was last drawn or asked for ahead
+    long used = 0;      // the frame it was last drawn (or asked for ahead: older)
+    Uint64 usedMs = 0;  // and when
   };
   struct TextParams {
     int px;
@@ -188,14 +198,14 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   bool loadsOnWorker_ = false;
 
   SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s, bool opaque = false) const;
-  // Every pixel fully covered? (RGBA32 surfaces)
-  static bool allOpaque(SDL_Surface* s);
   const ArtInfo& info(const std::string& art) const;
   std::string pathOf(const std::string& art) const;
   SDL_Surface* rasterise(const std::string& art, int w, int h, int exactW = 0,
                          int exactH = 0) const;
   int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
   double bucketScale(int bucket) const;
+  RasterWorker::Job jobFor(const std::string& art, const ArtInfo& in, int bucket,
+                           bool urgent) const;
   // The texture for a bucket, rasterising it if needed. When `keep` is given
   // and a rasterisation happens, the surface is handed over instead of freed.
   const Raster* raster(const std::string& art, const ArtInfo& in, int bucket, SDL_Surface** keep);
@@ -244,7 +254,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   int generation_ = 0;
   long frame_ = 0;  // counts begin()
   // Frees the textures of arts neither drawn nor asked for lately.
-  void forgetUnused();  // counts output sizes, so late pixels of an old one are dropped
+  void forgetUnused();
+  bool grew_ = false;  // textures added since the budget was last looked at  // counts output sizes, so late pixels of an old one are dropped
   RasterWorker worker_;
   bool settling() const;
   // Natural-size pictures are stretched to the exact pixel size.

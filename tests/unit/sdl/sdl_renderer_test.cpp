@@ -6,8 +6,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -644,3 +646,153 @@ TEST_F(SdlRendererTest, ALetterboxedStageSitsBetweenBarsOfTheDeepShade) {
 }
 
 }  // namespace
+
+// Pictures written for one test into a folder of their own.
+class MadeArt : public SdlRendererTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnwyk-art-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    r = std::make_unique<SdlRenderer>(sdl_, dir_, "/usr/share/fonts/truetype/dejavu", &log);
+    r->setOutputSize(960, 640);
+  }
+  void TearDown() override {
+    destroy();
+    for (const std::string& f : files_) std::remove((dir_ + "/" + f + ".svg").c_str());
+    std::remove(dir_.c_str());
+  }
+  void write(const std::string& name, const std::string& body) {
+    FILE* f = std::fopen((dir_ + "/" + name + ".svg").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"640\" "
+                 "viewBox=\"0 0 960 640\">%s</svg>",
+                 body.c_str());
+    std::fclose(f);
+    files_.push_back(name);
+  }
+  std::string dir_;
+  std::vector<std::string> files_;
+};
+
+// The stage leaves out what lies under an opaque picture covering it, so
+// whether a picture is opaque matters before it is first rasterised (else
+// everything beneath a new screen is rasterised once for nothing).
+TEST_F(MadeArt, OpaquenessIsReadFromTheFirstShapeUntilThePixelsSay) {
+  const std::string grad =
+      "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#102030\"/>"
+      "<stop offset=\"1\" stop-color=\"#405060\"%s/></linearGradient></defs>";
+  auto gradient = [&](const char* extra) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, grad.c_str(), extra);
+    return std::string(buf);
+  };
+  const std::string full = "<rect x=\"0\" y=\"0\" width=\"960\" height=\"640\" ";
+  // read: what the first shape says; pixels: what rasterising shows.
+  struct Case {
+    const char* name;
+    std::string body;
+    bool read, pixels;
+  } cases[] = {
+      {"colour", full + "fill=\"#3A6B4F\"/><circle cx=\"9\" cy=\"9\" r=\"5\" fill=\"#fff\"/>", true,
+       true},
+      {"gradient", gradient("") + full + "fill=\"url(#g)\"/>", true, true},
+      {"faded", full + "fill=\"#3A6B4F\" opacity=\"0.6\"/>", false, false},
+      {"rounded", full + "rx=\"12\" fill=\"#3A6B4F\"/>", false, false},
+      {"short", "<rect x=\"0\" y=\"0\" width=\"900\" height=\"640\" fill=\"#3A6B4F\"/>", false,
+       false},
+      {"clear_stop", gradient(" stop-opacity=\"0.5\"") + full + "fill=\"url(#g)\"/>", false, false},
+      {"no_fill", full + "fill=\"none\"/>", false, false},
+      // Only the first shape is read: covered later, it is found out once drawn.
+      {"covered_later",
+       "<circle cx=\"480\" cy=\"320\" r=\"300\" fill=\"#3A6B4F\"/>" + full + "fill=\"#3A6B4F\"/>",
+       false, true},
+  };
+  for (const Case& c : cases) write(c.name, c.body);
+  for (const Case& c : cases) {
+    EXPECT_EQ(r->opaque(c.name), c.read) << c.name << ", before rasterising";
+    EXPECT_EQ(r->rasterisations(), 0) << c.name;
+  }
+  for (const Case& c : cases) {
+    r->preload({c.name});
+    EXPECT_EQ(r->opaque(c.name), c.pixels) << c.name << ", rasterised";
+  }
+}
+
+// Every picture the game ships that reads as opaque from its first shape
+// rasterises opaque: the stage would otherwise leave out what shows through.
+TEST(ShippedArt, WhatReadsOpaqueRasterisesOpaque) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  std::string artDir = std::string(TARNWYK_SOURCE_ASSETS) + "/art";
+  std::vector<std::string> arts;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(artDir)) {
+    std::string rel = e.path().lexically_relative(artDir).string();
+    if (e.path().extension() == ".svg") arts.push_back(rel.substr(0, rel.size() - 4));
+  }
+  ASSERT_GT(arts.size(), 50u);
+  int opaque = 0;
+  {
+    Lines log;
+    SdlRenderer r(sdl, artDir, "/usr/share/fonts/truetype/dejavu", &log);
+    r.setOutputSize(960, 640);
+    std::vector<std::string> called;
+    for (const std::string& art : arts)
+      if (r.opaque(art)) called.push_back(art);
+    for (const std::string& art : called) {
+      r.preload({art});
+      EXPECT_TRUE(r.opaque(art)) << art << " reads opaque but its pixels are not";
+    }
+    opaque = static_cast<int>(called.size());
+    EXPECT_TRUE(std::count(called.begin(), called.end(), "area/main")) << "area/main not seen";
+  }
+  EXPECT_GE(opaque, 6);
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+// A still screen draws a frame a second, so "recently drawn" must mean the
+// frames on screen, not a count of frames: walking through big screens
+// keeps to the byte budget, and what is on screen stays.
+TEST_F(MadeArt, TexturesKeepToTheirBudgetWhateverTheFrameRate) {
+  const int screens = 14;  // 2.4 MB each at 960 x 640: over the budget
+  for (int i = 0; i < screens; ++i) {
+    char body[160];
+    std::snprintf(body, sizeof body,
+                  "<rect x=\"0\" y=\"0\" width=\"960\" height=\"640\" fill=\"#%02X3050\"/>", i * 9);
+    write("screen" + std::to_string(i), body);
+  }
+  for (int i = 0; i < screens; ++i) {
+    drawOne("screen" + std::to_string(i), Affine::make(0, 0, 1, 1, 0), 960, 640);
+    EXPECT_LE(r->textureBytes(), SdlRenderer::kTextureBudgetBytes + 4L * 960 * 640) << i;
+  }
+  int before = r->rasterisations();
+  Frame f = drawOne("screen13", Affine::make(0, 0, 1, 1, 0), 960, 640);
+  EXPECT_EQ(r->rasterisations(), before) << "the screen on show was given back";
+  EXPECT_TRUE(near(f.at(480, 320), Rgb{13 * 9, 0x30, 0x50})) << show(f.at(480, 320));
+}
+
+// The worker threads start on a frame's pictures when it is fingerprinted;
+// drawing it then waits for them or takes what is still queued, so each
+// picture is rasterised once, wherever it was done.
+TEST_F(SdlRendererTest, PicturesAskedForAheadAreRasterisedOnce) {
+  const char* arts[] = {"red_square", "blue_circle", "wide_bar"};
+  for (int round = 0; round < 2; ++round) {
+    int before = r->rasterisations();
+    for (const char* a : arts) r->want(a, Affine::make(0, 0, 1.5, 1.5, 0), 100, 100);
+    r->begin();
+    double x = 0;
+    for (const char* a : arts) {
+      r->art(a, Affine::make(x, 0, 1.5, 1.5, 0), 100, 100, 1, nullptr, nullptr);
+      x += 200;
+    }
+    Frame f = grab();
+    EXPECT_EQ(r->rasterisations() - before, round == 0 ? 3 : 0) << "round " << round;
+    EXPECT_TRUE(near(f.at(75, 75), kRed)) << show(f.at(75, 75));
+    EXPECT_TRUE(near(f.at(275, 75), kBlue)) << show(f.at(275, 75));
+  }
+  EXPECT_FALSE(r->catchingUp());
+}
