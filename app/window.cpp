@@ -156,7 +156,9 @@ class WindowGame {
       waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, waitMs)) {
+    // Until the first frame is up, input waits: the pointer resting over
+    // the new window would be hit-tested against pictures not yet made.
+    if (presented_ && SDL_WaitEventTimeout(&e, waitMs)) {
       do handle(e);
       while (running_ && SDL_PollEvent(&e));
     }
@@ -308,6 +310,7 @@ class WindowGame {
     device_.render(renderer_);
     SDL_RenderPresent(sdl_);
     shown_ = fingerprint_.value();
+    presented_ = true;
     // For measuring: one line per presented frame, with what it showed.
     if (presentLog_)
       std::fprintf(stderr, "present %lld %016llx\n",
@@ -349,6 +352,7 @@ class WindowGame {
   int prefetchedFor_ = -1;
   bool presentLog_ = false;
   bool pointerSeen_ = false;
+  bool presented_ = false;  // the first frame is up
   bool idle_ = false;  // nothing moves: sleep until a timer is due or input comes
 };
 

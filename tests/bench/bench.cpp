@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/frame_hash.h"
 #include "app/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
@@ -98,8 +99,18 @@ struct Playing {
     stage().advance(100);
     return at + ", " + std::to_string(best) + " clips";
   }
-  void frame() {
+  // ahead: as the window does, the fingerprint pass first asks the worker
+  // threads for the pictures the frame is missing.
+  void frame(bool ahead = false) {
     stage().tick();
+    if (ahead) {
+      FrameHash hash;
+      hash.drawer = renderer.get();
+      hash.seen = [this](const std::string& art, const rt::Affine& world, double w, double h) {
+        renderer->want(art, world, w, h);
+      };
+      stage().render(hash);
+    }
     stage().render(*renderer);
     renderer->end();
   }
@@ -231,7 +242,10 @@ void FirstFrameAfterResize(benchmark::State& state) {
 BENCHMARK(FirstFrameAfterResize)->Unit(benchmark::kMillisecond);
 
 // The first frame of each area, never drawn before (art cache cold for it).
+// Arg 0: rasterised on the drawing thread alone (the headless driver);
+// arg 1: as the window draws it, with the worker threads asked first.
 void FirstFrameOfANewScreen(benchmark::State& state) {
+  bool ahead = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     Playing p;
@@ -239,10 +253,11 @@ void FirstFrameOfANewScreen(benchmark::State& state) {
     p.frame();
     state.ResumeTiming();
     p.tap("Right_btn");
-    p.frame();
+    p.frame(ahead);
   }
+  state.SetLabel(ahead ? "with the worker threads" : "drawing thread alone");
 }
-BENCHMARK(FirstFrameOfANewScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FirstFrameOfANewScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void SaveWithFlush(benchmark::State& state) {
   Playing p;
