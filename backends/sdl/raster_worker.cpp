@@ -128,7 +128,7 @@ RasterWorker::Claim RasterWorker::claim(const std::string& art, int bucket, int 
   if (!asked_.count(key)) return Claim::NotAsked;
   for (std::deque<Job>* q : {&urgent_, &queue_})
     for (auto it = q->begin(); it != q->end(); ++it)
-      if (!it->load && it->art == art && it->bucket == bucket && it->generation == generation) {
+      if (!it->load && keyOf(*it) == key) {
         q->erase(it);
         asked_.erase(key);
         return Claim::Taken;
