@@ -29,6 +29,10 @@ constexpr Uint64 kSettleMs = 250;
 // the one shown are asked for ahead, so walking on finds theirs ready. (In
 // time, not frames: a still screen draws a frame a second or none.)
 constexpr Uint64 kForgetMs = 5000;
+// Art asked for ahead and not drawn yet waits longer: the start-up screen
+// holds for seconds while the menu's pictures are made. The byte budget
+// still gives it back first.
+constexpr Uint64 kKeepAheadMs = 30000;
 // What the last two frames drew is never given back for the budget.
 constexpr long kRecentFrames = 1;
 
@@ -439,7 +443,7 @@ void SdlRenderer::forgetUnused() {
   long bytes = 0;
   Uint64 now = SDL_GetTicks64();
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (now - it->second.usedMs >= kForgetMs) {
+    if (now - it->second.usedMs >= (it->second.drawn ? kForgetMs : kKeepAheadMs)) {
       it = drop(it);
       continue;
     }
@@ -527,6 +531,7 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   ArtTextures& t = textures_[art];
   t.used = frame_;
   t.usedMs = SDL_GetTicks64();
+  t.drawn = true;
   auto& rasters = t.rasters;
   auto it = rasters.find(bucket);
   if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;

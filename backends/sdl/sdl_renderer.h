@@ -142,6 +142,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     std::map<GlowParams, GlowTexture> glows;
     long used = 0;      // the frame it was last drawn (or asked for ahead: older)
     Uint64 usedMs = 0;  // and when
+    bool drawn = false; // ever, rather than only asked for ahead
   };
   struct TextParams {
     int px;
