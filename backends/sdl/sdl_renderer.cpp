@@ -526,6 +526,13 @@ int SdlRenderer::bucketFor(const ArtInfo& in, double pixelsPerUnit) const {
   return k;
 }
 
+std::optional<int> SdlRenderer::bucketDrawn(const ArtInfo& in, const rt::Affine& full, double w,
+                                            double h) const {
+  double drawnW = w * full.scaleX(), drawnH = h * full.scaleY();
+  if (drawnW < 1e-3 || drawnH < 1e-3) return std::nullopt;
+  return bucketFor(in, std::max(drawnW / in.w, drawnH / in.h));
+}
+
 const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const ArtInfo& in,
                                                int bucket, SDL_Surface** keep) {
   ArtTextures& t = textures_[art];
@@ -655,10 +662,9 @@ void SdlRenderer::want(const std::string& art, const rt::Affine& world, double w
   if (art.empty() || art[0] == '#' || w <= 0 || h <= 0) return;
   const ArtInfo& in = info(art);
   if (!in.exists) return;
-  rt::Affine full = rt::Affine{sx_, 0, 0, sy_, 0, 0} * world;
-  double drawnW = w * full.scaleX(), drawnH = h * full.scaleY();
-  if (drawnW < 1e-3 || drawnH < 1e-3) return;
-  int bucket = bucketFor(in, std::max(drawnW / in.w, drawnH / in.h));
+  std::optional<int> drawn = bucketDrawn(in, rt::Affine{sx_, 0, 0, sy_, 0, 0} * world, w, h);
+  if (!drawn) return;
+  int bucket = *drawn;
   auto mine = textures_.find(art);
   if (mine != textures_.end() && mine->second.rasters.count(bucket)) return;
   // While the size is still changing the old texture stands in: not yet.
@@ -772,9 +778,9 @@ void SdlRenderer::art(const std::string& art, const rt::Affine& world, double w,
   if (!in.exists) return;
 
   rt::Affine full = rt::Affine{sx_, 0, 0, sy_, 0, 0} * world;
-  double drawnW = w * full.scaleX(), drawnH = h * full.scaleY();
-  if (drawnW < 1e-3 || drawnH < 1e-3) return;
-  int bucket = bucketFor(in, std::max(drawnW / in.w, drawnH / in.h));
+  std::optional<int> drawn = bucketDrawn(in, full, w, h);
+  if (!drawn) return;
+  int bucket = *drawn;
 
   // Not yet rasterised at this size: the old texture stands in while the
   // size is still changing, then while the worker rasterises it anew.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -204,6 +205,10 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   SDL_Surface* rasterise(const std::string& art, int w, int h, int exactW = 0,
                          int exactH = 0) const;
   int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
+  // The bucket of a picture drawn w x h through `full` (stage to output);
+  // none when it is too small to see. Asking ahead and drawing share it.
+  std::optional<int> bucketDrawn(const ArtInfo& in, const rt::Affine& full, double w,
+                                 double h) const;
   double bucketScale(int bucket) const;
   RasterWorker::Job jobFor(const std::string& art, const ArtInfo& in, int bucket,
                            bool urgent) const;
