@@ -177,13 +177,7 @@ class WindowGame {
     }
     if (now >= nextTick_) nextTick_ = now + tickLen_;
     idle_ = !stage().animating();
-    // Until the pointer has come into the window there is nothing under it
-    // to test (and testing rasterises the picture there).
-    bool overHand = pointerSeen_ && device_.takes(stage().pointer())
-                        ? device_.pathAt(stage().pointer()).find('/') != std::string::npos ||
-                              device_.pathAt(stage().pointer()) == "@banner"
-                        : pointerSeen_ && stage().handCursorAt(stage().pointer());
-    SDL_SetCursor(overHand ? hand_ : arrow_);
+    SDL_SetCursor(pointerSeen_ && overHand(stage().pointer()) ? hand_ : arrow_);
     present();
     // After this screen is drawn: its own pictures go first.
     prefetchNeighbours();
@@ -192,6 +186,15 @@ class WindowGame {
 
  private:
   rt::Stage& stage() { return game_->stage(); }
+
+  // The hand over what takes a tap. Asked only once the pointer has come
+  // into the window: before, there is nothing under it to test (and testing
+  // rasterises the picture there).
+  bool overHand(rt::Point p) {
+    if (!device_.takes(p)) return stage().handCursorAt(p);
+    std::string path = device_.pathAt(p);
+    return path.find('/') != std::string::npos || path == "@banner";
+  }
 
   void handle(const SDL_Event& e) {
     if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)

@@ -149,7 +149,8 @@ void RasterWorker::run() {
     working_.insert(key);
     lock.unlock();
     SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h, job.exactW, job.exactH);
-    bool opaque = allOpaque(s);
+    // A loaded picture stays RGBA32 and is looked at where it is kept.
+    bool opaque = !job.load && allOpaque(s);
     Uint32 want = opaque && job.opaqueFormat ? job.opaqueFormat : job.format;
     if (s && !job.load && want && s->format->format != want) {
       if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, want, 0)) {

@@ -423,10 +423,15 @@ void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int&
   }
 }
 
+long SdlRenderer::bytesOf(const ArtTextures& t) {
+  long bytes = 0;
+  for (const auto& [b, ras] : t.rasters) bytes += 4L * ras.w * ras.h;
+  return bytes;
+}
+
 long SdlRenderer::textureBytes() const {
   long bytes = 0;
-  for (const auto& [art, t] : textures_)
-    for (const auto& [b, ras] : t.rasters) bytes += 4L * ras.w * ras.h;
+  for (const auto& [art, t] : textures_) bytes += bytesOf(t);
   return bytes;
 }
 
@@ -440,16 +445,11 @@ void SdlRenderer::forgetUnused() {
     return textures_.erase(it);
   };
   grew_ = false;
-  long bytes = 0;
   Uint64 now = SDL_GetTicks64();
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (now - it->second.usedMs >= (it->second.drawn ? kForgetMs : kKeepAheadMs)) {
-      it = drop(it);
-      continue;
-    }
-    for (auto& [b, ras] : it->second.rasters) bytes += 4L * ras.w * ras.h;
-    ++it;
-  }
+  for (auto it = textures_.begin(); it != textures_.end();)
+    it = now - it->second.usedMs >= (it->second.drawn ? kForgetMs : kKeepAheadMs) ? drop(it)
+                                                                                    : std::next(it);
+  long bytes = textureBytes();
   // A quick walk through many screens keeps them all within the time above:
   // beyond a byte budget, the art drawn longest ago goes first (never what
   // is on screen).
@@ -460,7 +460,7 @@ void SdlRenderer::forgetUnused() {
           (oldest == textures_.end() || it->second.used < oldest->second.used))
         oldest = it;
     if (oldest == textures_.end()) break;
-    for (auto& [b, ras] : oldest->second.rasters) bytes -= 4L * ras.w * ras.h;
+    bytes -= bytesOf(oldest->second);
     drop(oldest);
   }
 #ifdef __GLIBC__

@@ -257,11 +257,12 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   std::unordered_map<std::string, Raster> stale_;
   Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
   bool usedStale_ = false;
-  int generation_ = 0;
+  int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
   long frame_ = 0;  // counts begin()
   // Frees the textures of arts neither drawn nor asked for lately.
   void forgetUnused();
-  bool grew_ = false;  // textures added since the budget was last looked at  // counts output sizes, so late pixels of an old one are dropped
+  static long bytesOf(const ArtTextures& t);
+  bool grew_ = false;  // textures added since the budget was last looked at
   RasterWorker worker_;
   bool settling() const;
   // Natural-size pictures are stretched to the exact pixel size.
