@@ -103,6 +103,14 @@ class ScriptRunner {
   std::unique_ptr<Host> host_;
 };
 
+// The script language's commands as `tarnwyk --help` and docs/driver.md
+// list them, in the order of the runner's table.
+struct CommandHelp {
+  std::string usage;  // "tap PATH"
+  std::string help;   // what it does, one line
+};
+std::vector<CommandHelp> commandHelp();
+
 // What `dump` prints for a game running elsewhere (the page's own game):
 // the same fields, from the pages the game has opened so far.
 std::string dumpGame(Game& game, const standins::Device& device,
