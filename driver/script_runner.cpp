@@ -1022,6 +1022,7 @@ ScriptRunner::~ScriptRunner() = default;
 int ScriptRunner::line(const std::string& text) {
   Host& h = *host_;
   ++h.lineNo;
+  h.error = {};
   std::string line = text;
   size_t hash = line.find('#');
   // A '#' inside a quoted text is part of the text.
@@ -1052,6 +1053,8 @@ int ScriptRunner::run(std::istream& script) {
 }
 
 int ScriptRunner::lineNo() const { return host_->lineNo; }
+
+Game& ScriptRunner::game() { return host_->running(); }
 
 const std::string& ScriptRunner::message() const { return host_->error.message; }
 
