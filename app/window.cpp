@@ -169,8 +169,9 @@ class WindowGame {
     // the clock, and cost next to nothing).
     int ticks = 0, most = idle_ ? 30 * 60 : 4;
     while (now >= nextTick_ && ticks < most) {
-      // The network is read a few times a second.
-      if (stage().frameCount() % 8 == 0) network_.poll();
+      // The network is looked at a few times a second; the interfaces are
+      // read only after the system said something changed.
+      if (stage().frameCount() % 8 == 0) network_.check();
       stage().tick();
       nextTick_ += tickLen_;
       ++ticks;
@@ -356,7 +357,7 @@ class WindowGame {
   bool presentLog_ = false;
   bool pointerSeen_ = false;
   bool presented_ = false;  // the first frame is up
-  bool idle_ = false;  // nothing moves: sleep until a timer is due or input comes
+  bool idle_ = false;       // nothing moves: sleep until a timer is due or input comes
 };
 
 }  // namespace
