@@ -48,6 +48,7 @@ sanitize: san-build
 # The long runs, by hand.
 soak: build
 	$(BUILD)/kill_loop --trials 5000
+	$(BUILD)/kill_loop --trials 2000 --writers 2
 	$(BUILD)/monkey --seed $${SEED:-2} --events 100000
 
 fuzz: san-build

@@ -207,6 +207,7 @@ class Ads : public rt::Clip, public CloseUpHost {
   void created() override;
   void startupFrame();
   void menuFrame();
+  void showStoreNotice();
   void introFrame();
   void endFrame();
   void musicOn();
