@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +78,17 @@ bool softwareGl(SDL_Renderer* r) {
   std::string s(reinterpret_cast<const char*>(name));
   return s.find("llvmpipe") != std::string::npos || s.find("softpipe") != std::string::npos ||
          s.find("Software") != std::string::npos;
+}
+
+// The window's icon is the desktop entry's, drawn from the same SVG.
+void setWindowIcon(SDL_Window* window, const std::string& assets) {
+  SDL_RWops* rw = SDL_RWFromFile((assets + "/icon/tarnwyk.svg").c_str(), "rb");
+  if (!rw) return;
+  SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
+  SDL_RWclose(rw);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool displayPresent() {
@@ -372,6 +384,11 @@ int runWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The desktop matches the window to tarnwyk.desktop by this class
+  // (StartupWMClass there); a class the user set is left alone.
+  SDL_SetHint(SDL_HINT_APP_NAME, "tarnwyk");
+  setenv("SDL_VIDEO_X11_WMCLASS", "tarnwyk", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnwyk", 0);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
@@ -395,6 +412,7 @@ int runWindow(const WindowOptions& options) {
     SDL_Quit();
     return 3;
   }
+  setWindowIcon(window, options.assets);
   // Full screen after the window exists: this works with or without a
   // window manager to honour a flag.
   if (settings.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
