@@ -22,6 +22,7 @@
 #include "runtime/stage.h"
 #include "runtime/value.h"
 #include "shell/hotspot_hint.h"
+#include "shell/key_cursor.h"
 #include "state/root_field.h"
 
 class Ads : public rt::Clip, public CloseUpHost {
@@ -49,6 +50,8 @@ class Ads : public rt::Clip, public CloseUpHost {
   // The settings switch of the places hint (a preference, not saved).
   bool hintsShown = true;
   HotspotHint hint;
+  // Keyboard and controller play: the cursor over what is live.
+  KeyCursor cursor;
   // The icon last selected and the enlarged item; they read as gone once
   // their clips are (a finished game leaves the screens that hold them).
   rt::ClipRef anothermov;
@@ -210,6 +213,7 @@ class Ads : public rt::Clip, public CloseUpHost {
   void created() override;
   void startupFrame();
   void menuFrame();
+  void showStoreNotice();
   void introFrame();
   void endFrame();
   void musicOn();
