@@ -179,6 +179,20 @@ CloseUp::Role CloseUp::roleOf(const rt::Clip* child) {
   return best.value_or(Role::Tap);
 }
 
+bool CloseUp::opensOnUseTarget() {
+  int opens = 1;
+  for (auto& step : entry_) {
+    bool reached = true;
+    for (auto& f : step.flags) reached = reached && MyVar::b(f);
+    if (!reached) continue;
+    opens = step.label.empty() ? step.frame : frameOf(step.label);
+    break;
+  }
+  for (auto& [key, role] : roles_)
+    if (key.first == opens && role == Role::UseTarget) return true;
+  return false;
+}
+
 CloseUp::Then CloseUp::playFrom(int frame) {
   return [this, frame] { gotoAndPlay(frame); };
 }
@@ -199,6 +213,7 @@ void CloseUp::waitingFrame(int frame) {
 void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
   if (!latestFirst.empty())
     for (auto& f : latestFirst.front().flags) finishesWith(f);
+  if (frame == 1) entry_ = latestFirst;
   for (auto& step : latestFirst)
     if (!step.label.empty()) {
       rt::Needs need;

@@ -72,6 +72,9 @@ class CloseUp : public rt::Clip {
   // shows (it is never finished).
   const std::vector<std::string>& finishFlags() const { return finish_; }
   bool finished() const;
+  // Does the frame the close-up would open on now (by its entry dispatch)
+  // hold a use target? Asked of a close-up made off the tree, too.
+  bool opensOnUseTarget();
 
  protected:
   // Adds an action to a frame's entry script.
@@ -190,6 +193,7 @@ class CloseUp : public rt::Clip {
   std::map<Key, std::vector<std::function<bool(rt::PointerEvent&)>>> claims_;
   std::map<std::pair<int, std::string>, Role> roles_;  // frame, child
   std::vector<std::string> finish_;
+  std::vector<Step> entry_;  // the dispatch of frame 1
   std::vector<rt::Needs> uses_;
   struct WrongEntry;
   std::shared_ptr<WrongEntry> wrongEntry_;  // the answer running now, if any

@@ -486,6 +486,10 @@ def build_inventory():
         if cls not in CLOSEUPS:
             raise SystemExit("inspect view %s of item %d has no layout" % (cls, item_id))
         panel_children.append({"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130})
+    # Shown while no other item is selected: the view takes items.
+    panel_children.append({"name": "usehint", "x": 260, "y": 526, "w": 440, "h": 40, "span": [2, 6],
+                           "text": {"value": "Use another item on it", "size": 20,
+                                    "color": "#2B2B2B", "align": "centre"}})
     panel_children.append({"name": "btn", "frames": 2, "frameArt": ["popup/close", "popup/close_down"],
                            "x": 740, "y": 76, "w": 64, "h": 64, "span": [2, 6]})
     return {"Symbol407copy_381": bar, "EnlargedItem": called,
