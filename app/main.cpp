@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  ResourcePaths paths = findResources(TARNWYK_SOURCE_ASSETS);
+  ResourcePaths paths = findResources();
   const std::string& assets = paths.assets;
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();

@@ -232,6 +232,17 @@ struct Host {
     // first frame, so a game built anew before any time passed counts once.
     rt::FakeApp* launchedApp = app.get();
     game->stage().after(0, [launchedApp] { launchedApp->raiseInvoke(); });
+    // The cursor of keyboard play taps as a finger does: overlays first.
+    game->root().cursor.route([this](rt::PointerType type, rt::Point p) {
+      rt::Stage& st = game->stage();
+      if (type == rt::PointerType::Down) {
+        if (!device->pointerDown(p)) st.pointerDown(p);
+      } else if (type == rt::PointerType::Up) {
+        if (!device->pointerUp(p)) st.pointerUp(p);
+      } else {
+        st.pointerMove(p);
+      }
+    });
   }
   ~Host() {
     game.reset();
@@ -308,6 +319,12 @@ class Runner {
   void press(const Args& a) {
     if (std::optional<rt::Point> p = target(a.w[1])) down(*p);
   }
+  void pressxy(const Args& a) {
+    rt::Point p{parseNumber(a.w[1], -kMaxCoordinate, kMaxCoordinate, "pressxy: X"),
+                parseNumber(a.w[2], -kMaxCoordinate, kMaxCoordinate, "pressxy: Y")};
+    if (failed()) return;
+    down(p);
+  }
   void release(const Args&) { up(stage().pointer()); }
   void moveto(const Args& a) { moveTo(a.w); }
   void select(const Args& a) {
@@ -322,7 +339,27 @@ class Runner {
     long n = parseWhole(a.w[1], 0, kMaxFrames, "frames: N");
     for (long i = 0; i < n && !failed(); ++i) tick();
   }
-  void key(const Args& a) { h_.app->raiseKey(a.w[1] == "escape" ? "back" : a.w[1]); }
+  void key(const Args& a) {
+    h_.app->raiseKey(a.w[1] == "escape" ? "back" : a.w[1]);
+    // A key is pressed and let go: Enter and Space are whole taps.
+    if (a.w[1] == "enter" || a.w[1] == "space") game().root().cursor.release();
+  }
+  // A controller button, pressed and let go, or only pressed (`down`) or
+  // only let go (`up`): A held down is a finger held down, for drags.
+  void pad(const Args& a) {
+    const std::string& b = a.w[1];
+    if (b != "a" && b != "b" && b != "up" && b != "down" && b != "left" && b != "right") {
+      raise(2, "pad: a, b, up, down, left or right, not " + b);
+      return;
+    }
+    std::string phase = a.w.size() > 2 ? a.w[2] : "";
+    if (phase != "" && phase != "down" && phase != "up") {
+      raise(2, "pad: down or up after the button, not " + phase);
+      return;
+    }
+    if (phase != "up") h_.app->raiseKey("pad " + b);
+    if (b == "a" && phase != "down") game().root().cursor.release();
+  }
   void deactivate(const Args&) { h_.app->raiseDeactivate(); }
   void activate(const Args&) { h_.app->raiseActivate(); }
   void network(const Args& a) {
@@ -888,6 +925,8 @@ const Command kCommands[] = {
    "nothing does, a warning names what was hit"},
   {"tapxy", 2, 2, &Runner::tapxy, "tapxy X Y", "the same at a stage position"},
   {"press", 1, 1, &Runner::press, "press PATH", "the first half of a tap, for drags"},
+  {"pressxy", 2, 2, &Runner::pressxy, "pressxy X Y",
+   "the same at a stage position, so that a drag can start anywhere"},
   {"release", 0, 0, &Runner::release, "release", "the second half: releases where the pointer is"},
   {"moveto", 1, 3, &Runner::moveto, "moveto X Y [STEPS], moveto PATH [STEPS]",
    "the pointer moves to a stage position (or to the centre of what PATH draws) in STEPS moves "
@@ -898,7 +937,13 @@ const Command kCommands[] = {
   {"wait", 1, 1, &Runner::wait, "wait MS", "let MS milliseconds of simulated time pass"},
   {"frames", 1, 1, &Runner::frames, "frames N", "let N display frames pass"},
   {"key", 1, 1, &Runner::key, "key NAME",
-   "a key press (`back` is the hardware back key; `escape` is the same key)"},
+   "a key press (`back` is the hardware back key; `escape` is the same key); the cursor of "
+   "keyboard play moves with `up`, `down`, `left`, `right`, taps with `enter` or `space` and "
+   "takes the back plaque with `backspace`"},
+  {"pad", 1, 2, &Runner::pad, "pad BUTTON [down|up]",
+   "a game-controller button: `a` taps where the cursor is, `b` takes the back plaque, `up`, "
+   "`down`, `left`, `right` move the cursor; `pad a down` ... `pad a up` is a drag, the cursor "
+   "keys moving the finger"},
   {"deactivate", 0, 0, &Runner::deactivate, "deactivate", "the application goes to the background"},
   {"activate", 0, 0, &Runner::activate, "activate", "the application comes back"},
   {"network", 1, kAny, &Runner::network, "network on|off",

@@ -110,7 +110,7 @@ struct Host {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer =
-        std::make_unique<SdlRenderer>(sdl, assets + "/art", findResources(assets).fonts, &log);
+        std::make_unique<SdlRenderer>(sdl, assets + "/art", findResources().fonts, &log);
   }
   ~Host() {
     end();
