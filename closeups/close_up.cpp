@@ -29,9 +29,9 @@ void shakeSelected(CloseUpHost* g) {
       [icon] { icon->rotation = 0; });
 }
 
-// The answer to a wrong entry: a shake of the lock over its first part, the
-// retry control lit over all of it, fading in three steps (each step's glow
-// picture is made once). The shake ends each part where it started.
+// The answer to a wrong entry: the lock shakes sideways for 0.36 s and ends
+// each part where it started; the retry control glows for 1.2 s, fading in
+// three steps (each step's glow picture is made once).
 constexpr double kAnswerMs = 1200, kAnswerShakeMs = 360, kAnswerShift = 9, kAnswerSwings = 3;
 struct GlowStep {
   double untilMs, strength;
