@@ -98,6 +98,7 @@ void CloseUp::waitingFrame(int frame) {
 }
 
 void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
+  if (frame == 1) entrySteps_.insert(entrySteps_.end(), latestFirst.begin(), latestFirst.end());
   for (auto& step : latestFirst)
     if (!step.label.empty()) {
       rt::Needs need;

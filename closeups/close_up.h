@@ -58,6 +58,9 @@ class CloseUp : public rt::Clip {
   };
 
   std::vector<rt::Needs> declaredNeeds() const override { return uses_; }
+  // The steps the entry dispatch (frame 1) reads, latest first: the far
+  // view of the hotspot that holds this close-up follows the same flags.
+  const std::vector<Step>& entrySteps() const { return entrySteps_; }
 
  protected:
   // Adds an action to a frame's entry script.
@@ -162,5 +165,6 @@ class CloseUp : public rt::Clip {
   std::map<int, std::vector<std::function<void()>>> actions_;
   std::map<Key, std::vector<std::function<bool(rt::PointerEvent&)>>> claims_;
   std::vector<rt::Needs> uses_;
+  std::vector<Step> entrySteps_;
   int blocks_ = 0;  // counts block calls: claims of one call share a number
 };
