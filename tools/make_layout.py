@@ -54,16 +54,18 @@ LOOSE_BOXES = {
 # (x, y, size) inside the hotspot; the others are centred.
 PART_BOXES = {("main", "m1", "sk"): (62, 82, 32), ("f4", "m1", "sk"): (44, 76, 32),
               ("main", "m4", "sk"): (28, 26, 32), ("main", "m3", "sk"): (21, 124, 30),
-              ("main", "m5", "sk"): (33, 34, 26), ("main", "m6", "sk"): (31, 12, 18),
-              ("main", "m6", "pt"): (2, 40, 24), ("f1", "m1", "sk"): (8, 38, 34),
+              ("main", "m5", "sk"): (33, 34, 26), ("main", "m6", "sk"): (29, 28, 16),
+              ("main", "m6", "pt"): (48, 28, 22), ("f1", "m1", "sk"): (8, 38, 34),
               ("f1", "m1", "pt"): (44, 40, 30), ("f1", "m5", "sk"): (25, 34, 24),
-              ("f2", "m1", "sk"): (80, 30, 36), ("f3", "m4", "sk"): (44, 70, 22),
+              ("f2", "m1", "sk"): (80, 30, 36), ("f3", "m4", "sk"): (55, 70, 15),
               ("f3", "m5", "sk"): (12, 34, 38), ("f3", "m5", "sk1"): (52, 38, 36),
               ("f5", "m3", "sk"): (49, 36, 20), ("f5", "m5", "pt"): (38, 56, 28),
               ("f5", "m5", "pt1"): (84, 58, 28)}
 # Marks lying on a far view's look, shown once their flag is set, by
 # (area, hotspot, part): (art, x, y, w, h) inside the hotspot.
 FAR_MARKS = dict(
+    # The bar across the plate in the river stone, lying over the plate.
+    [(("f1", "m5", "bar"), ("spots/f1_m5_bar", 0, 0, 90, 80))] +
     # The black pieces laid in the bench's ring, one quarter each.
     [(("f4", "m2", "b%d" % k), ("spots/f4_m2_piece%d" % k, 0, 0, 172, 98)) for k in range(1, 5)] +
     # The shield pieces in the stand behind the vines, clockwise from the top right.
