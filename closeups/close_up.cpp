@@ -211,6 +211,7 @@ void CloseUp::waitingFrame(int frame) {
 }
 
 void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
+  if (frame == 1) entrySteps_.insert(entrySteps_.end(), latestFirst.begin(), latestFirst.end());
   if (!latestFirst.empty())
     for (auto& f : latestFirst.front().flags) finishesWith(f);
   if (frame == 1) entry_ = latestFirst;

@@ -60,6 +60,9 @@ class CloseUp : public rt::Clip {
   };
 
   std::vector<rt::Needs> declaredNeeds() const override { return uses_; }
+  // The steps the entry dispatch (frame 1) reads, latest first: the far
+  // view of the hotspot that holds this close-up follows the same flags.
+  const std::vector<Step>& entrySteps() const { return entrySteps_; }
 
   // What a child armed by the blocks asks of the player.
   enum class Role { Tap, PickUp, UseTarget };
@@ -195,6 +198,7 @@ class CloseUp : public rt::Clip {
   std::vector<std::string> finish_;
   std::vector<Step> entry_;  // the dispatch of frame 1
   std::vector<rt::Needs> uses_;
+  std::vector<Step> entrySteps_;
   struct WrongEntry;
   std::shared_ptr<WrongEntry> wrongEntry_;  // the answer running now, if any
   int blocks_ = 0;                          // counts block calls: claims of one call share a number

@@ -413,6 +413,10 @@ def far_count():
     for k, n in enumerate((1, 1, 1, 1)):
         body.append(circle(17 + 16.7 * k, 56, 2, "#FFFFFF", 0))
     write("spots/f1_m1", svg(w, h, body, defs))
+    # Once it opens: the box stands open, dark inside (what lies there is
+    # drawn by the layout as item pictures).
+    body = body[:3] + [rect(4, 36, 76, 40, NIGHT, rx=4, sw=2.5), rect(4, 28, 76, 10, WOOD, rx=3, sw=2)]
+    write("spots/f1_m1_open", svg(w, h, body, defs))
 
 
 def far_colour():

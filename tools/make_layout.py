@@ -34,7 +34,7 @@ ITEM_OF_FLAG = {flag: i["id"] for i in ITEMS for flag in i["taken"]}
 
 # Where each hotspot lies in its area's scene: (x, y, w, h).
 BOXES = {
-    "main": {"m1": (254, 318, 112, 160), "m2": (362, 290, 72, 66), "m3": (670, 145, 100, 90), "m4": (700, 470, 80, 64), "m5": (480, 430, 92, 96), "m6": (498, 362, 72, 68), "m7": (150, 528, 115, 58)},
+    "main": {"m1": (254, 318, 112, 160), "m2": (362, 290, 72, 66), "m3": (670, 145, 100, 200), "m4": (700, 470, 80, 64), "m5": (480, 430, 92, 96), "m6": (498, 362, 72, 68), "m7": (150, 528, 115, 58)},
     "f1": {"m1": (216, 360, 84, 120), "m2": (600, 330, 150, 110), "m3": (140, 520, 110, 70), "m4": (430, 410, 150, 100), "m5": (760, 440, 90, 80)},
     "f2": {"m1": (440, 130, 150, 100), "m2": (686, 274, 112, 100), "m3": (208, 332, 110, 156), "m4": (110, 540, 130, 70), "m5": (620, 420, 120, 90)},
     "f3": {"m1": (98, 260, 80, 120), "m2": (362, 196, 200, 200), "m3": (250, 470, 120, 80), "m4": (720, 400, 110, 110), "m5": (470, 470, 100, 90)},
@@ -52,7 +52,25 @@ LOOSE_BOXES = {
 }
 # Items lying on a changed far view at a place of their own, as
 # (x, y, size) inside the hotspot; the others are centred.
-PART_BOXES = {("main", "m1", "sk"): (62, 82, 32), ("f4", "m1", "sk"): (44, 76, 32)}
+PART_BOXES = {("main", "m1", "sk"): (62, 82, 32), ("f4", "m1", "sk"): (44, 76, 32),
+              ("main", "m4", "sk"): (28, 26, 32), ("main", "m3", "sk"): (21, 124, 30),
+              ("main", "m5", "sk"): (33, 34, 26), ("main", "m6", "sk"): (29, 28, 16),
+              ("main", "m6", "pt"): (48, 28, 22), ("f1", "m1", "sk"): (8, 38, 34),
+              ("f1", "m1", "pt"): (44, 40, 30), ("f1", "m5", "sk"): (25, 34, 24),
+              ("f2", "m1", "sk"): (80, 30, 36), ("f3", "m4", "sk"): (55, 70, 15),
+              ("f3", "m5", "sk"): (12, 34, 38), ("f3", "m5", "sk1"): (52, 38, 36),
+              ("f5", "m3", "sk"): (49, 36, 20), ("f5", "m5", "pt"): (38, 56, 28),
+              ("f5", "m5", "pt1"): (84, 58, 28)}
+# Marks lying on a far view's look, shown once their flag is set, by
+# (area, hotspot, part): (art, x, y, w, h) inside the hotspot.
+FAR_MARKS = dict(
+    # The bar across the plate in the river stone, lying over the plate.
+    [(("f1", "m5", "bar"), ("spots/f1_m5_bar", 0, 0, 90, 80))] +
+    # The black pieces laid in the bench's ring, one quarter each.
+    [(("f4", "m2", "b%d" % k), ("spots/f4_m2_piece%d" % k, 0, 0, 172, 98)) for k in range(1, 5)] +
+    # The shield pieces in the stand behind the vines, clockwise from the top right.
+    [(("f5", "m4", "b%d" % k), ("cu/ds_piece_%d" % k, 48 + qx * 26, 56 + qy * 26, 26, 26))
+     for k, (qx, qy) in enumerate([(0, -1), (0, 0), (-1, 0), (-1, -1)], start=1)])
 # A clue hotspot's close-up is one picture.
 CLUE_ART = {"Symbol1_116": "clues/colours", "Symbol370_482": "clues/numbers"}
 
@@ -71,10 +89,38 @@ def areas():
                 for part, flag in h.get("hides", [])]
             cls = h.get("class")
             closeup = CLUE_ART[cls] if h["kind"] == "clue" else h.get("closeUp")
-            spots.append((h["name"], BOXES[label][h["name"]], h["kind"], cls, parts, closeup))
+            looks = [far_look(label, h["name"], look) for look in h.get("farViews", [])]
+            spots.append((h["name"], BOXES[label][h["name"]], h["kind"], cls, parts, closeup, looks))
         loose = [(l["name"], l["item"], LOOSE_BOXES[label][l["name"]]) for l in a["loose"]]
         out.append((label, a["class"], spots, loose))
     return out
+
+
+def far_look(area, name, look):
+    """One look of a far view: its art and what lies on it, as
+    (art, item pictures as (part, item[, box]), marks as (part, art, box))."""
+    art = "spots/%s_%s" % (area, name) + ("_" + look["art"] if look.get("art") else "")
+    items = [(part, ITEM_OF_FLAG[flag]) + tuple(
+        [PART_BOXES[(area, name, part)]] if (area, name, part) in PART_BOXES else [])
+        for part, flag in look.get("hides", [])]
+    marks = [(part,) + FAR_MARKS[(area, name, part)] for part, _ in look.get("shows", [])]
+    return art, items, marks
+
+
+def far_class(area, name):
+    """The far-view clip's class; world/world_map.cpp names it the same way."""
+    return "FarView_%s_%s" % (area, name)
+
+
+def far_view(looks, w, h):
+    """The far-view clip: one frame per look, latest first."""
+    children = []
+    for k, (art, items, marks) in enumerate(looks, start=1):
+        children += [dict(item_picture(p[0], p[1], i, w, h, *p[2:]), span=k) for i, p in enumerate(items)]
+        children += [{"name": part, "art": a, "x": x, "y": y, "w": mw, "h": mh, "span": k}
+                     for part, a, x, y, mw, mh in marks]
+    return {"frames": len(looks), "frameArt": [look[0] for look in looks], "w": w, "h": h,
+            "children": children}
 
 
 AREAS = areas()
@@ -99,16 +145,24 @@ def item_picture(part, item, i, w, h, box=None):
             "x": w / 2 - size / 2 + (i - 1) * size * 0.3, "y": h / 2 - size / 2, "span": 3}
 
 
-def hotspot(area, name, box, kind, cls, parts, closeup):
+def hotspot(area, name, box, kind, cls, parts, closeup, looks):
     x, y, w, h = box
     art = "spots/%s_%s" % (area, name)
     body = {"frames": 3 if kind == "state" or (area, name) == ("main", "m6") else 2,
             "w": w, "h": h, "hitArea": True, "children": []}
-    if kind == "state":
+    if looks:
+        # The far-view clip draws every look; the hotspot itself only hits.
+        far = {"name": "far", "class": far_class(area, name), "x": 0, "y": 0}
+        body["frameArt"] = ["", ""] + ([""] if body["frames"] == 3 else [])
+        body["children"].append(dict(far, span=1))
+        if kind == "state":
+            body["children"].append(dict(far, span=3))
+    elif kind == "state":
         body["frameArt"] = [art, "", art + "_b"]
-        body["children"] += [item_picture(p[0], p[1], i, w, h, *p[2:]) for i, p in enumerate(parts)]
     else:
         body["frameArt"] = [art, ""]
+    if kind == "state":
+        body["children"] += [item_picture(p[0], p[1], i, w, h, *p[2:]) for i, p in enumerate(parts)]
     if kind == "clue":
         cu = full_view(None, closeup, box)
         del cu["class"]
@@ -426,8 +480,10 @@ def build_world():
     classes = {}
     for area, area_class, spots, loose in AREAS:
         children = []
-        for name, box, kind, cls, parts, closeup in spots:
-            body = hotspot(area, name, box, kind, cls, parts, closeup)
+        for name, box, kind, cls, parts, closeup, looks in spots:
+            body = hotspot(area, name, box, kind, cls, parts, closeup, looks)
+            if looks:
+                classes[far_class(area, name)] = far_view(looks, box[2], box[3])
             decl = {"name": name, "x": box[0], "y": box[1]}
             if cls:
                 classes[cls] = body

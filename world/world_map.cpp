@@ -5,6 +5,21 @@
 
 namespace {
 
+std::vector<HiddenPart> partsAt(const rt::Value& v, const char* key) {
+  std::vector<HiddenPart> out;
+  if (v.contains(key) && v[key].is_array())
+    for (auto& p : v[key])
+      if (p.is_array() && p.size() == 2 && p[0].is_string() && p[1].is_string())
+        out.push_back({p[0].get<std::string>(), p[1].get<std::string>()});
+  return out;
+}
+
+bool allSet(const std::vector<std::string>& flags) {
+  for (auto& f : flags)
+    if (!MyVar::b(f)) return false;
+  return true;
+}
+
 HotspotInfo::Kind kindNamed(const std::string& k) {
   if (k == "state") return HotspotInfo::State;
   if (k == "clue") return HotspotInfo::Clue;
@@ -34,13 +49,17 @@ std::vector<AreaInfo> load() {
         info.hotspotClass = world::textAt(h, "class");
         info.changeFlag = world::textAt(h, "changeFlag");
         info.clueFlag = world::textAt(h, "clueFlag");
-        if (h.contains("hides") && h["hides"].is_array())
-          for (auto& p : h["hides"])
-            if (p.is_array() && p.size() == 2 && p[0].is_string() && p[1].is_string())
-              info.hides.push_back({p[0].get<std::string>(), p[1].get<std::string>()});
+        info.hides = partsAt(h, "hides");
         info.closeUp = world::textAt(h, "closeUp");
         info.liveOnlyWith = world::textAt(h, "liveOnlyWith");
         info.secondViewFlag = world::textAt(h, "secondViewFlag");
+        if (h.contains("farViews") && h["farViews"].is_array())
+          for (auto& look : h["farViews"])
+            if (look.is_object())
+              info.farViews.push_back(
+                  {world::textsAt(look, "when"), partsAt(look, "hides"), partsAt(look, "shows")});
+        // The generator names the class the same way (tools/make_layout.py).
+        if (!info.farViews.empty()) info.farClass = "FarView_" + area.label + "_" + info.name;
         area.hotspots.push_back(std::move(info));
       }
     if (a.contains("loose") && a["loose"].is_array())
@@ -82,15 +101,23 @@ const HotspotInfo* hotspotByClass(const std::string& cls) {
   return nullptr;
 }
 
+const HotspotInfo* hotspotByFarClass(const std::string& cls) {
+  for (auto& a : areas())
+    for (auto& h : a.hotspots)
+      if (!h.farClass.empty() && cls == h.farClass) return &h;
+  return nullptr;
+}
+
+int farLook(const HotspotInfo& h) {
+  for (size_t i = 0; i < h.farViews.size(); ++i)
+    if (allSet(h.farViews[i].when)) return static_cast<int>(i);
+  return -1;
+}
+
 bool isLive(const HotspotInfo& h) {
   return !isDone(h) && (h.liveOnlyWith.empty() || MyVar::b(h.liveOnlyWith));
 }
 
-bool isDone(const HotspotInfo& h) {
-  if (h.done.empty()) return false;
-  for (auto& f : h.done)
-    if (!MyVar::b(f)) return false;
-  return true;
-}
+bool isDone(const HotspotInfo& h) { return !h.done.empty() && allSet(h.done); }
 
 }  // namespace world
