@@ -167,6 +167,23 @@ def metal_front(name, w, h, window, extra=None):
     write("cu/" + name, svg(w, h, body, defs))
 
 
+def pull_handle(w, h, grip=METAL_LIGHT):
+    """What says a cover opens with a tap: a metal pull handle standing off
+    its middle and a finger gap cut into its lower edge."""
+    cx, cy, half = w / 2, h / 2, min(58, w / 4.5)
+    x1, x2 = cx - half, cx + half
+    bar = "M%g,%g L%g,%g Q%g,%g %g,%g L%g,%g Q%g,%g %g,%g L%g,%g" % (
+        x1, cy + 4, x1, cy - 10, x1, cy - 18, x1 + 8, cy - 18, x2 - 8, cy - 18, x2, cy - 18, x2, cy - 10, x2, cy + 4)
+    out = [path("M%g,%g a22,13 0 0 1 44,0 Z" % (cx - 22, h - 2), NIGHT, 2.5),
+           path(bar, sw=12, stroke="#000000", extra='opacity="0.25" transform="translate(3 6)"')]
+    for x in (x1, x2):
+        out.append(rect(x - 11, cy - 4, 22, 16, METAL_DARK, rx=4, sw=2.5))
+    out += [path(bar, sw=16, stroke=INK), path(bar, sw=10, stroke=grip),
+            path("M%g,%g L%g,%g" % (x1 + 8, cy - 20, x2 - 8, cy - 20), sw=2, stroke="#FFFFFF",
+                 extra='opacity="0.7"')]
+    return out
+
+
 def wood_lid(name, w, h, handle=True, slats=3):
     defs = lin("wl", "#A0704A", DARK_WOOD)
     body = [rect(2, 2, w - 4, h - 4, "url(#wl)", rx=12, sw=3)]
@@ -176,16 +193,15 @@ def wood_lid(name, w, h, handle=True, slats=3):
     body.append(rect(16, h / 2 - 10, 22, 20, METAL_DARK, rx=3, sw=2))
     body.append(rect(w - 38, h / 2 - 10, 22, 20, METAL_DARK, rx=3, sw=2))
     if handle:
-        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=15, stroke=INK))
-        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=9, stroke=ACCENT))
+        body += pull_handle(w, h)
     write("cu/" + name, svg(w, h, body, defs))
 
 
 def metal_lid(name, w, h):
     defs = lin("ml", METAL_LIGHT, METAL_DARK)
     body = [rect(2, 2, w - 4, h - 4, "url(#ml)", rx=10, sw=3)] + screws(2, 2, w - 4, h - 4, 12, 4)
-    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=15, stroke=INK))
-    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=9, stroke=ACCENT))
+    # A wooden grip, to stand out from the metal.
+    body += pull_handle(w, h, "#8B5E3C")
     write("cu/" + name, svg(w, h, body, defs))
 
 
