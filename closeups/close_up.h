@@ -9,7 +9,9 @@
 // of one frame run in the order given; once one of them moves the clip to
 // another frame, the rest of that frame's blocks do not run.
 //
-// Every block records which frame, child and event it uses. The registry
+// Every block records which frame, child and event it uses, and the game
+// flags and item ids it names (a pick-up also the picture its child must
+// show). The registry
 // reads those records at load time (declaredNeeds), so the layout check
 // needs no second list, and it rejects two blocks that claim the same event
 // of the same child: a child that takes several items is one `target` with
@@ -52,9 +54,12 @@ class CloseUp : public rt::Clip {
   // A condition beyond the selected item (a clue seen, an earlier step).
   using Condition = std::function<bool()>;
 
-  // One thing a target takes: returns true when it acted on the tap.
+  // One thing a target takes: returns true when it acted on the tap. The
+  // flags and items it names go into its target's record.
   struct Take {
     std::function<bool()> act;
+    std::vector<std::string> flags;
+    std::vector<int> items;
   };
 
   std::vector<rt::Needs> declaredNeeds() const override { return uses_; }
@@ -65,6 +70,12 @@ class CloseUp : public rt::Clip {
   CloseUpHost* game();
   // Records a child the close-up's own code uses on a frame, for the check.
   void uses(int frame, std::vector<std::string> children);
+  // Records the game flags the close-up's own code reads or writes (frame
+  // 0: on no frame in particular), for the check.
+  void usesFlags(int frame, std::vector<std::string> flags);
+  // A condition that the flag is set, recorded for the check.
+  Condition isSet(const std::string& flag);
+  Condition isUnset(const std::string& flag);
 
   // Moves on: play from a frame or label, or show a frame and stop there.
   Then playFrom(int frame);
@@ -154,9 +165,10 @@ class CloseUp : public rt::Clip {
 
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event
+  // `names` holds the flags, items and picture the claim uses.
   void claim(int frame, const std::string& child, rt::PointerType type,
-             std::function<bool(rt::PointerEvent&)> handler);
-  void record(int frame, const std::string& child, rt::PointerType type);
+             std::function<bool(rt::PointerEvent&)> handler, rt::Needs names = {});
+  void record(int frame, const std::string& child, rt::PointerType type, rt::Needs names);
   void runFrame(int frame);
 
   std::map<int, std::vector<std::function<void()>>> actions_;
