@@ -90,6 +90,16 @@ void CloseUp::usesFlags(int frame, std::vector<std::string> flags) {
   uses_.push_back(std::move(need));
 }
 
+int CloseUp::item(const std::string& name) {
+  int id = items::idOf(name);
+  if (id == 0) {
+    rt::Needs need;
+    need.missing = {"item named '" + name + "'"};
+    uses_.push_back(std::move(need));
+  }
+  return id;
+}
+
 CloseUp::Condition CloseUp::isSet(const std::string& flag) {
   usesFlags(0, {flag});
   return [flag] { return MyVar::b(flag); };
@@ -380,18 +390,28 @@ void CloseUp::flagOnShow(int frame, const std::string& flag) {
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
 
+void CloseUp::shownIf(int frame, const std::string& child, const std::string& flag, bool whenSet) {
+  uses(frame, {child});
+  usesFlags(frame, {flag});
+  onFrame(frame, [this, child, flag, whenSet] { at(child)->visible = MyVar::b(flag) == whenSet; });
+}
+
+void CloseUp::shownWhile(int frame, const std::string& child, const std::string& flag) {
+  shownIf(frame, child, flag, true);
+}
+
+void CloseUp::shownUntil(int frame, const std::string& child, const std::string& flag) {
+  shownIf(frame, child, flag, false);
+}
+
+void CloseUp::slotFromFlag(int frame, const std::string& slot, const std::string& flag) {
+  uses(frame, {slot});
+  usesFlags(frame, {flag});
+  onFrame(frame, [this, slot, flag] { at(slot)->gotoAndStop(MyVar::b(flag) ? 2 : 1); });
+}
+
 void CloseUp::slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
                              int count) {
-  std::vector<std::string> slots;
-  std::vector<std::string> flags;
-  for (int k = 1; k <= count; ++k) {
-    slots.push_back(slotStem + std::to_string(k));
-    flags.push_back(flagStem + std::to_string(k));
-  }
-  uses(frame, slots);
-  usesFlags(frame, flags);
-  onFrame(frame, [this, slots, flagStem] {
-    for (size_t k = 0; k < slots.size(); ++k)
-      at(slots[k])->gotoAndStop(MyVar::b(flagStem + std::to_string(k + 1)) ? 2 : 1);
-  });
+  for (int k = 1; k <= count; ++k)
+    slotFromFlag(frame, slotStem + std::to_string(k), flagStem + std::to_string(k));
 }

@@ -73,6 +73,10 @@ class CloseUp : public rt::Clip {
   // Records the game flags the close-up's own code reads or writes (frame
   // 0: on no frame in particular), for the check.
   void usesFlags(int frame, std::vector<std::string> flags);
+  // The id of the item of that name in the catalogue (assets/data/items.json,
+  // which the layout generator reads too); a name it lacks is recorded as a
+  // load fault.
+  int item(const std::string& name);
   // A condition that the flag is set, recorded for the check.
   Condition isSet(const std::string& flag);
   Condition isUnset(const std::string& flag);
@@ -157,6 +161,11 @@ class CloseUp : public rt::Clip {
   void clueFrame(int frame, const std::string& flag);
   // Sets a step flag each time the frame shows (the frame goes on as it is).
   void flagOnShow(int frame, const std::string& flag);
+  // A child shown while the flag is set, or shown until it is set.
+  void shownWhile(int frame, const std::string& child, const std::string& flag);
+  void shownUntil(int frame, const std::string& child, const std::string& flag);
+  // A slot clip that shows frame 2 (filled) while the flag is set, else 1.
+  void slotFromFlag(int frame, const std::string& slot, const std::string& flag);
   // A row of slots filled from flags: when the frame shows, slot clip
   // slotStem k shows frame 2 (filled) when flag flagStem k is set, else
   // frame 1 (empty), k = 1..count.
@@ -170,6 +179,7 @@ class CloseUp : public rt::Clip {
              std::function<bool(rt::PointerEvent&)> handler, rt::Needs names = {});
   void record(int frame, const std::string& child, rt::PointerType type, rt::Needs names);
   void runFrame(int frame);
+  void shownIf(int frame, const std::string& child, const std::string& flag, bool whenSet);
 
   std::map<int, std::vector<std::function<void()>>> actions_;
   std::map<Key, std::vector<std::function<bool(rt::PointerEvent&)>>> claims_;

@@ -55,6 +55,8 @@ struct Needs {
   std::vector<std::string> flags;
   std::vector<int> items;
   int picture = 0;
+  // Names the class looked up that the game does not have ("item 'plat'").
+  std::vector<std::string> missing;
 };
 
 // Held by timers, tweens and deferred calls: expires when the clip is

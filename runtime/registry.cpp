@@ -87,6 +87,7 @@ void unknownNames(const std::string& name, const Needs& n, const Registry::Names
                   std::vector<std::string>& faults) {
   for (auto& f : n.flags)
     if (!names.flag(f)) faults.push_back(placeOf(name, n) + ": no game flag named '" + f + "'");
+  for (auto& m : n.missing) faults.push_back(placeOf(name, n) + ": no " + m);
   for (int id : n.items)
     if (!names.item(id))
       faults.push_back(placeOf(name, n) + ": no item " + std::to_string(id) + " in the catalogue");

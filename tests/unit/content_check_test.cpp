@@ -35,13 +35,14 @@ bool hasFault(const std::vector<std::string>& faults, const std::string& want) {
   return false;
 }
 
-// A close-up written with a mistyped flag and an item the catalogue lacks.
+// A close-up written with a mistyped flag, item name and item id.
 class Misspelt : public CloseUp {
  public:
   Misspelt() {
     waitingFrame(1);
-    pickUp(1, "sk", 20, "plate_takn");
+    pickUp(1, "sk", item("plate"), "plate_takn");
     useTarget(1, "w1", 39, "tool_hitted", showFrame(1), isSet("stone_sen"));
+    iconBackAt(1, item("plat"));
   }
 };
 
@@ -60,6 +61,7 @@ TEST(ContentCheck, AFlagOrItemABlockNamesMustBeTheGamesOwn) {
   hasFault(faults, "class Misspelt, frame 1: no game flag named 'plate_takn'");
   hasFault(faults, "class Misspelt, frame 1: no item 39 in the catalogue");
   hasFault(faults, "class Misspelt: no game flag named 'stone_sen'");
+  hasFault(faults, "class Misspelt: no item named 'plat'");
 }
 
 TEST(ContentCheck, APickUpMustShowItsItemsPicture) {
