@@ -1,7 +1,9 @@
 #include "closeups/close_up.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "closeups/host.h"
 #include "runtime/stage.h"
@@ -113,9 +115,11 @@ CloseUp::Condition CloseUp::isUnset(const std::string& flag) {
 // The first claim of a (frame, child, event) arms the child when the frame
 // shows, at its place in the frame's order; the handler asks each claim in
 // turn and stops at the first that acts.
-void CloseUp::claim(int frame, const std::string& child, PointerType type,
+void CloseUp::claim(int frame, const std::string& child, PointerType type, Role role,
                     std::function<bool(PointerEvent&)> handler, rt::Needs names) {
   record(frame, child, type, std::move(names));
+  Role& known = roles_.try_emplace({frame, child}, role).first->second;
+  if (role == Role::UseTarget) known = role;
   Key key{frame, child, static_cast<int>(type)};
   bool first = claims_.find(key) == claims_.end();
   claims_[key].push_back(std::move(handler));
@@ -127,6 +131,30 @@ void CloseUp::claim(int frame, const std::string& child, PointerType type,
         if (c(e)) return;
     });
   });
+}
+
+void CloseUp::finishesWith(const std::string& flag) {
+  if (std::find(finish_.begin(), finish_.end(), flag) == finish_.end()) finish_.push_back(flag);
+}
+
+bool CloseUp::finished() const {
+  if (finish_.empty()) return false;
+  for (auto& f : finish_)
+    if (!MyVar::b(f)) return false;
+  return true;
+}
+
+// The claim of the frame shown wins; a child armed on an earlier frame that
+// lives on keeps the role it was armed with.
+CloseUp::Role CloseUp::roleOf(const rt::Clip* child) {
+  std::optional<Role> best;
+  int bestFrame = 0;
+  for (auto& [key, role] : roles_) {
+    auto& [frame, name] = key;
+    if (frame > currentFrame() || frame < bestFrame || find(name) != child) continue;
+    best = role, bestFrame = frame;
+  }
+  return best.value_or(Role::Tap);
 }
 
 CloseUp::Then CloseUp::playFrom(int frame) {
@@ -147,6 +175,8 @@ void CloseUp::waitingFrame(int frame) {
 }
 
 void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
+  if (!latestFirst.empty())
+    for (auto& f : latestFirst.front().flags) finishesWith(f);
   for (auto& step : latestFirst) {
     usesFlags(frame, step.flags);
     if (!step.label.empty()) {
@@ -171,7 +201,7 @@ void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
 }
 
 void CloseUp::cover(int frame, const std::string& child, int toFrame) {
-  claim(frame, child, PointerType::Click, [this, child, toFrame](PointerEvent&) {
+  claim(frame, child, PointerType::Click, Role::Tap, [this, child, toFrame](PointerEvent&) {
     at(child)->disarm();
     gotoAndStop(toFrame);
     return true;
@@ -179,6 +209,7 @@ void CloseUp::cover(int frame, const std::string& child, int toFrame) {
 }
 
 CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Condition also) {
+  finishesWith(usedFlag);
   return {[this, item, usedFlag, then, also] {
             CloseUpHost* g = game();
             if (!g || !g->isSelected(item) || (also && !also())) return false;
@@ -193,6 +224,7 @@ CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Con
 
 CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animFrom,
                                 Condition also) {
+  finishesWith(usedFlag);
   return {[this, item, usedFlag, animFrom, also] {
             CloseUpHost* g = game();
             if (!g || !g->isSelected(item) || (also && !also())) return false;
@@ -210,6 +242,7 @@ CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animF
 
 CloseUp::Take CloseUp::placePiece(int item, std::vector<std::string> slotFlags,
                                   std::function<void(const std::string&)> then) {
+  for (auto& slot : slotFlags) finishesWith(slot);
   return {[this, item, slotFlags, then] {
             CloseUpHost* g = game();
             std::string counter = items::counterOf(item);
@@ -235,7 +268,7 @@ void CloseUp::target(int frame, const std::string& child, std::vector<Take> take
     names.items.insert(names.items.end(), t.items.begin(), t.items.end());
   }
   claim(
-      frame, child, PointerType::Click,
+      frame, child, PointerType::Click, Role::UseTarget,
       [this, takes](PointerEvent&) {
         for (auto& t : takes)
           if (t.act()) return true;
@@ -308,8 +341,9 @@ void CloseUp::blockedTweens(double seconds, std::vector<Move> moves, rt::Ease ea
 
 void CloseUp::pickUp(int frame, const std::string& child, int item, const std::string& takenFlag,
                      Then beforeTake) {
+  finishesWith(takenFlag);
   claim(
-      frame, child, PointerType::Down,
+      frame, child, PointerType::Down, Role::PickUp,
       [this, child, item, takenFlag, beforeTake](PointerEvent&) {
         MyVar::on(takenFlag);
         rt::Clip* self = at(child);
@@ -331,8 +365,9 @@ void CloseUp::pickUp(int frame, const std::string& child, int item, const std::s
 
 void CloseUp::piecePickUp(int frame, const std::string& child, int item,
                           const std::string& takenFlag) {
+  finishesWith(takenFlag);
   claim(
-      frame, child, PointerType::Down,
+      frame, child, PointerType::Down, Role::PickUp,
       [this, child, item, takenFlag](PointerEvent&) {
         if (CloseUpHost* g = game()) g->pickUpPiece(item, takenFlag, at(child));
         return true;
@@ -347,7 +382,7 @@ void CloseUp::piecePickUp(int frame, const std::string& child, int item,
 }
 
 void CloseUp::tapSpot(int frame, const std::string& child) {
-  claim(frame, child, PointerType::Click, [this, child](PointerEvent&) {
+  claim(frame, child, PointerType::Click, Role::Tap, [this, child](PointerEvent&) {
     at(child)->disarm();
     nextFrame();
     return true;
@@ -355,8 +390,9 @@ void CloseUp::tapSpot(int frame, const std::string& child) {
 }
 
 void CloseUp::tapStep(int frame, const std::string& child, const std::string& stepFlag, Then then) {
+  finishesWith(stepFlag);
   claim(
-      frame, child, PointerType::Click,
+      frame, child, PointerType::Click, Role::Tap,
       [this, child, stepFlag, then](PointerEvent&) {
         at(child)->disarm();
         MyVar::on(stepFlag);
@@ -370,7 +406,7 @@ void CloseUp::armNumbered(int frame, const std::string& stem, int count,
                           std::function<void(int, rt::Clip*)> handler) {
   for (int k = 1; k <= count; ++k) {
     std::string name = stem + std::to_string(k);
-    claim(frame, name, PointerType::Click, [this, k, name, handler](PointerEvent&) {
+    claim(frame, name, PointerType::Click, Role::Tap, [this, k, name, handler](PointerEvent&) {
       handler(k, at(name));
       return true;
     });
@@ -379,6 +415,7 @@ void CloseUp::armNumbered(int frame, const std::string& stem, int count,
 
 void CloseUp::clueFrame(int frame, const std::string& flag) {
   usesFlags(frame, {flag});
+  finishesWith(flag);
   onFrame(frame, [this, flag] {
     stop();
     MyVar::on(flag);
@@ -387,6 +424,7 @@ void CloseUp::clueFrame(int frame, const std::string& flag) {
 
 void CloseUp::flagOnShow(int frame, const std::string& flag) {
   usesFlags(frame, {flag});
+  finishesWith(flag);
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
 

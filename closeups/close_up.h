@@ -64,6 +64,18 @@ class CloseUp : public rt::Clip {
 
   std::vector<rt::Needs> declaredNeeds() const override { return uses_; }
 
+  // What a child armed by the blocks asks of the player.
+  enum class Role { Tap, PickUp, UseTarget };
+  // The role of an armed child on the frame shown (Tap for what no block
+  // armed, a puzzle's own controls say).
+  Role roleOf(const rt::Clip* child);
+  // Every flag the blocks can set: items taken, items used, steps tapped,
+  // clues shown and the latest step of each entry dispatch. Once all are
+  // set the close-up holds nothing more to do. Empty for a view that only
+  // shows (it is never finished).
+  const std::vector<std::string>& finishFlags() const { return finish_; }
+  bool finished() const;
+
  protected:
   // Adds an action to a frame's entry script.
   void onFrame(int frame, std::function<void()> action);
@@ -175,14 +187,17 @@ class CloseUp : public rt::Clip {
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event
   // `names` holds the flags, items and picture the claim uses.
-  void claim(int frame, const std::string& child, rt::PointerType type,
+  void claim(int frame, const std::string& child, rt::PointerType type, Role role,
              std::function<bool(rt::PointerEvent&)> handler, rt::Needs names = {});
+  void finishesWith(const std::string& flag);
   void record(int frame, const std::string& child, rt::PointerType type, rt::Needs names);
   void runFrame(int frame);
   void shownIf(int frame, const std::string& child, const std::string& flag, bool whenSet);
 
   std::map<int, std::vector<std::function<void()>>> actions_;
   std::map<Key, std::vector<std::function<bool(rt::PointerEvent&)>>> claims_;
+  std::map<std::pair<int, std::string>, Role> roles_;  // frame, child
+  std::vector<std::string> finish_;
   std::vector<rt::Needs> uses_;
   int blocks_ = 0;  // counts block calls: claims of one call share a number
 };
