@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """Draws the art of the dial close-ups (assets/art/cu/dl_*.svg) and their
 far views (assets/art/spots/). Positions match tools/layout/dials.py.
-Run it after changing a picture:  python3 tools/dials_art.py"""
+
+    python3 tools/dials_art.py           rewrites the pictures
+    python3 tools/dials_art.py --check   fails when a committed one differs
+
+The output depends on nothing but this file."""
+import argparse
 import math
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ART = os.path.join(ROOT, "assets", "art")
@@ -26,10 +32,15 @@ def svg(w, h, body, defs=""):
             % (w, h, w, h, d, "\n".join(body) if isinstance(body, list) else body))
 
 
+# What the drawing functions make, by path under assets/art/, without the
+# .svg; written or checked at the end.
+OUTPUTS = {}
+
+
 def write(rel, text):
-    path = os.path.join(ART, rel + ".svg")
-    with open(path, "w") as f:
-        f.write(text)
+    if rel in OUTPUTS:
+        raise SystemExit("%s is drawn twice" % rel)
+    OUTPUTS[rel] = text
 
 
 def st(width=3, colour=INK):
@@ -428,15 +439,6 @@ def far_colour():
     write("spots/f1_m4_b", svg(w, h, stone + [rect(22, 34, 106, 40, "#2B2820", rx=8, sw=2)], defs))
 
 
-def far_colour_clue():
-    # main m7: the painted stones in the sand, as the clue shows them close.
-    w, h = 115, 58
-    body = ['<ellipse cx="57.5" cy="29" rx="55" ry="26" fill="#B5AFA2" %s/>' % st(2)]
-    for k in range(12):
-        row, col = divmod(k, 6)
-        fill = RED if k < 8 else WATER
-        body.append(circle(17 + 16.2 * col, 20 + 17 * row, 6.5, fill, 1.5))
-    write("spots/main_m7", svg(w, h, body))
 
 
 def far_shape():
@@ -458,7 +460,7 @@ def far_shape():
     write("spots/f5_m2_b", svg(w, h, panel + [rect(14, 70, 52, 34, "#120C07", rx=3, sw=1.5)], defs))
 
 
-def main():
+def draw_all():
     wall_bg("dl_code_bg", (250, 110, 460, 400))
     metal_front("dl_code_door", 460, 400, (40, 100, 380, 140))
     metal_lid("dl_code_flap", 380, 160)
@@ -491,8 +493,35 @@ def main():
     far_count()
     far_colour()
     far_shape()
-    far_colour_clue()
+    # main m7, the colour clue's far view, is drawn by hand
+    # (assets/art/spots/main_m7.svg): it shows the bowls as the clue does.
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when a committed picture differs from what this draws")
+    args = parser.parse_args(argv)
+    draw_all()
+    stale = []
+    for rel, text in sorted(OUTPUTS.items()):
+        path = os.path.join(ART, rel + ".svg")
+        if args.check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append("assets/art/%s.svg" % rel)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        print("out of date (run python3 tools/dials_art.py): " + ", ".join(stale))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

@@ -11,6 +11,7 @@ The game logic of each hotspot lives in world/world_map.cpp; this file only
 says where things are and what they look like. Run it after changing a
 position:  python3 tools/make_layout.py
 """
+import argparse
 import importlib
 import json
 import os
@@ -496,13 +497,16 @@ def outputs():
     return out
 
 
-if __name__ == "__main__":
-    # --check: fail when a committed file differs from what this writes.
-    check = "--check" in sys.argv[1:]
+def main(argv):
+    parser = argparse.ArgumentParser(description="Writes the generated layout files from "
+                                     "assets/data/ and the modules of tools/layout/.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when a committed file differs from what this writes")
+    args = parser.parse_args(argv)
     stale = []
     for rel, text in outputs().items():
         path = os.path.join(ROOT, rel)
-        if check:
+        if args.check:
             with open(path) as f:
                 if f.read() != text:
                     stale.append(rel)
@@ -511,4 +515,9 @@ if __name__ == "__main__":
                 f.write(text)
     if stale:
         print("out of date (run python3 tools/make_layout.py): " + ", ".join(stale))
-        sys.exit(1)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
