@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
-#include "backends/sdl/synth.h"
+#include "runtime/frame_hash.h"
+#include "game/game.h"
+#include "synth/synth.h"
 #include "backends/web/draw_list.h"
 #include "backends/web/host_calls.h"
 #include "backends/web/local_store.h"

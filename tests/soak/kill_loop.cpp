@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"

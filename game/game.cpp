@@ -1,4 +1,4 @@
-#include "app/game.h"
+#include "game/game.h"
 
 #include "ads/register.h"
 #include "closeups/register.h"
