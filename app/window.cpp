@@ -13,8 +13,8 @@
 #include <map>
 #include <memory>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
+#include "runtime/frame_hash.h"
+#include "game/game.h"
 #include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"

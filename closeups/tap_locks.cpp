@@ -31,6 +31,9 @@ TapLock::TapLock(Table t) : t_(std::move(t)) {
     funs3();
   });
   armNumbered(t_.puzzleFrame, "m", t_.cells, [this](int, rt::Clip* cell) { fun13(cell); });
+  std::vector<std::string> flags = t_.clues;
+  flags.push_back(t_.solved);
+  usesFlags(t_.puzzleFrame, flags);
   blockedAnimation(t_.animFrom, t_.animTo);
 }
 
@@ -67,7 +70,7 @@ DotsLock::DotsLock()
   dispatch(1, {ifSet("dots_used", "s1")});
   cover(1, "w2", 2);
   waitingFrame(12);
-  pickUp(12, "sk", 21, "key_taken");
+  pickUp(12, "sk", item("key"), "key_taken");
 }
 
 CellLock::CellLock()
@@ -79,5 +82,5 @@ CellLock::CellLock()
                .animFrom = 2,
                .animTo = 12}) {
   waitingFrame(13);
-  pickUp(13, "sk", 37, "book_taken");
+  pickUp(13, "sk", item("book"), "book_taken");
 }
