@@ -141,9 +141,9 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct ArtTextures {
     std::map<int, Raster> rasters;  // by bucket
     std::map<GlowParams, GlowTexture> glows;
-    long used = 0;      // the frame it was last drawn (or asked for ahead: older)
-    Uint64 usedMs = 0;  // and when
-    bool drawn = false; // ever, rather than only asked for ahead
+    long used = 0;       // the frame it was last drawn (or asked for ahead: older)
+    Uint64 usedMs = 0;   // and when
+    bool drawn = false;  // ever, rather than only asked for ahead
   };
   struct TextParams {
     int px;
@@ -258,7 +258,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
   bool usedStale_ = false;
   int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
-  long frame_ = 0;  // counts begin()
+  long frame_ = 0;      // counts begin()
   // Frees the textures of arts neither drawn nor asked for lately.
   void forgetUnused();
   static long bytesOf(const ArtTextures& t);
@@ -269,6 +269,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW, int& exactH) const;
   void installFinished();
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // The font files' bytes, which the open fonts read from.
+  std::map<std::string, std::string> fontBytes_;
   std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
   TextAge textAge_;  // most recently used first
 
