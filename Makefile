@@ -5,7 +5,8 @@ BUILD ?= build
 SAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz
+.PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz \
+  install uninstall package
 
 deps:
 	./scripts/install-deps
@@ -19,6 +20,20 @@ play: build
 
 test: build web browser-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The game as a desktop game: the binary to PREFIX/bin, its data to
+# PREFIX/share/tarnwyk, the icon, desktop entry and metadata beside them.
+# `make uninstall` takes back all of it, folders it made included.
+PREFIX ?= /usr/local
+install: build
+	./scripts/install $(BUILD) $(PREFIX)
+
+uninstall:
+	./scripts/uninstall $(BUILD)
+
+# The Debian package, into $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # What drives the browser tests: playwright-core, which brings no browser of
 # its own (the tests use the system's chromium).
@@ -35,8 +50,7 @@ web: deps
 
 PORT ?= 8000
 web-serve: web
-	@echo "tarnwyk in the browser: http://127.0.0.1:$(PORT)/"
-	cd $(BUILD)/web && python3 -m http.server $(PORT) --bind 127.0.0.1
+	./scripts/serve-web $(BUILD)/web $(PORT)
 san-build: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTARNWYK_SANITIZE=ON -DTARNWYK_FUZZ=ON >/dev/null

@@ -1,7 +1,9 @@
 #include "closeups/close_up.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "closeups/host.h"
 #include "runtime/stage.h"
@@ -26,7 +28,78 @@ void shakeSelected(CloseUpHost* g) {
       },
       [icon] { icon->rotation = 0; });
 }
+
+// The answer to a wrong entry: a shake of the lock over its first part, the
+// retry control lit over all of it, fading in three steps (each step's glow
+// picture is made once). The shake ends each part where it started.
+constexpr double kAnswerMs = 1200, kAnswerShakeMs = 360, kAnswerShift = 9, kAnswerSwings = 3;
+struct GlowStep {
+  double untilMs, strength;
+};
+constexpr GlowStep kAnswerGlow[] = {{600, 6}, {900, 3}, {kAnswerMs, 1.2}};
+rt::Glow answerGlow(double strength) { return rt::Glow{0xF2B134, 8, strength, false}; }
+bool isAnswerGlow(const std::optional<rt::Glow>& g) {
+  if (!g) return false;
+  for (const GlowStep& s : kAnswerGlow) {
+    rt::Glow a = answerGlow(s.strength);
+    if (g->colour == a.colour && g->blur == a.blur && g->strength == a.strength &&
+        g->inner == a.inner)
+      return true;
+  }
+  return false;
+}
+double answerShift(double ms) {
+  double s = ms / kAnswerShakeMs;
+  return s >= 1 ? 0 : kAnswerShift * (1 - s) * std::sin(s * kAnswerSwings * 2 * M_PI);
+}
 }  // namespace
+
+struct CloseUp::WrongEntry {
+  struct Part {
+    rt::Clip* clip;
+    rt::LifeToken life;
+    double restX, lastX;
+  };
+  std::vector<Part> parts;
+  rt::LifeToken lock;
+  int frame = 0;
+  rt::Clip* retry = nullptr;
+  rt::LifeToken retryLife;
+  std::optional<rt::Glow> before;
+  bool shaking = true, over = false;
+
+  // Each part back where it rested, unless something else moved it since.
+  void stopShake() {
+    if (!shaking) return;
+    shaking = false;
+    for (Part& p : parts)
+      if (!p.life.expired() && p.clip->x == p.lastX) p.clip->x = p.restX;
+  }
+  void step(double ms, const rt::Clip* lockClip) {
+    if (over) return;
+    if (shaking) {
+      // The lock moving on (its opening animation) ends the shake at once.
+      if (lock.expired() || lockClip->currentFrame() != frame || ms >= kAnswerShakeMs) {
+        stopShake();
+      } else {
+        for (Part& p : parts)
+          if (!p.life.expired()) p.clip->x = p.lastX = p.restX + answerShift(ms);
+      }
+    }
+    if (retryLife.expired()) return;
+    for (const GlowStep& g : kAnswerGlow)
+      if (ms < g.untilMs) {
+        retry->glow = answerGlow(g.strength);
+        return;
+      }
+  }
+  void end() {
+    if (over) return;
+    stopShake();
+    over = true;
+    if (!retryLife.expired()) retry->glow = before;
+  }
+};
 
 CloseUpHost* CloseUp::game() { return CloseUpHost::of(this); }
 
@@ -64,9 +137,11 @@ void CloseUp::uses(int frame, std::vector<std::string> children) {
 // The first claim of a (frame, child, event) arms the child when the frame
 // shows, at its place in the frame's order; the handler asks each claim in
 // turn and stops at the first that acts.
-void CloseUp::claim(int frame, const std::string& child, PointerType type,
+void CloseUp::claim(int frame, const std::string& child, PointerType type, Role role,
                     std::function<bool(PointerEvent&)> handler) {
   record(frame, child, type);
+  Role& known = roles_.try_emplace({frame, child}, role).first->second;
+  if (role == Role::UseTarget) known = role;
   Key key{frame, child, static_cast<int>(type)};
   bool first = claims_.find(key) == claims_.end();
   claims_[key].push_back(std::move(handler));
@@ -78,6 +153,30 @@ void CloseUp::claim(int frame, const std::string& child, PointerType type,
         if (c(e)) return;
     });
   });
+}
+
+void CloseUp::finishesWith(const std::string& flag) {
+  if (std::find(finish_.begin(), finish_.end(), flag) == finish_.end()) finish_.push_back(flag);
+}
+
+bool CloseUp::finished() const {
+  if (finish_.empty()) return false;
+  for (auto& f : finish_)
+    if (!MyVar::b(f)) return false;
+  return true;
+}
+
+// The claim of the frame shown wins; a child armed on an earlier frame that
+// lives on keeps the role it was armed with.
+CloseUp::Role CloseUp::roleOf(const rt::Clip* child) {
+  std::optional<Role> best;
+  int bestFrame = 0;
+  for (auto& [key, role] : roles_) {
+    auto& [frame, name] = key;
+    if (frame > currentFrame() || frame < bestFrame || find(name) != child) continue;
+    best = role, bestFrame = frame;
+  }
+  return best.value_or(Role::Tap);
 }
 
 CloseUp::Then CloseUp::playFrom(int frame) {
@@ -98,6 +197,8 @@ void CloseUp::waitingFrame(int frame) {
 }
 
 void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
+  if (!latestFirst.empty())
+    for (auto& f : latestFirst.front().flags) finishesWith(f);
   for (auto& step : latestFirst)
     if (!step.label.empty()) {
       rt::Needs need;
@@ -120,7 +221,7 @@ void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
 }
 
 void CloseUp::cover(int frame, const std::string& child, int toFrame) {
-  claim(frame, child, PointerType::Click, [this, child, toFrame](PointerEvent&) {
+  claim(frame, child, PointerType::Click, Role::Tap, [this, child, toFrame](PointerEvent&) {
     at(child)->disarm();
     gotoAndStop(toFrame);
     return true;
@@ -128,6 +229,7 @@ void CloseUp::cover(int frame, const std::string& child, int toFrame) {
 }
 
 CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Condition also) {
+  finishesWith(usedFlag);
   return {[this, item, usedFlag, then, also] {
     CloseUpHost* g = game();
     if (!g || !g->isSelected(item) || (also && !also())) return false;
@@ -140,6 +242,7 @@ CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Con
 
 CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animFrom,
                                 Condition also) {
+  finishesWith(usedFlag);
   return {[this, item, usedFlag, animFrom, also] {
     CloseUpHost* g = game();
     if (!g || !g->isSelected(item) || (also && !also())) return false;
@@ -155,6 +258,7 @@ CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animF
 
 CloseUp::Take CloseUp::placePiece(int item, std::vector<std::string> slotFlags,
                                   std::function<void(const std::string&)> then) {
+  for (auto& slot : slotFlags) finishesWith(slot);
   return {[this, item, slotFlags, then] {
     CloseUpHost* g = game();
     std::string counter = items::counterOf(item);
@@ -171,7 +275,7 @@ CloseUp::Take CloseUp::placePiece(int item, std::vector<std::string> slotFlags,
 }
 
 void CloseUp::target(int frame, const std::string& child, std::vector<Take> takes) {
-  claim(frame, child, PointerType::Click, [this, takes](PointerEvent&) {
+  claim(frame, child, PointerType::Click, Role::UseTarget, [this, takes](PointerEvent&) {
     for (auto& t : takes)
       if (t.act()) return true;
     shakeSelected(game());
@@ -238,15 +342,17 @@ void CloseUp::blockedTweens(double seconds, std::vector<Move> moves, rt::Ease ea
 
 void CloseUp::pickUp(int frame, const std::string& child, int item, const std::string& takenFlag,
                      Then beforeTake) {
-  claim(frame, child, PointerType::Down, [this, child, item, takenFlag, beforeTake](PointerEvent&) {
-    MyVar::on(takenFlag);
-    rt::Clip* self = at(child);
-    self->visible = false;
-    if (beforeTake) beforeTake();
-    self->disarm();
-    if (CloseUpHost* g = game()) g->subtakeInv(item);
-    return true;
-  });
+  finishesWith(takenFlag);
+  claim(frame, child, PointerType::Down, Role::PickUp,
+        [this, child, item, takenFlag, beforeTake](PointerEvent&) {
+          MyVar::on(takenFlag);
+          rt::Clip* self = at(child);
+          self->visible = false;
+          if (beforeTake) beforeTake();
+          self->disarm();
+          if (CloseUpHost* g = game()) g->subtakeInv(item);
+          return true;
+        });
   onFrame(frame, [this, child, takenFlag] {
     rt::Clip* c = at(child);
     c->tabEnabled = false;
@@ -258,10 +364,12 @@ void CloseUp::pickUp(int frame, const std::string& child, int item, const std::s
 
 void CloseUp::piecePickUp(int frame, const std::string& child, int item,
                           const std::string& takenFlag) {
-  claim(frame, child, PointerType::Down, [this, child, item, takenFlag](PointerEvent&) {
-    if (CloseUpHost* g = game()) g->pickUpPiece(item, takenFlag, at(child));
-    return true;
-  });
+  finishesWith(takenFlag);
+  claim(frame, child, PointerType::Down, Role::PickUp,
+        [this, child, item, takenFlag](PointerEvent&) {
+          if (CloseUpHost* g = game()) g->pickUpPiece(item, takenFlag, at(child));
+          return true;
+        });
   onFrame(frame, [this, child, takenFlag] {
     if (!MyVar::b(takenFlag)) return;
     rt::Clip* c = at(child);
@@ -271,7 +379,7 @@ void CloseUp::piecePickUp(int frame, const std::string& child, int item,
 }
 
 void CloseUp::tapSpot(int frame, const std::string& child) {
-  claim(frame, child, PointerType::Click, [this, child](PointerEvent&) {
+  claim(frame, child, PointerType::Click, Role::Tap, [this, child](PointerEvent&) {
     at(child)->disarm();
     nextFrame();
     return true;
@@ -279,7 +387,8 @@ void CloseUp::tapSpot(int frame, const std::string& child) {
 }
 
 void CloseUp::tapStep(int frame, const std::string& child, const std::string& stepFlag, Then then) {
-  claim(frame, child, PointerType::Click, [this, child, stepFlag, then](PointerEvent&) {
+  finishesWith(stepFlag);
+  claim(frame, child, PointerType::Click, Role::Tap, [this, child, stepFlag, then](PointerEvent&) {
     at(child)->disarm();
     MyVar::on(stepFlag);
     if (then) then();
@@ -291,7 +400,7 @@ void CloseUp::armNumbered(int frame, const std::string& stem, int count,
                           std::function<void(int, rt::Clip*)> handler) {
   for (int k = 1; k <= count; ++k) {
     std::string name = stem + std::to_string(k);
-    claim(frame, name, PointerType::Click, [this, k, name, handler](PointerEvent&) {
+    claim(frame, name, PointerType::Click, Role::Tap, [this, k, name, handler](PointerEvent&) {
       handler(k, at(name));
       return true;
     });
@@ -299,6 +408,7 @@ void CloseUp::armNumbered(int frame, const std::string& stem, int count,
 }
 
 void CloseUp::clueFrame(int frame, const std::string& flag) {
+  finishesWith(flag);
   onFrame(frame, [this, flag] {
     stop();
     MyVar::on(flag);
@@ -306,6 +416,7 @@ void CloseUp::clueFrame(int frame, const std::string& flag) {
 }
 
 void CloseUp::flagOnShow(int frame, const std::string& flag) {
+  finishesWith(flag);
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
 
@@ -318,4 +429,39 @@ void CloseUp::slotsFromFlags(int frame, const std::string& slotStem, const std::
     for (size_t k = 0; k < slots.size(); ++k)
       at(slots[k])->gotoAndStop(MyVar::b(flagStem + std::to_string(k + 1)) ? 2 : 1);
   });
+}
+
+rt::Clip* CloseUp::backButton() {
+  for (rt::Clip* c = parent(); c; c = c->parent())
+    if (rt::Clip* back = c->child("Down_btn")) return back;
+  return nullptr;
+}
+
+void CloseUp::answerWrongEntry() {
+  std::vector<rt::Clip*> all;
+  for (int i = 0; i < numChildren(); ++i) all.push_back(childAt(i));
+  answerWrongEntry(std::move(all));
+}
+
+void CloseUp::answerWrongEntry(std::vector<rt::Clip*> shaken, rt::Clip* retry) {
+  if (!stage()) return;
+  // A running answer ends first, so the new one starts from rest.
+  if (wrongEntry_) wrongEntry_->end();
+  auto a = std::make_shared<WrongEntry>();
+  for (rt::Clip* c : shaken) a->parts.push_back({c, c->life(), c->x, c->x});
+  a->lock = life();
+  a->frame = currentFrame();
+  a->retry = retry ? retry : backButton();
+  if (a->retry) {
+    a->retryLife = a->retry->life();
+    // An answer of an earlier visit may still be fading there.
+    if (!isAnswerGlow(a->retry->glow)) a->before = a->retry->glow;
+  }
+  wrongEntry_ = a;
+  // Owned by the retry control: leaving the close-up mid-answer still puts
+  // its glow out.
+  rt::LifeToken owner = a->retry ? a->retryLife : life();
+  stage()->tweenValue(
+      owner, 0, kAnswerMs, kAnswerMs / 1000, rt::Ease::Linear,
+      [a, this](double ms) { a->step(ms, this); }, [a] { a->end(); });
 }

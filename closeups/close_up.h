@@ -2,7 +2,8 @@
 // dispatch to the furthest step reached, covers, use targets (one item or an
 // ordered list of them), the two-use item, use steps, blocked animations and
 // tweens, pick-ups, piece pick-ups, piece placements, tap steps, numbered
-// controls and flags set when a frame shows.
+// controls, flags set when a frame shows, and the answer of a lock to an
+// entry that cannot open it.
 //
 // A close-up class derives from CloseUp and reads as its frame table: its
 // constructor lists, frame by frame, which blocks that frame holds. Blocks
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -58,6 +60,18 @@ class CloseUp : public rt::Clip {
   };
 
   std::vector<rt::Needs> declaredNeeds() const override { return uses_; }
+
+  // What a child armed by the blocks asks of the player.
+  enum class Role { Tap, PickUp, UseTarget };
+  // The role of an armed child on the frame shown (Tap for what no block
+  // armed, a puzzle's own controls say).
+  Role roleOf(const rt::Clip* child);
+  // Every flag the blocks can set: items taken, items used, steps tapped,
+  // clues shown and the latest step of each entry dispatch. Once all are
+  // set the close-up holds nothing more to do. Empty for a view that only
+  // shows (it is never finished).
+  const std::vector<std::string>& finishFlags() const { return finish_; }
+  bool finished() const;
 
  protected:
   // Adds an action to a frame's entry script.
@@ -152,15 +166,32 @@ class CloseUp : public rt::Clip {
   void slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
                       int count);
 
+  // A lock's answer to an entry that cannot open it (a complete entry that
+  // does not open, a tap on a part that cannot step further): `shaken`
+  // gives a short shake and `retry` (the back plaque unless named) glows
+  // briefly, fading, to say "leave and try again". It only draws: no flag,
+  // no sound, no input block; a new answer restarts a running one, and
+  // whatever moves the parts meanwhile (the lock opening) keeps its word.
+  void answerWrongEntry(std::vector<rt::Clip*> shaken, rt::Clip* retry = nullptr);
+  // The same with every child on the close-up's frame shaken.
+  void answerWrongEntry();
+  // The back button of the area this close-up is zoomed in, or nullptr.
+  rt::Clip* backButton();
+
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event
-  void claim(int frame, const std::string& child, rt::PointerType type,
+  void claim(int frame, const std::string& child, rt::PointerType type, Role role,
              std::function<bool(rt::PointerEvent&)> handler);
+  void finishesWith(const std::string& flag);
   void record(int frame, const std::string& child, rt::PointerType type);
   void runFrame(int frame);
 
   std::map<int, std::vector<std::function<void()>>> actions_;
   std::map<Key, std::vector<std::function<bool(rt::PointerEvent&)>>> claims_;
+  std::map<std::pair<int, std::string>, Role> roles_;  // frame, child
+  std::vector<std::string> finish_;
   std::vector<rt::Needs> uses_;
-  int blocks_ = 0;  // counts block calls: claims of one call share a number
+  struct WrongEntry;
+  std::shared_ptr<WrongEntry> wrongEntry_;  // the answer running now, if any
+  int blocks_ = 0;                          // counts block calls: claims of one call share a number
 };

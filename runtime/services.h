@@ -71,6 +71,8 @@ class AppNotices {
   virtual void keepAwake(bool on) = 0;
   virtual std::string cpuArchitecture() const = 0;
   virtual void quit() = 0;
+  // Whether quit() can end anything: a page cannot close itself.
+  virtual bool canQuit() const { return true; }
 };
 
 struct NetworkInterface {

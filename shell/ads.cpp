@@ -61,6 +61,7 @@ void Ads::startupFrame() {
   gametimePause = gameStatus = timedeactive = gametimeStart = timeback = false;
   timeCnt = 0;
   hint.install(this);
+  cursor.install(this);
   if (!noticesSubscribed_ && services().app) {
     // Every device gets the notices: a desktop player's game must be saved
     // when the window goes away just like a phone's.
@@ -76,6 +77,7 @@ void Ads::startupFrame() {
     });
     services().app->onKeyDown([this, life](const rt::KeyEvent& k) {
       if (life.expired()) return;
+      cursor.key(k.key);
       hint.key(k.key);
       handleKeys(k.key);
     });

@@ -3,30 +3,13 @@
 #include <cmath>
 
 #include "shell/ads.h"
+#include "shell/live_things.h"
 
 namespace {
 
 bool armed(const rt::Clip* c) {
   return c->handCursor &&
          (c->hasHandler(rt::PointerType::Down) || c->hasHandler(rt::PointerType::Click));
-}
-
-bool onScreen(rt::Clip* c) {
-  for (rt::Clip* k = c; k; k = k->parent())
-    if (!k->visible || !k->inputEnabled || k->alpha <= 0.01) return false;
-  rt::Rect b = c->bounds();
-  return !b.intersected({0, 0, rt::Stage::kWidth, rt::Stage::kHeight}).empty();
-}
-
-// Armed clips under `c`, outermost first: a lit hotspot lights its parts.
-void collect(rt::Clip* c, std::vector<rt::Clip*>& out) {
-  if (!c->visible) return;
-  // The back button belongs to the screen's furniture, not the scene.
-  if (armed(c) && c->name() != "Down_btn") {
-    if (onScreen(c)) out.push_back(c);
-    return;
-  }
-  for (int i = 0; i < c->numChildren(); ++i) collect(c->childAt(i), out);
 }
 
 }  // namespace
@@ -81,16 +64,13 @@ bool HotspotHint::emptyGround(rt::Clip* hit) const {
 
 bool HotspotHint::show() {
   if (!root_ || !onArea() || !root_->inputEnabled) return false;
-  rt::Clip* area = root_->find("area");
-  if (!area) return false;
-  std::vector<rt::Clip*> live;
-  collect(area, live);
   clear();
-  if (live.empty()) return false;
-  for (rt::Clip* c : live) {
-    lit_.push_back({c, c->life(), c->glow});
-    c->glow = rt::Glow{0xF2B134, 8, 6, false};
+  for (const live::Thing& t : live::things(*root_)) {
+    if (t.place != live::Place::Scene) continue;
+    lit_.push_back({t.clip, t.life, t.clip->glow});
+    t.clip->glow = rt::Glow{0xF2B134, 8, 6, false};
   }
+  if (lit_.empty()) return false;
   int serial = ++shown_;
   // Three steps down to nothing: each step's glow picture is made once.
   fadeTimer_ = root_->stage()->after(

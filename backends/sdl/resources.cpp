@@ -31,7 +31,7 @@ std::string executableDir() {
 
 }  // namespace
 
-ResourcePaths findResources(const std::string& sourceTree) {
+ResourcePaths findResources() {
   ResourcePaths r;
   std::vector<std::string> assets;
   if (const char* env = std::getenv("TARNWYK_ASSETS")) assets.push_back(env);
@@ -39,7 +39,6 @@ ResourcePaths findResources(const std::string& sourceTree) {
   if (!exe.empty())
     for (const char* rel : {"assets", "../assets", "../share/tarnwyk/assets"})
       assets.push_back(exe + rel);
-  if (!sourceTree.empty()) assets.push_back(sourceTree);
   r.assets = "assets";
   for (auto& a : assets)
     if (isDir(a + "/layout")) {

@@ -163,7 +163,9 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (s) {
-      s = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_Surface* loaded = s;
+      s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
       w = s ? s->w : 0, h = s ? s->h : 0;
     }
   }

@@ -242,10 +242,18 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void startFrame();
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
-  struct Coverage {
+  // A picture's alpha for hit-testing: a coarse map answers wherever it is
+  // wholly in or out, and the full-size map is made only for a point on an
+  // edge, so the answers are the full-size ones at a fraction of the cost.
+  struct AlphaMap {
     int w = 0, h = 0;
     std::vector<Uint8> alpha;
   };
+  struct Coverage {
+    AlphaMap coarse, fine;
+    bool fineMade = false;
+  };
+  AlphaMap alphaMap(const std::string& art, double scale) const;
   mutable std::unordered_map<std::string, Coverage> coverage_;
   mutable std::set<std::string> said_;
   mutable int rasterisations_ = 0;
