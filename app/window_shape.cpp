@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "backends/sdl/files.h"
+#include "runtime/json_limits.h"
 #include "runtime/stage.h"
 #include "runtime/value.h"
 
@@ -15,23 +15,51 @@ constexpr double kComfortable = 0.9;
 constexpr int kMinW = 480, kMinH = 320;
 }  // namespace
 
-WindowSettings readWindowSettings(const std::string& path) {
+WindowSettings readWindowSettings(const std::string& path, rt::Log* log) {
   WindowSettings s;
-  std::ifstream in(path);
-  if (!in) return s;
-  std::stringstream text;
-  text << in.rdbuf();
-  rt::Value v = rt::Value::parse(text.str(), nullptr, false);
-  if (!v.is_object()) return s;
-  auto number = [&](const char* key) {
-    return v.contains(key) && v[key].is_number_integer() ? v[key].get<long>() : 0L;
+  auto say = [&](const std::string& text) {
+    if (log) log->line("window settings " + path + " " + text);
   };
-  long w = number("width"), h = number("height");
-  if (w >= kMinW && h >= kMinH && w <= 16384 && h <= 16384) s.width = int(w), s.height = int(h);
-  if (v.contains("fullscreen") && v["fullscreen"].is_boolean())
-    s.fullscreen = v["fullscreen"].get<bool>();
-  if (v.contains("softwareRenderer") && v["softwareRenderer"].is_boolean())
-    s.softwareRenderer = v["softwareRenderer"].get<bool>();
+  std::string text;
+  int err = 0;
+  switch (files::readBounded(path, files::kMaxSmallFileBytes, text, err)) {
+    case files::Read::Absent:
+      return s;
+    case files::Read::NotAFile:
+      say("is not a regular file; using the defaults and leaving it alone");
+      return s;
+    case files::Read::Ok:
+    case files::Read::TooLarge:
+    case files::Read::Failed:
+      break;
+  }
+  rt::Value v = text.empty() ? rt::Value() : rt::parseJson(text);
+  if (!v.is_object()) {
+    // Damaged: kept aside as a damaged save is, and the defaults used.
+    std::string to = files::keepAside(path, err);
+    say("cannot be read; " + (to.empty() ? "could not move it aside" : "moved it to " + to) +
+        " and using the defaults");
+    return s;
+  }
+  // Each value is checked before it is used; one that does not fit is
+  // left at its default.
+  auto whole = [&](const char* key, long lo, long hi) -> long {
+    if (!v.contains(key)) return 0;
+    std::optional<long> n = v[key].is_number_integer() ? rt::wholeNumber(v[key]) : std::nullopt;
+    if (n && *n >= lo && *n <= hi) return *n;
+    if (!(n && *n == 0)) say(std::string("ignores ") + key + " = " + rt::dumpSafe(v[key]));
+    return 0;
+  };
+  auto flag = [&](const char* key) {
+    if (!v.contains(key)) return false;
+    if (v[key].is_boolean()) return v[key].get<bool>();
+    say(std::string("ignores ") + key + " = " + rt::dumpSafe(v[key]));
+    return false;
+  };
+  long w = whole("width", kMinW, 16384), h = whole("height", kMinH, 16384);
+  if (w && h) s.width = int(w), s.height = int(h);
+  s.fullscreen = flag("fullscreen");
+  s.softwareRenderer = flag("softwareRenderer");
   return s;
 }
 
@@ -40,14 +68,8 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& s) {
                  {"height", s.height},
                  {"fullscreen", s.fullscreen},
                  {"softwareRenderer", s.softwareRenderer}};
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return false;
-    out << v.dump() << "\n";
-    if (!out.flush()) return false;
-  }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  files::WriteError error;
+  return files::writeAtomically(path, v.dump() + "\n", error);
 }
 
 void openingSize(int usableW, int usableH, const WindowSettings& saved, int& w, int& h) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/geometry.h"
+#include "runtime/services.h"
 #include "runtime/stage_fit.h"
 
 struct WindowSettings {
@@ -18,9 +19,12 @@ struct WindowSettings {
   bool softwareRenderer = false;
 };
 
-// A missing or damaged file gives the defaults.
-WindowSettings readWindowSettings(const std::string& path);
-// Written to a temporary file and renamed, so a crash leaves the old one.
+// A missing or damaged file gives the defaults; a damaged one is kept
+// aside (as "<path>.corrupt"), a value out of range is left at its default,
+// and `log` (may be null) says which.
+WindowSettings readWindowSettings(const std::string& path, rt::Log* log = nullptr);
+// Written to a temporary file and renamed, so a crash or a full disk leaves
+// the old one and nothing else.
 bool writeWindowSettings(const std::string& path, const WindowSettings& s);
 
 // The size to open at: the remembered one if it fits the usable display

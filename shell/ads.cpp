@@ -107,6 +107,8 @@ void Ads::showStoreNotice() {
   std::string text = so->notice();
   box->visible = !text.empty();
   if (text.empty()) return box->disarm();
+  // Above the bar and the buttons, which the areas bring forward.
+  bringToFront(box);
   box->at("text")->setText(text);
   box->arm(PointerType::Click, [this](PointerEvent&) {
     if (rt::KeyValueStore* so = MyVar::so()) so->dismissNotice();
