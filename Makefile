@@ -50,8 +50,7 @@ web: deps
 
 PORT ?= 8000
 web-serve: web
-	@echo "tarnwyk in the browser: http://127.0.0.1:$(PORT)/"
-	cd $(BUILD)/web && python3 -m http.server $(PORT) --bind 127.0.0.1
+	./scripts/serve-web $(BUILD)/web $(PORT)
 san-build: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTARNWYK_SANITIZE=ON -DTARNWYK_FUZZ=ON >/dev/null
@@ -63,6 +62,7 @@ sanitize: san-build
 # The long runs, by hand.
 soak: build
 	$(BUILD)/kill_loop --trials 5000
+	$(BUILD)/kill_loop --trials 2000 --writers 2
 	$(BUILD)/monkey --seed $${SEED:-2} --events 100000
 
 fuzz: san-build

@@ -116,6 +116,9 @@ void PrivacyLink::PrivacyFun() {
 ExitButton::ExitButton() {
   frameScript(1, [this] {
     stop();
+    // Where quitting ends nothing (the page) there is no Quit button.
+    rt::AppNotices* app = stage()->services().app;
+    visible = !app || app->canQuit();
     at("okBtn")->arm(PointerType::Click, [this](PointerEvent&) { okBtnFun(); });
   });
 }

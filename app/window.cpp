@@ -17,6 +17,7 @@
 #include "app/game.h"
 #include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
+#include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
 #include "backends/sdl/system_services.h"
@@ -196,8 +197,9 @@ class WindowGame {
     // the clock, and cost next to nothing).
     int ticks = 0, most = idle_ ? 30 * 60 : 4;
     while (now >= nextTick_ && ticks < most) {
-      // The network is read a few times a second.
-      if (stage().frameCount() % 8 == 0) network_.poll();
+      // The network is looked at a few times a second; the interfaces are
+      // read only after the system said something changed.
+      if (stage().frameCount() % 8 == 0) network_.check();
       stage().tick();
       nextTick_ += tickLen_;
       ++ticks;
@@ -527,6 +529,18 @@ int runWindow(const WindowOptions& options) {
     dataDir = pref ? pref : ".";
     SDL_free(pref);
   }
+  // One game per data folder: a second writer would damage the save.
+  std::string why;
+  bool busy = false;
+  auto lock = files::DataFolderLock::take(dataDir, why, busy);
+  if (busy) {
+    std::fprintf(stderr, "tarnwyk: %s; it is left alone\n", why.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "tarnwyk",
+                             "The game is already running. Close the other copy first.", nullptr);
+    SDL_Quit();
+    return 2;
+  }
+  if (!lock) std::fprintf(stderr, "tarnwyk: %s; going on without the lock\n", why.c_str());
   WindowSettings settings = readWindowSettings(dataDir + "/settings.json");
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);

@@ -28,7 +28,78 @@ void shakeSelected(CloseUpHost* g) {
       },
       [icon] { icon->rotation = 0; });
 }
+
+// The answer to a wrong entry: a shake of the lock over its first part, the
+// retry control lit over all of it, fading in three steps (each step's glow
+// picture is made once). The shake ends each part where it started.
+constexpr double kAnswerMs = 1200, kAnswerShakeMs = 360, kAnswerShift = 9, kAnswerSwings = 3;
+struct GlowStep {
+  double untilMs, strength;
+};
+constexpr GlowStep kAnswerGlow[] = {{600, 6}, {900, 3}, {kAnswerMs, 1.2}};
+rt::Glow answerGlow(double strength) { return rt::Glow{0xF2B134, 8, strength, false}; }
+bool isAnswerGlow(const std::optional<rt::Glow>& g) {
+  if (!g) return false;
+  for (const GlowStep& s : kAnswerGlow) {
+    rt::Glow a = answerGlow(s.strength);
+    if (g->colour == a.colour && g->blur == a.blur && g->strength == a.strength &&
+        g->inner == a.inner)
+      return true;
+  }
+  return false;
+}
+double answerShift(double ms) {
+  double s = ms / kAnswerShakeMs;
+  return s >= 1 ? 0 : kAnswerShift * (1 - s) * std::sin(s * kAnswerSwings * 2 * M_PI);
+}
 }  // namespace
+
+struct CloseUp::WrongEntry {
+  struct Part {
+    rt::Clip* clip;
+    rt::LifeToken life;
+    double restX, lastX;
+  };
+  std::vector<Part> parts;
+  rt::LifeToken lock;
+  int frame = 0;
+  rt::Clip* retry = nullptr;
+  rt::LifeToken retryLife;
+  std::optional<rt::Glow> before;
+  bool shaking = true, over = false;
+
+  // Each part back where it rested, unless something else moved it since.
+  void stopShake() {
+    if (!shaking) return;
+    shaking = false;
+    for (Part& p : parts)
+      if (!p.life.expired() && p.clip->x == p.lastX) p.clip->x = p.restX;
+  }
+  void step(double ms, const rt::Clip* lockClip) {
+    if (over) return;
+    if (shaking) {
+      // The lock moving on (its opening animation) ends the shake at once.
+      if (lock.expired() || lockClip->currentFrame() != frame || ms >= kAnswerShakeMs) {
+        stopShake();
+      } else {
+        for (Part& p : parts)
+          if (!p.life.expired()) p.clip->x = p.lastX = p.restX + answerShift(ms);
+      }
+    }
+    if (retryLife.expired()) return;
+    for (const GlowStep& g : kAnswerGlow)
+      if (ms < g.untilMs) {
+        retry->glow = answerGlow(g.strength);
+        return;
+      }
+  }
+  void end() {
+    if (over) return;
+    stopShake();
+    over = true;
+    if (!retryLife.expired()) retry->glow = before;
+  }
+};
 
 CloseUpHost* CloseUp::game() { return CloseUpHost::of(this); }
 
@@ -358,4 +429,39 @@ void CloseUp::slotsFromFlags(int frame, const std::string& slotStem, const std::
     for (size_t k = 0; k < slots.size(); ++k)
       at(slots[k])->gotoAndStop(MyVar::b(flagStem + std::to_string(k + 1)) ? 2 : 1);
   });
+}
+
+rt::Clip* CloseUp::backButton() {
+  for (rt::Clip* c = parent(); c; c = c->parent())
+    if (rt::Clip* back = c->child("Down_btn")) return back;
+  return nullptr;
+}
+
+void CloseUp::answerWrongEntry() {
+  std::vector<rt::Clip*> all;
+  for (int i = 0; i < numChildren(); ++i) all.push_back(childAt(i));
+  answerWrongEntry(std::move(all));
+}
+
+void CloseUp::answerWrongEntry(std::vector<rt::Clip*> shaken, rt::Clip* retry) {
+  if (!stage()) return;
+  // A running answer ends first, so the new one starts from rest.
+  if (wrongEntry_) wrongEntry_->end();
+  auto a = std::make_shared<WrongEntry>();
+  for (rt::Clip* c : shaken) a->parts.push_back({c, c->life(), c->x, c->x});
+  a->lock = life();
+  a->frame = currentFrame();
+  a->retry = retry ? retry : backButton();
+  if (a->retry) {
+    a->retryLife = a->retry->life();
+    // An answer of an earlier visit may still be fading there.
+    if (!isAnswerGlow(a->retry->glow)) a->before = a->retry->glow;
+  }
+  wrongEntry_ = a;
+  // Owned by the retry control: leaving the close-up mid-answer still puts
+  // its glow out.
+  rt::LifeToken owner = a->retry ? a->retryLife : life();
+  stage()->tweenValue(
+      owner, 0, kAnswerMs, kAnswerMs / 1000, rt::Ease::Linear,
+      [a, this](double ms) { a->step(ms, this); }, [a] { a->end(); });
 }

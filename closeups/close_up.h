@@ -2,7 +2,8 @@
 // dispatch to the furthest step reached, covers, use targets (one item or an
 // ordered list of them), the two-use item, use steps, blocked animations and
 // tweens, pick-ups, piece pick-ups, piece placements, tap steps, numbered
-// controls and flags set when a frame shows.
+// controls, flags set when a frame shows, and the answer of a lock to an
+// entry that cannot open it.
 //
 // A close-up class derives from CloseUp and reads as its frame table: its
 // constructor lists, frame by frame, which blocks that frame holds. Blocks
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -164,6 +166,18 @@ class CloseUp : public rt::Clip {
   void slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
                       int count);
 
+  // A lock's answer to an entry that cannot open it (a complete entry that
+  // does not open, a tap on a part that cannot step further): `shaken`
+  // gives a short shake and `retry` (the back plaque unless named) glows
+  // briefly, fading, to say "leave and try again". It only draws: no flag,
+  // no sound, no input block; a new answer restarts a running one, and
+  // whatever moves the parts meanwhile (the lock opening) keeps its word.
+  void answerWrongEntry(std::vector<rt::Clip*> shaken, rt::Clip* retry = nullptr);
+  // The same with every child on the close-up's frame shaken.
+  void answerWrongEntry();
+  // The back button of the area this close-up is zoomed in, or nullptr.
+  rt::Clip* backButton();
+
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event
   void claim(int frame, const std::string& child, rt::PointerType type, Role role,
@@ -177,5 +191,7 @@ class CloseUp : public rt::Clip {
   std::map<std::pair<int, std::string>, Role> roles_;  // frame, child
   std::vector<std::string> finish_;
   std::vector<rt::Needs> uses_;
-  int blocks_ = 0;  // counts block calls: claims of one call share a number
+  struct WrongEntry;
+  std::shared_ptr<WrongEntry> wrongEntry_;  // the answer running now, if any
+  int blocks_ = 0;                          // counts block calls: claims of one call share a number
 };

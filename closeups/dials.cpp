@@ -22,22 +22,15 @@ Dials::Dials(Table t) : t_(std::move(t)) {
   });
   switch (t_.turn) {
     case Turn::Tap:
-      armNumbered(kPuzzleFrame, t_.dial, dials(), [this](int, rt::Clip* d) {
-        FunCall(d);
-        DiscountFunDone();
-      });
+      armNumbered(kPuzzleFrame, t_.dial, dials(), [this](int, rt::Clip* d) { turn(d); });
       break;
     case Turn::Button:
-      armNumbered(kPuzzleFrame, "s", dials(), [this](int k, rt::Clip*) {
-        FunCall(dial(k));
-        DiscountFunDone();
-      });
+      armNumbered(kPuzzleFrame, "s", dials(), [this](int k, rt::Clip*) { turn(dial(k)); });
       break;
     case Turn::Selector:
       armNumbered(kPuzzleFrame, "s", 2, [this](int k, rt::Clip*) {
         if (k == 1) return Funselect();
-        FunCall(Dclip_);
-        DiscountFunDone();
+        turn(Dclip_);
       });
       break;
   }
@@ -73,10 +66,17 @@ void Dials::DiscountFun() {
   }
 }
 
+void Dials::turn(rt::Clip* d) {
+  bool stepped = FunCall(d);
+  if (DiscountFunDone()) return;
+  if ((d && !stepped) || complete()) answerWrongEntry();
+}
+
 // One frame on; a dial on its last frame stays there.
-void Dials::FunCall(rt::Clip* d) {
-  if (!d || d->currentFrame() >= d->totalFrames()) return;
+bool Dials::FunCall(rt::Clip* d) {
+  if (!d || d->currentFrame() >= d->totalFrames()) return false;
   d->gotoAndStop(d->currentFrame() + 1);
+  return true;
 }
 
 // The highlight moves to the next dial, from the last back to the first.
@@ -87,17 +87,32 @@ void Dials::Funselect() {
   Dclip_->glow = kHighlight;
 }
 
-void Dials::DiscountFunDone() {
-  if (MyVar::b(t_.solved)) return;
+bool Dials::DiscountFunDone() {
+  if (MyVar::b(t_.solved)) return false;
   for (int k = 1; k <= dials(); ++k)
-    if (dial(k)->currentFrame() != t_.targets[k - 1]) return;
+    if (dial(k)->currentFrame() != t_.targets[k - 1]) return false;
   for (auto& clue : t_.clues)
-    if (!MyVar::b(clue)) return;
+    if (!MyVar::b(clue)) return false;
   MyVar::on(t_.solved);
   CloseUpHost* g = game();
   if (g && t_.alsoOnSuccess) (g->*t_.alsoOnSuccess)();
   for (auto& name : controls()) at(name)->disarm();
   gotoAndPlay(t_.animFrom);
+  return true;
+}
+
+// Marks cannot be taken back, so a full count of them is an entry; a dial
+// lock has no "enter", so only the right arrangement is.
+bool Dials::complete() {
+  int marked = 0, needed = 0, onTarget = 0;
+  for (int k = 1; k <= dials(); ++k) {
+    int frame = dial(k)->currentFrame();
+    marked += frame != 1;
+    needed += t_.targets[k - 1] != 1;
+    onTarget += frame == t_.targets[k - 1];
+  }
+  if (t_.complete == Complete::Marks) return marked >= needed;
+  return onTarget == dials();
 }
 
 CodeLock::CodeLock()
@@ -150,6 +165,7 @@ ColourDiscs::ColourDiscs()
 LetterGrid::LetterGrid()
     : Dials({.dial = "m",
              .targets = marked(25, {5, 8, 12, 19, 21}),  // E, H, L, S, U
+             .complete = Complete::Marks,
              .clues = {"letters_seen1", "letters_seen2", "letters_seen3", "letters_seen4"},
              .solved = "letters_used",
              .animFrom = 3,

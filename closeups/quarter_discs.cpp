@@ -43,7 +43,8 @@ void QuarterDiscs::test() {
     d->rotation = readBack(d->rotation);
     if (std::fabs(d->rotation) > 0.01) return;
   }
-  if (!MyVar::b("angle_seen")) return;
+  // Upright without the clue: the lock cannot open this visit.
+  if (!MyVar::b("angle_seen")) return answerWrongEntry();
   MyVar::on("angle_used");
   for (int k = 1; k <= 4; ++k) at("s" + std::to_string(k))->disarm();
   gotoAndPlay(3);

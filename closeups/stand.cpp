@@ -47,11 +47,7 @@ void BlackPieceStand::pieceStep(int frame, int k, const std::string& reached, in
 }
 
 void BlackPieceStand::showBackButton(bool shown) {
-  for (rt::Clip* c = parent(); c; c = c->parent())
-    if (rt::Clip* back = c->child("Down_btn")) {
-      back->visible = shown;
-      return;
-    }
+  if (rt::Clip* back = backButton()) back->visible = shown;
 }
 
 CompartmentBox::CompartmentBox() {

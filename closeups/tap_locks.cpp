@@ -1,12 +1,18 @@
 #include "closeups/tap_locks.h"
 
+#include <algorithm>
+
 #include "state/my_var.h"
 
-TapLock::TapLock(Table t) : t_(std::move(t)) {
+TapLock::TapLock(Table t)
+    : t_(std::move(t)),
+      // Every cell name starts with "m".
+      targetTaps_(static_cast<int>(std::count(t_.target.begin(), t_.target.end(), 'm'))) {
   // The puzzle frame starts every visit with an empty entry.
   onFrame(t_.puzzleFrame, [this] {
     stop();
     strr_.clear();
+    taps_ = 0;
     if (MyVar::b(t_.solved)) return gotoAndStop("s1");
     funs3();
   });
@@ -20,12 +26,18 @@ void TapLock::funs3() {
 
 void TapLock::fun13(rt::Clip* cell) {
   strr_ += cell->name();
+  ++taps_;
   cell->gotoAndPlay(2);
-  if (strr_ != t_.target || MyVar::b(t_.solved)) return;
-  for (auto& clue : t_.clues)
-    if (!MyVar::b(clue)) return;
-  MyVar::on(t_.solved);
-  gotoAndPlay(t_.animFrom);
+  if (MyVar::b(t_.solved)) return;
+  bool clues = true;
+  for (auto& clue : t_.clues) clues = clues && MyVar::b(clue);
+  if (strr_ == t_.target && clues) {
+    MyVar::on(t_.solved);
+    return gotoAndPlay(t_.animFrom);
+  }
+  // As many taps as the target has, and still shut: no later tap of this
+  // visit can open it.
+  if (taps_ >= targetTaps_) answerWrongEntry();
 }
 
 DotsLock::DotsLock()

@@ -92,6 +92,8 @@ class FakeApp : public AppNotices {
   void keepAwake(bool on) override { awake = on; }
   std::string cpuArchitecture() const override { return arch; }
   void quit() override { quitAsked = true; }
+  bool canQuit() const override { return quits; }
+  bool quits = true;
   void raiseActivate() {
     auto hs = activate;
     for (auto& h : hs) h();

@@ -4,6 +4,7 @@
 #include "shell/snow_screens.h"
 #include "shell/splash.h"
 #include "state/my_var.h"
+#include "state/saved_game.h"
 
 using rt::PointerEvent;
 using rt::PointerType;
@@ -33,7 +34,7 @@ void Ads::registerClasses(rt::Registry& r) {
       "area/Down_btn", "popUp",    "txt1",          "ftxt",     "ctxt"};
   std::vector<rt::Needs> needs = {
       {1, "", {"popUp", "splash", "txt1", "ftxt", "ctxt"}},
-      {0, "playpage", {"play_btn", "loadbtn", "rateBtn"}},
+      {0, "playpage", {"play_btn", "loadbtn", "rateBtn", "notice"}},
       {0, "instrcutionpage", {"next_btn", "rateBtn"}},
       {0, "finalpages", {"total_txt", "again_btn", "rateBtn"}},
   };
@@ -93,15 +94,29 @@ void Ads::startupFrame() {
 
 bool Ads::canContinue() const {
   rt::KeyValueStore* so = MyVar::so();
-  if (!so || so->size() == 0) return false;
-  rt::Value last = so->read("lastFrame");
-  if (!last.is_number_integer()) return false;
-  long f = last.get<long>();
-  return f >= kFirstArea && f <= kLastArea;
+  return so && state::storedArea(*so, kFirstArea, kLastArea);
+}
+
+// What the store must tell the player (a save kept aside, a save that could
+// not be written) lies over the screen until it is tapped away.
+void Ads::showStoreNotice() {
+  rt::Clip* box = find("notice");
+  rt::KeyValueStore* so = MyVar::so();
+  if (!box || !so) return;
+  std::string text = so->notice();
+  box->visible = !text.empty();
+  if (text.empty()) return box->disarm();
+  box->at("text")->setText(text);
+  box->arm(PointerType::Click, [this](PointerEvent&) {
+    if (rt::KeyValueStore* so = MyVar::so()) so->dismissNotice();
+    at("notice")->visible = false;
+    at("notice")->disarm();
+  });
 }
 
 void Ads::menuFrame() {
   stop();
+  showStoreNotice();
   placeMenuSnow(at("snow"));
   armRateButton(at("rateBtn"));
   at("play_btn")->arm(PointerType::Down, [this](PointerEvent&) { playNow1(); });
@@ -119,8 +134,17 @@ void Ads::menuFrame() {
 void Ads::playNow1() {
   playSound("button");
   at("play_btn")->disarm();
-  if (MyVar::so()) MyVar::so()->clear();
+  // A new game replaces a save it can continue; one it cannot is data the
+  // player may still want, so it is kept aside rather than erased.
+  if (rt::KeyValueStore* so = MyVar::so()) {
+    std::string why;
+    if (state::storedArea(*so, kFirstArea, kLastArea, &why))
+      so->clear();
+    else
+      so->keepAside("holds a game that cannot be continued (" + why + ")");
+  }
   gotoAndStop("instrcutionpage");
+  showStoreNotice();
 }
 
 void Ads::introFrame() {

@@ -183,6 +183,9 @@ class Ads : public rt::Clip, public CloseUpHost {
 
   // --- selection, inspect panel, use (inventory/selection.cpp) -------------------
   void pannalscontentclicks(rt::Clip* icon);
+  // How long the selected item's name shows beside the bar.
+  static constexpr double kItemNameMs = 2000;
+  void showItemName(int id);
   void btncloserfuns();
   void coomonremo() override;
   void bottle_used_fun() override;
@@ -207,6 +210,7 @@ class Ads : public rt::Clip, public CloseUpHost {
   void created() override;
   void startupFrame();
   void menuFrame();
+  void showStoreNotice();
   void introFrame();
   void endFrame();
   void musicOn();
@@ -215,6 +219,7 @@ class Ads : public rt::Clip, public CloseUpHost {
   bool noticesSubscribed_ = false;
   bool networkSubscribed_ = false;
   rt::Stage::TimerId netPopupTimer_ = 0;
+  rt::Stage::TimerId nameTimer_ = 0;
   // The services when the device supports them, else nullptr.
   rt::BannerAds* bannerAds();
   rt::VideoAds* videoAds();

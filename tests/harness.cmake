@@ -5,6 +5,8 @@
 add_executable(kill_loop tests/soak/kill_loop.cpp)
 target_link_libraries(kill_loop PRIVATE app source_assets)
 add_test(NAME soak.kill_loop COMMAND kill_loop --trials 300)
+# Two copies of the game on one folder, both killed in turn.
+add_test(NAME soak.kill_loop_two_writers COMMAND kill_loop --trials 150 --writers 2)
 
 add_executable(monkey tests/soak/monkey.cpp)
 target_link_libraries(monkey PRIVATE app source_assets)

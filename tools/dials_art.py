@@ -429,13 +429,20 @@ def far_colour():
 
 
 def far_colour_clue():
-    # main m7: the painted stones in the sand, as the clue shows them close.
+    # main m7: the twelve stone bowls on the ash, seen low from afar: their
+    # rims hide the paint, which only the close-up looks down into.
     w, h = 115, 58
-    body = ['<ellipse cx="57.5" cy="29" rx="55" ry="26" fill="#B5AFA2" %s/>' % st(2)]
+    body = [path("M8 30 Q6 10 34 7 Q60 3 88 7 Q111 11 109 30 Q110 52 80 54 Q56 57 30 54 Q6 51 8 30 Z",
+                 "#6F6A5F", 2, "#5A564F"),
+            path("M22 30 Q40 22 66 27 Q88 31 96 26", sw=6, stroke="#4F4B45", extra='opacity="0.6"')]
     for k in range(12):
         row, col = divmod(k, 6)
-        fill = RED if k < 8 else WATER
-        body.append(circle(17 + 16.2 * col, 20 + 17 * row, 6.5, fill, 1.5))
+        cx, cy = 17 + 16.4 * col, 18 + 17 * row
+        body.append(path("M%g,%g C%g,%g %g,%g %g,%g Z" % (cx - 7, cy, cx - 6, cy + 9, cx + 6, cy + 9, cx + 7, cy),
+                         "#9A9486", 1.2))
+        body.append('<ellipse cx="%g" cy="%g" rx="7" ry="1.6" fill="#5A564F" %s/>' % (cx, cy, st(1.2)))
+        body.append(path("M%g,%g Q%g,%g %g,%g" % (cx - 4.5, cy + 2.5, cx - 3.5, cy + 5, cx - 1.5, cy + 6), sw=1,
+                         stroke="#C9C3B6"))
     write("spots/main_m7", svg(w, h, body))
 
 

@@ -471,6 +471,10 @@ def build_inventory():
         {"name": "content", "x": 0, "y": 0, "mask": [8, 50, 80, 390], "children": content},
         {"name": "Down_Arr", "art": "hud/bar_up", "x": 8, "y": 4, "w": 80, "h": 40, "hitArea": True},
         {"name": "Up_Arr", "art": "hud/bar_down", "x": 8, "y": 456, "w": 80, "h": 40, "hitArea": True},
+        # The selected item's name, beside its slot for a moment; it takes no taps.
+        {"name": "itemname", "art": "hud/name_plaque", "x": -204, "y": 0, "w": 200, "h": 40,
+         "visible": False,
+         "text": {"value": "", "size": 18, "color": "#2B2B2B", "align": "centre"}},
     ]}
     called = {"frames": 38, "frameArt": ["items/item_%d" % i for i in range(1, 39)], "w": 600, "h": 600}
     # Inspect panel frame -> (its close-up, the item inspected there).

@@ -9,6 +9,7 @@
 struct Item {
   int id = 0;
   std::string name;
+  std::string label;  // the short name a player reads when it is selected
   // Taken flags: one for a whole item, one per piece for a multi-piece item.
   std::vector<std::string> taken;
   std::string counter;              // piece counter of a multi-piece item, else ""

@@ -155,7 +155,9 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
   } else {
     s = IMG_Load(path.c_str());
     if (s) {
-      s = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_Surface* loaded = s;
+      s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
       w = s ? s->w : 0, h = s ? s->h : 0;
     }
   }

@@ -98,8 +98,8 @@ bool opaqueBase(const std::string& text, std::size_t from, const double box[4]) 
     break;
   }
   if (tag.rfind("rect", 0) != 0 || !std::isspace(static_cast<unsigned char>(tag[4]))) return false;
-  for (const char* risky : {"opacity", "fill-opacity", "transform", "style", "rx", "ry", "mask",
-                            "clip-path", "filter"})
+  for (const char* risky :
+       {"opacity", "fill-opacity", "transform", "style", "rx", "ry", "mask", "clip-path", "filter"})
     if (!attribute(tag, risky).empty()) return false;
   double x = std::strtod(attribute(tag, "x").c_str(), nullptr);
   double y = std::strtod(attribute(tag, "y").c_str(), nullptr);
@@ -122,7 +122,8 @@ bool opaqueBase(const std::string& text, std::size_t from, const double box[4]) 
   if (close == std::string::npos) return false;
   std::string stops = text.substr(end, close - end);
   if (stops.find("stop-color") == std::string::npos) return false;
-  for (std::size_t s = stops.find("<stop"); s != std::string::npos; s = stops.find("<stop", s + 1)) {
+  for (std::size_t s = stops.find("<stop"); s != std::string::npos;
+       s = stops.find("<stop", s + 1)) {
     std::size_t e = 0;
     std::string stop = tagAt(stops, s, e);
     std::string o = attribute(stop, "stop-opacity");
@@ -148,8 +149,8 @@ bool svgSize(const std::string& path, double& w, double& h, bool& opaque) {
   h = length(attribute(tag, "height"));
   double box[4] = {0, 0, 0, 0};
   std::string vb = attribute(tag, "viewBox");
-  bool hasBox = std::sscanf(vb.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1],
-                            &box[2], &box[3]) == 4 &&
+  bool hasBox = std::sscanf(vb.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1], &box[2],
+                            &box[3]) == 4 &&
                 box[2] > 0 && box[3] > 0;
   if (!(w > 0 && h > 0)) {
     if (!hasBox) return false;
@@ -448,7 +449,7 @@ void SdlRenderer::forgetUnused() {
   Uint64 now = SDL_GetTicks64();
   for (auto it = textures_.begin(); it != textures_.end();)
     it = now - it->second.usedMs >= (it->second.drawn ? kForgetMs : kKeepAheadMs) ? drop(it)
-                                                                                    : std::next(it);
+                                                                                  : std::next(it);
   long bytes = textureBytes();
   // A quick walk through many screens keeps them all within the time above:
   // beyond a byte budget, the art drawn longest ago goes first (never what
@@ -545,8 +546,7 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   // The worker may have just finished it, or have it in hand: then its
   // answer is awaited rather than the picture rasterised twice.
   if (worker_.busy()) {
-    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished)
-      installFinished();
+    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished) installFinished();
     it = rasters.find(bucket);
     if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
   }
@@ -893,36 +893,65 @@ void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
 
 // --- hit-testing and screenshots ----------------------------------------------
 
+SdlRenderer::AlphaMap SdlRenderer::alphaMap(const std::string& art, double scale) const {
+  // Only the alpha is kept: a quarter of the pixels' memory.
+  AlphaMap m;
+  const ArtInfo& in = info(art);
+  if (!in.exists) return m;
+  SDL_Surface* surf = rasterise(art, std::max(1, static_cast<int>(std::lround(in.w * scale))),
+                                std::max(1, static_cast<int>(std::lround(in.h * scale))));
+  if (surf && SDL_LockSurface(surf) == 0) {
+    m.w = surf->w, m.h = surf->h;
+    m.alpha.resize(static_cast<size_t>(m.w) * m.h);
+    for (int y = 0; y < m.h; ++y) {
+      const Uint8* row = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch;
+      for (int x = 0; x < m.w; ++x) m.alpha[static_cast<size_t>(y) * m.w + x] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(surf);
+  }
+  if (surf) SDL_FreeSurface(surf);
+  return m;
+}
+
+namespace {
+// A quarter of the pixels: a 960 x 640 scene is tested on a 480 x 320 map.
+constexpr double kCoarseScale = 0.5;
+
+Uint8 alphaAt(const std::vector<Uint8>& a, int w, int h, double u, double v) {
+  int x = std::min(w - 1, static_cast<int>(u * w));
+  int y = std::min(h - 1, static_cast<int>(v * h));
+  return a[static_cast<size_t>(y) * w + x];
+}
+
+// 0 or 255 when the coarse pixel under (u, v) and its eight neighbours all
+// have that alpha, which the full-size picture then has there too; the
+// neighbours count because anti-aliasing differs a little between sizes.
+int settledAlpha(const std::vector<Uint8>& a, int w, int h, double u, double v) {
+  int cx = std::min(w - 1, static_cast<int>(u * w));
+  int cy = std::min(h - 1, static_cast<int>(v * h));
+  int first = a[static_cast<size_t>(cy) * w + cx];
+  if (first != 0 && first != 255) return -1;
+  for (int y = std::max(0, cy - 1); y <= std::min(h - 1, cy + 1); ++y)
+    for (int x = std::max(0, cx - 1); x <= std::min(w - 1, cx + 1); ++x)
+      if (a[static_cast<size_t>(y) * w + x] != first) return -1;
+  return first;
+}
+}  // namespace
+
 double SdlRenderer::coverage(const std::string& art, double u, double v) const {
   if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return 0;
   // Pictures made at run time (snow, backgrounds) never take a tap.
   if (!art.empty() && art[0] == '#') return 0;
   auto it = coverage_.find(art);
-  if (it == coverage_.end()) {
-    // Only the alpha is kept: a quarter of the pixels' memory.
-    Coverage c;
-    const ArtInfo& in = info(art);
-    SDL_Surface* surf = nullptr;
-    if (in.exists)
-      surf = rasterise(art, std::max(1, static_cast<int>(std::lround(in.w))),
-                       std::max(1, static_cast<int>(std::lround(in.h))));
-    if (surf && SDL_LockSurface(surf) == 0) {
-      c.w = surf->w, c.h = surf->h;
-      c.alpha.resize(static_cast<size_t>(c.w) * c.h);
-      for (int y = 0; y < c.h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch;
-        for (int x = 0; x < c.w; ++x) c.alpha[static_cast<size_t>(y) * c.w + x] = row[x * 4 + 3];
-      }
-      SDL_UnlockSurface(surf);
-    }
-    if (surf) SDL_FreeSurface(surf);
-    it = coverage_.emplace(art, std::move(c)).first;
-  }
-  const Coverage& c = it->second;
-  if (c.alpha.empty()) return 0;
-  int x = std::min(c.w - 1, static_cast<int>(u * c.w));
-  int y = std::min(c.h - 1, static_cast<int>(v * c.h));
-  return c.alpha[static_cast<size_t>(y) * c.w + x] / 255.0;
+  if (it == coverage_.end())
+    it = coverage_.emplace(art, Coverage{alphaMap(art, kCoarseScale)}).first;
+  Coverage& c = it->second;
+  if (c.coarse.alpha.empty()) return 0;
+  int settled = settledAlpha(c.coarse.alpha, c.coarse.w, c.coarse.h, u, v);
+  if (settled >= 0) return settled / 255.0;
+  if (!c.fineMade) c.fine = alphaMap(art, 1), c.fineMade = true;
+  if (c.fine.alpha.empty()) return alphaAt(c.coarse.alpha, c.coarse.w, c.coarse.h, u, v) / 255.0;
+  return alphaAt(c.fine.alpha, c.fine.w, c.fine.h, u, v) / 255.0;
 }
 
 bool SdlRenderer::savePng(const std::string& path) {

@@ -16,6 +16,7 @@
 
 #include "app/frame_hash.h"
 #include "app/game.h"
+#include "app/window_shape.h"
 #include "backends/sdl/synth.h"
 #include "backends/web/draw_list.h"
 #include "backends/web/host_calls.h"
@@ -61,6 +62,7 @@ class PageNotices : public rt::FakeApp {
     host_keep_awake(on);
   }
   std::string cpuArchitecture() const override { return "wasm32"; }
+  bool canQuit() const override { return false; }
 };
 
 std::string g_text;  // the last text answered to the page
@@ -294,6 +296,25 @@ TW_EXPORT(tw_dump) int tw_dump() {
     return answer(driver::dumpGame(*g_play->game, g_play->device, g_play->browser.opened));
   return answer("null");
 }
+
+// The root's frame now (the screen shown), 0 before the game starts.
+TW_EXPORT(tw_screen) int tw_screen() {
+  return g_play ? g_play->game->stage().root()->currentFrame() : 0;
+}
+
+// The art numbers of what root frame `frame` shows when it is entered, for
+// the page to make ahead; their count, the numbers in tw_ids.
+namespace {
+std::vector<int> g_ids;
+}
+TW_EXPORT(tw_screen_arts) int tw_screen_arts(int frame) {
+  g_ids.clear();
+  if (!g_loaded) return 0;
+  for (const std::string& art : artsOnEntry(g_layouts, "Ads", frame))
+    if (int n = g_art.id(art); n >= 0) g_ids.push_back(n);
+  return static_cast<int>(g_ids.size());
+}
+TW_EXPORT(tw_ids) const int* tw_ids() { return g_ids.data(); }
 
 // Where a tap on the clip at PATH lands, for tests that tap it with real
 // pointer events: 1 and the point in tw_point, or 0.

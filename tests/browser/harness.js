@@ -15,11 +15,15 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".ttf": "font/ttf",
   ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
   ".scn": "text/plain",
 };
 
 // Serves `root`, and `/scenarios/NAME` from the first of the `scenarios`
-// folders that has NAME, on 127.0.0.1; resolves to { url, close }.
+// folders that has NAME, on 127.0.0.1; resolves to { url, close }. A file
+// with a NAME.gz beside it goes compressed to a client that takes gzip, as
+// scripts/serve-web sends it.
 function serve(root, scenarios) {
   const dirs = [].concat(scenarios);
   const scenario = (name) =>
@@ -39,12 +43,19 @@ function serve(root, scenarios) {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (err, data) => {
+    const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" };
+    let send = file;
+    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && fs.existsSync(file + ".gz")) {
+      send = file + ".gz";
+      headers["Content-Encoding"] = "gzip";
+      headers["Vary"] = "Accept-Encoding";
+    }
+    fs.readFile(send, (err, data) => {
       if (err) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+      res.writeHead(200, headers);
       res.end(data);
     });
   });

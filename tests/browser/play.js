@@ -138,6 +138,9 @@ async function main() {
   );
   const stats = await page.evaluate(() => window.tarnwyk.stats());
   check("the page reaches the menu", true);
+  // The menu tells the player the damaged game was kept aside; a tap closes it.
+  await tap(page, "notice", true);
+  await waitGame(page, 100);
   await tap(page, "play_btn", true);
   await until(page, "the intro", (s) => s.label === "instrcutionpage");
   await waitGame(page, 900); // Next is armed after 800 ms

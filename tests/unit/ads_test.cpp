@@ -134,6 +134,16 @@ TEST(Links, PrivacyOpensItsPageAndQuitClosesTheGame) {
   EXPECT_TRUE(g.fakes.app.quitAsked);
 }
 
+TEST(Links, NoQuitButtonWhereQuittingEndsNothing) {
+  AdsGame g;
+  g.fakes.app.quits = false;
+  g.wait(8000);
+  g.tapOverlay("@interstitial/close");
+  ASSERT_NE(g.root().find("exit"), nullptr);
+  EXPECT_FALSE(g.root().find("exit")->visible);
+  EXPECT_TRUE(g.root().find("privacy")->visible);
+}
+
 }  // namespace
 
 namespace {

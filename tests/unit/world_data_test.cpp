@@ -3,6 +3,8 @@
 // be a game flag (a typo in the file would otherwise read as never set).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "state/my_var.h"
 #include "world/items.h"
 #include "world/world_map.h"
@@ -31,9 +33,15 @@ TEST(WorldData, EveryAreaHotspotAndItemLoadsWithKnownFlags) {
   }
   EXPECT_EQ(hotspots, 33u);
   ASSERT_EQ(items::count(), 38);
+  std::set<std::string> labels;
   for (int id = 1; id <= 38; ++id) {
     const Item* i = items::byId(id);
     EXPECT_FALSE(i->taken.empty()) << id;
+    // A player tells items apart by these names: each has its own, short
+    // enough for the label beside the bar.
+    EXPECT_TRUE(labels.insert(i->label).second) << id << ": \"" << i->label << "\" twice";
+    EXPECT_FALSE(i->label.empty()) << id;
+    EXPECT_LE(i->label.size(), 18u) << id;
     flags.insert(flags.end(), i->taken.begin(), i->taken.end());
     flags.insert(flags.end(), i->usedAt.begin(), i->usedAt.end());
     if (!i->counter.empty()) flags.push_back(i->counter);

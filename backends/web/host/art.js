@@ -1,24 +1,19 @@
-// The art: every SVG decoded once, rasterised into an offscreen canvas once
-// per size bucket (powers of two of its natural size, as the SDL build
-// caches textures), its alpha read once for hit-testing, and the pictures
-// the game makes at run time (flakes, loaded backgrounds, bitmaps).
+// The art. Every SVG is known by name and size from the start; its text
+// arrives with its pack (one per screen, in the order a player meets them),
+// and its pixels are made only when a frame draws it, at the size it is
+// drawn at (powers of two of its natural size, as the SDL build caches
+// textures), by createImageBitmap, which rasterises away from the frame's
+// own work. Decoded pictures keep to a byte budget: beyond it, and after a
+// while undrawn, they are given back and made again when next drawn.
+// Pictures the game makes at run time (flakes, backdrops, loaded
+// backgrounds) live here too.
 const MIN_BUCKET = -10;
 const MAX_BUCKET = 6;
 const MAX_TEXTURE = 4096;
-
-// The natural size an SVG's root element gives, in stage units.
-export function svgSize(text) {
-  const tag = (text.match(/<svg\b[^>]*>/) || [""])[0];
-  const attr = (name) => {
-    const m = tag.match(new RegExp("\\s" + name + "\\s*=\\s*[\"']([^\"']*)[\"']"));
-    return m ? m[1] : "";
-  };
-  const w = parseFloat(attr("width")), h = parseFloat(attr("height"));
-  if (w > 0 && h > 0) return [w, h];
-  const box = attr("viewBox").split(/[\s,]+/).map(Number);
-  if (box.length === 4 && box[2] > 0 && box[3] > 0) return [box[2], box[3]];
-  return null;
-}
+const BUDGET_BYTES = 48 * 1024 * 1024;
+const FORGET_MS = 5000; // undrawn this long, a picture is given back
+const KEEP_AHEAD_MS = 30000; // made ahead and never drawn: kept longer
+const AT_ONCE = 3; // pictures being made at the same time
 
 function canvas(w, h) {
   const c = document.createElement("canvas");
@@ -32,86 +27,249 @@ function rgb(colour) {
 }
 
 export class Art {
-  constructor() {
-    this.pictures = []; // by id: { img, w, h, ready, rasters: Map, alpha, glows: Map } or made ones
+  // `fetchPack(file)` answers a promise of { name: SVG text }.
+  constructor(fetchPack) {
+    this.fetchPack = fetchPack;
+    this.pictures = []; // by id
+    this.packs = []; // { file, loading: promise, ready }
     this.missing = false; // a frame drawn since this was cleared lacked a picture
-    this.scale = 1; // canvas pixels per stage unit, the larger of the two axes
+    this.scale = 1; // canvas pixels per stage unit
+    this.sync = false; // driver scripts: make pixels at once, on this thread
+    this.queue = []; // rasters waiting to be made, first asked first
+    this.busy = 0;
+    this.retries = []; // drawings into bitmaps waiting for their source
+    this.bytes = 0; // decoded pixels held, in bytes
+    this.frame = 0; // frames drawn, for what was drawn last
+    this.onReady = () => {};
   }
 
-  // Registers every SVG (name -> text) with the module by the size its
-  // root element gives. Nothing is decoded yet: a picture is decoded when a
-  // frame first needs it, or by decodeAll(). `decoded` runs as each picture
-  // is ready, so the page can draw again a frame that was missing one.
-  register(svgs, module, decoded) {
-    this.decoded = decoded;
-    for (const [name, text] of Object.entries(svgs)) {
-      const size = svgSize(text);
-      // Every picture of the game writes its size; one that does not is left out.
-      if (!size) {
-        console.warn(`art: '${name}' gives no size`);
-        continue;
-      }
-      const id = module.addArt(name, size[0], size[1]);
-      this.pictures[id] = { text, w: size[0], h: size[1], rasters: new Map(), glows: new Map() };
+  // index: { name: [w, h, pack] }; packs: file names by number. Answers
+  // the module's number for each name through module.addArt.
+  register(index, packs, module) {
+    this.packs = packs.map((file) => ({ file, loading: null, ready: false }));
+    for (const [name, [w, h, pack]] of Object.entries(index)) {
+      const id = module.addArt(name, w, h);
+      this.pictures[id] = { name, w, h, pack, text: null, img: null, rasters: new Map(), glows: new Map() };
     }
   }
 
-  // Starts decoding the picture unless it has started; answers its promise.
-  decode(p) {
-    if (!p.decoding) {
-      const img = new Image();
-      img.src = URL.createObjectURL(new Blob([p.text], { type: "image/svg+xml" }));
-      p.decoding = img.decode().then(
-        () => {
-          p.img = img;
-          p.ready = true;
-          if (this.decoded) this.decoded();
-        },
-        () => console.warn("art: cannot decode a picture")
-      );
+  // Fetches pack n unless it has started; answers its promise.
+  loadPack(n) {
+    const pack = this.packs[n];
+    if (!pack) return Promise.resolve();
+    if (!pack.loading) {
+      pack.loading = this.fetchPack(pack.file).then((texts) => {
+        for (const p of this.pictures) if (p && p.pack === n && !p.made) p.text = texts[p.name];
+        pack.ready = true;
+      });
     }
-    return p.decoding;
+    return pack.loading;
   }
 
-  // Decodes every picture, `atOnce` at a time.
-  async decodeAll(atOnce = 16) {
+  // Every pack, one after the other from `first`, for a player walking on.
+  async loadPacksInOrder(first = 0) {
+    for (let n = first; n < this.packs.length; ++n) await this.loadPack(n);
+  }
+
+  // The SVG parsed as an image (not yet rasterised); answers its promise.
+  image(p) {
+    if (!p.imageLoading) {
+      p.imageLoading = this.loadPack(p.pack)
+        .then(() => {
+          if (p.text == null) throw new Error(`art: '${p.name}' is in no pack`);
+          const img = new Image();
+          const url = URL.createObjectURL(new Blob([p.text], { type: "image/svg+xml" }));
+          img.src = url;
+          return img.decode().then(
+            () => ((p.img = img), img),
+            (e) => {
+              URL.revokeObjectURL(url);
+              throw e;
+            }
+          );
+        })
+        .catch((e) => {
+          console.warn(String(e.message || e));
+          p.failed = true;
+        });
+    }
+    return p.imageLoading;
+  }
+
+  // Driver scripts: every picture parsed before the run, as natively every
+  // picture can be read at once.
+  async decodeAll() {
+    await Promise.all(this.packs.map((_, n) => this.loadPack(n)));
     const all = this.pictures.filter((p) => p && !p.made);
-    for (let i = 0; i < all.length; i += atOnce)
-      await Promise.all(all.slice(i, i + atOnce).map((p) => this.decode(p)));
+    for (let i = 0; i < all.length; i += 32) await Promise.all(all.slice(i, i + 32).map((p) => this.image(p)));
   }
 
-  // Drops the rasters when the canvas changes size; they are made anew.
+  // The canvas changed size: the pixels are made anew at the new scale,
+  // the old ones standing in until then.
   setScale(scale) {
     if (scale === this.scale) return;
     this.scale = scale;
-    for (const p of this.pictures) if (p && p.rasters) p.rasters.clear(), p.glows.clear();
+    for (const p of this.pictures) if (p && p.glows) this.dropGlows(p);
     for (const p of this.pictures) if (p && p.recipe) this.bakeFlake(p);
   }
 
-  // The canvas to draw picture `id` with when it covers `ppu` canvas pixels
-  // per natural unit, or null.
-  raster(id, ppu) {
-    const p = this.pictures[id];
-    if (!p) return null;
-    if (p.made) return p.canvas;
-    if (!p.ready) {
-      this.decode(p);
-      this.missing = true;
-      return null;
-    }
-    const want = (0.8 * ppu) / this.scale;
-    let k = Math.ceil(Math.log2(want) - 1e-9);
+  bucket(p, ppu) {
+    let k = Math.ceil(Math.log2((0.8 * ppu) / this.scale) - 1e-9);
     k = Math.min(MAX_BUCKET, Math.max(MIN_BUCKET, k));
-    const bucketScale = (b) => this.scale * Math.pow(2, b);
-    while (k > MIN_BUCKET && Math.max(p.w, p.h) * bucketScale(k) > MAX_TEXTURE) --k;
-    let r = p.rasters.get(k);
-    if (!r) {
-      const s = bucketScale(k);
-      r = canvas(p.w * s, p.h * s);
-      r.getContext("2d").drawImage(p.img, 0, 0, r.width, r.height);
-      p.rasters.set(k, r);
+    while (k > MIN_BUCKET && Math.max(p.w, p.h) * this.scale * Math.pow(2, k) > MAX_TEXTURE) --k;
+    return k;
+  }
+
+  // What to draw picture `id` with when it covers `ppu` canvas pixels per
+  // natural unit: its raster at that size, another size of it while that
+  // one is made, or null (and the frame is missing it).
+  raster(id, ppu) {
+    let p = this.pictures[id];
+    if (!p) return null;
+    if (p.alias !== undefined) p = this.pictures[p.alias] || p;
+    if (p.made) return p.canvas || null;
+    const k = this.bucket(p, ppu);
+    const key = this.scale + ":" + k;
+    p.used = this.frame;
+    p.drawn = true;
+    p.usedAt = performance.now();
+    const r = p.rasters.get(key);
+    if (r && r.bitmap) return r.bitmap;
+    if (this.sync && p.img) return this.makeNow(p, key, k).bitmap;
+    this.ask(p, key, k);
+    this.missing = true;
+    for (const other of p.rasters.values()) if (other.bitmap) return other.bitmap;
+    return null;
+  }
+
+  // Asks for the raster of a picture ahead of its first frame (the next
+  // screen's art), at its natural size on the stage.
+  ahead(id) {
+    const p = this.pictures[id];
+    if (!p || p.made || p.alias !== undefined) return;
+    const k = this.bucket(p, this.scale);
+    const key = this.scale + ":" + k;
+    if (!p.rasters.has(key)) {
+      p.usedAt = performance.now();
+      this.ask(p, key, k);
     }
+  }
+
+  makeNow(p, key, k) {
+    const s = this.scale * Math.pow(2, k);
+    const c = canvas(p.w * s, p.h * s);
+    c.getContext("2d").drawImage(p.img, 0, 0, c.width, c.height);
+    const r = { bitmap: c, bytes: c.width * c.height * 4 };
+    p.rasters.set(key, r);
+    this.bytes += r.bytes;
     return r;
+  }
+
+  ask(p, key, k) {
+    if (p.rasters.has(key) || p.failed) return;
+    p.rasters.set(key, { bitmap: null, bytes: 0 });
+    this.queue.push({ p, key, k });
+    this.pump();
+  }
+
+  pump() {
+    while (this.busy < AT_ONCE && this.queue.length) {
+      const job = this.queue.shift();
+      ++this.busy;
+      this.make(job).finally(() => {
+        --this.busy;
+        this.pump();
+      });
+    }
+  }
+
+  async make({ p, key, k }) {
+    const img = await this.image(p);
+    const r = p.rasters.get(key);
+    if (!img || !r) {
+      p.rasters.delete(key);
+      return;
+    }
+    const s = this.scale * Math.pow(2, k);
+    const w = Math.max(1, Math.round(p.w * s)), h = Math.max(1, Math.round(p.h * s));
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(img, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" });
+    } catch (e) {
+      // A browser that cannot make a bitmap of an SVG draws it on a canvas.
+      bitmap = canvas(w, h);
+      bitmap.getContext("2d").drawImage(img, 0, 0, w, h);
+    }
+    if (p.rasters.get(key) !== r) {
+      if (bitmap.close) bitmap.close();
+      return;
+    }
+    r.bitmap = bitmap;
+    r.bytes = w * h * 4;
+    this.bytes += r.bytes;
+    // Rasters of an older canvas size stood in while this one was made.
+    for (const [other, o] of p.rasters) if (o.bitmap && !other.startsWith(this.scale + ":")) this.dropRaster(p, other);
+    const retries = this.retries;
+    this.retries = [];
+    retries.forEach((f) => f());
+    this.onReady();
+  }
+
+  dropRaster(p, key) {
+    const r = p.rasters.get(key);
+    if (!r) return;
+    if (r.bitmap) {
+      this.bytes -= r.bytes;
+      if (r.bitmap.close) r.bitmap.close();
+      else r.bitmap.width = r.bitmap.height = 0;
+    }
+    p.rasters.delete(key);
+  }
+
+  dropGlows(p) {
+    for (const g of p.glows.values()) {
+      this.bytes -= g.bytes;
+      g.canvas.width = g.canvas.height = 0;
+    }
+    p.glows.clear();
+  }
+
+  // Gives back every decoded part of a picture: its rasters, glows, alpha
+  // and parsed image. Its text stays, so it can be made again.
+  forget(p) {
+    for (const key of [...p.rasters.keys()]) this.dropRaster(p, key);
+    this.dropGlows(p);
+    if (p.alpha) this.bytes -= p.alpha.a.length, (p.alpha = null);
+    if (p.img) {
+      URL.revokeObjectURL(p.img.src);
+      p.img = null;
+    }
+    p.imageLoading = null;
+    p.drawn = false;
+  }
+
+  // After each drawn frame: what has not been drawn for a while goes, and
+  // beyond the budget what was drawn longest ago, never what this frame drew.
+  endFrame() {
+    const now = performance.now();
+    const held = [];
+    for (const p of this.pictures) {
+      if (!p || p.made || p.alias !== undefined || (!p.rasters.size && !p.img)) continue;
+      if (p.used === this.frame) continue;
+      const busy = [...p.rasters.values()].some((r) => !r.bitmap);
+      if (busy) continue;
+      if (now - (p.usedAt || 0) > (p.drawn ? FORGET_MS : KEEP_AHEAD_MS)) this.forget(p);
+      else held.push(p);
+    }
+    if (this.bytes > BUDGET_BYTES) {
+      // Asked for ahead and never drawn counts as older than anything drawn.
+      held.sort((a, b) => (a.drawn - b.drawn) || (a.usedAt || 0) - (b.usedAt || 0));
+      for (const p of held) {
+        if (this.bytes <= BUDGET_BYTES) break;
+        this.forget(p);
+      }
+    }
+    ++this.frame;
   }
 
   // The glow drawn around (or inside) the picture, tinted and blurred, its
@@ -148,26 +306,34 @@ export class Art {
       a[i] = r, a[i + 1] = gr, a[i + 2] = b, a[i + 3] = v;
     }
     bctx.putImageData(spread, 0, 0);
-    g = { canvas: soft, margin: m };
-    if (p.glows) p.glows.set(key, g);
+    shape.width = shape.height = 0;
+    g = { canvas: soft, margin: m, bytes: w * h * 4 };
+    if (p.glows) {
+      p.glows.set(key, g);
+      this.bytes += g.bytes;
+    }
     return g;
   }
 
-  // Alpha 0..1 of the picture at (u, v), from a raster at its natural size.
+  // Alpha 0..1 of the picture at (u, v), read once at its natural size from
+  // whatever of it is at hand (its parsed image or a raster of it).
   coverage(id, u, v) {
     const p = this.pictures[id];
-    if (!p || p.made) return 0;
-    if (!p.ready) {
-      this.decode(p);
-      return 0;
-    }
+    if (!p || p.made || p.alias !== undefined) return 0;
     if (!p.alpha) {
+      const source = p.img || [...p.rasters.values()].map((r) => r.bitmap).find(Boolean);
+      if (!source) {
+        this.image(p);
+        return 0;
+      }
       const c = canvas(p.w, p.h);
       const ctx = c.getContext("2d", { willReadFrequently: true });
-      ctx.drawImage(p.img, 0, 0, c.width, c.height);
+      ctx.drawImage(source, 0, 0, c.width, c.height);
       const data = ctx.getImageData(0, 0, c.width, c.height).data;
-      p.alpha = { w: c.width, h: c.height, a: new Uint8Array(c.width * c.height) };
-      for (let i = 0; i < p.alpha.a.length; ++i) p.alpha.a[i] = data[i * 4 + 3];
+      const a = new Uint8Array(c.width * c.height);
+      for (let i = 0; i < a.length; ++i) a[i] = data[i * 4 + 3];
+      p.alpha = { w: c.width, h: c.height, a };
+      this.bytes += a.length;
     }
     const x = Math.min(p.alpha.w - 1, Math.floor(u * p.alpha.w));
     const y = Math.min(p.alpha.h - 1, Math.floor(v * p.alpha.h));
@@ -190,22 +356,25 @@ export class Art {
     if (r.blur > 0) ctx.filter = `blur(${(r.blur * d) / 2.5}px)`;
     const cx = r.originX * d, cy = r.originY * d;
     const sample = this.pictures[r.sample];
-    // A flake whose sample is still decoding is baked again when it is ready.
-    if (sample && !sample.made && !sample.ready)
-      this.decode(sample).then(() => {
-        this.bakeFlake(p);
-        this.missing = true;
-      });
-    if (r.sample < 0 || !sample || sample.made || !sample.ready) {
-      // The default flake: a white disc of radius 5.
+    const sw = Math.max(1, Math.round(r.sampleW * r.scale * d));
+    const sh = Math.max(1, Math.round(r.sampleH * r.scale * d));
+    const img = sample && !sample.made ? sample.img : null;
+    if (img) {
+      ctx.drawImage(img, Math.round(cx - sw / 2), Math.round(cy - sh / 2), sw, sh);
+    } else {
+      // The default flake, also while the sample is parsed: a white disc of radius 5.
       ctx.fillStyle = "#fff";
       ctx.beginPath();
       ctx.arc(cx, cy, 5 * r.scale * d, 0, 2 * Math.PI);
       ctx.fill();
-    } else {
-      const sw = Math.max(1, Math.round(r.sampleW * r.scale * d));
-      const sh = Math.max(1, Math.round(r.sampleH * r.scale * d));
-      ctx.drawImage(sample.img, Math.round(cx - sw / 2), Math.round(cy - sh / 2), sw, sh);
+      if (sample && !sample.made && !sample.failed)
+        this.image(sample).then(() => {
+          if (sample.img && this.pictures.includes(p)) {
+            this.bakeFlake(p);
+            this.missing = true;
+            this.onReady();
+          }
+        });
     }
     p.canvas = c;
   }
@@ -220,43 +389,47 @@ export class Art {
 
   drawInto(bitmap, art, artW, artH, a, b, c, d, tx, ty) {
     const target = this.pictures[bitmap];
-    const src = this.pictures[art];
-    if (!target || !target.canvas || !src) return;
-    // A source still decoding is drawn in when it is ready.
-    const waiting = src.made ? src.pending : src.ready ? null : this.decode(src);
-    if (waiting) {
-      waiting.then(() => {
-        this.drawInto(bitmap, art, artW, artH, a, b, c, d, tx, ty);
-        this.missing = true;
-      });
-      return;
-    }
-    const ctx = target.canvas.getContext("2d");
-    const s = target.canvas.width / target.w;
-    ctx.setTransform(s * a, s * b, s * c, s * d, s * tx, s * ty);
-    const pic = src.made ? src.canvas : this.raster(art, (s * Math.hypot(a, b) * artW) / src.w);
-    if (pic) ctx.drawImage(pic, 0, 0, artW, artH);
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    let src = this.pictures[art];
+    if (src && src.alias !== undefined) src = this.pictures[src.alias];
+    if (target && target.canvas && src) this.paint(target, src, artW, artH, [a, b, c, d, tx, ty]);
   }
 
+  // Draws src into the bitmap target now, or when src's raster is made (the
+  // game may release a loaded picture right after drawing it in).
+  paint(target, src, artW, artH, m) {
+    if (!this.pictures.includes(target)) return;
+    const s = target.canvas.width / target.w;
+    const ppu = (s * Math.hypot(m[0], m[1]) * artW) / src.w;
+    let pic = src.canvas;
+    if (!src.made) {
+      const k = this.bucket(src, ppu);
+      const key = this.scale + ":" + k;
+      pic = src.rasters.get(key)?.bitmap;
+      if (!pic && this.sync && src.img) pic = this.makeNow(src, key, k).bitmap;
+      if (!pic) {
+        this.ask(src, key, k);
+        this.retries.push(() => this.paint(target, src, artW, artH, m));
+        return;
+      }
+      src.usedAt = performance.now();
+    }
+    const ctx = target.canvas.getContext("2d");
+    ctx.setTransform(s * m[0], s * m[1], s * m[2], s * m[3], s * m[4], s * m[5]);
+    ctx.drawImage(pic, 0, 0, artW, artH);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    this.missing = true;
+  }
+
+  // A loaded picture is the art it was loaded from, drawn from its rasters.
   copy(id, art) {
     const src = this.pictures[art];
     if (!src) return;
-    const c = canvas(src.w * this.scale, src.h * this.scale);
-    const pic = { made: true, w: src.w, h: src.h, canvas: c };
-    this.pictures[id] = pic;
-    const fill = () => {
-      if (src.img) c.getContext("2d").drawImage(src.img, 0, 0, c.width, c.height);
-    };
-    if (src.ready) return fill();
-    pic.pending = this.decode(src).then(() => {
-      fill();
-      delete pic.pending;
-      this.missing = true;
-    });
+    this.pictures[id] = { made: false, alias: art, w: src.w, h: src.h };
   }
 
   release(id) {
+    const p = this.pictures[id];
+    if (p && p.canvas) p.canvas.width = p.canvas.height = 0;
     delete this.pictures[id];
   }
 }

@@ -1,5 +1,9 @@
-// Draws the module's draw list onto the canvas: the 960 x 640 stage
-// stretched to fill it exactly, as the window does.
+// Draws the module's draw list onto the canvas, the stage scaled by sx, sy.
+// A frame that differs from the last one only in a run of records in the
+// middle (the snow over a still background, under a still menu) draws the
+// still records below and above that run once into layers of their own
+// and then only the run between them, over the layer below, under the one
+// above.
 import { RECORD } from "./module.js";
 
 const ART = 1, TEXT = 2, PUSH_CLIP = 3, POP_CLIP = 4;
@@ -7,6 +11,8 @@ const BACKGROUND = "#1F3A33"; // the deep shade the SDL renderer clears to
 // DejaVu Sans's ascent and line skip, per unit of font size.
 const ASCENT = 0.928;
 const LINE_SKIP = 1.164;
+// A still run this short is drawn each frame rather than kept in a layer.
+const LAYER_MIN_RECORDS = 2;
 const decoder = new TextDecoder();
 
 function rgb(colour) {
@@ -32,14 +38,38 @@ function wrap(ctx, text, width) {
   return lines;
 }
 
-export function drawFrame(ctx, list, art, sx, sy) {
+// The texts of a list, by record index.
+function textsOf(list) {
+  const out = new Map();
   const r = list.records;
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.globalAlpha = 1;
-  ctx.fillStyle = BACKGROUND;
-  ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-  let depth = 0;
   for (let i = 0; i < list.count; ++i) {
+    const o = i * RECORD;
+    if (r[o] === TEXT) out.set(i, decoder.decode(list.texts.subarray(r[o + 1], r[o + 1] + r[o + 2])));
+  }
+  return out;
+}
+
+// A frame's records and texts kept to compare the next frame with.
+function snapshot(list, texts) {
+  return { count: list.count, records: list.records.slice(0, list.count * RECORD), texts };
+}
+
+function sameRecord(a, i, b, j) {
+  const x = a.records, y = b.records;
+  const o = i * RECORD, p = j * RECORD;
+  for (let k = 0; k < RECORD; ++k) {
+    // A text's offset into the buffer moves when an earlier text changes.
+    if (k === 1 && x[o] === TEXT) continue;
+    if (x[o + k] !== y[p + k]) return false;
+  }
+  return x[o] !== TEXT || a.texts.get(i) === b.texts.get(j);
+}
+
+// Draws records [from, to) of a list (balanced in clips) onto ctx.
+function drawRecords(ctx, list, texts, art, sx, sy, from, to) {
+  const r = list.records;
+  let depth = 0;
+  for (let i = from; i < to; ++i) {
     const o = i * RECORD;
     const op = r[o];
     if (op === PUSH_CLIP) {
@@ -70,11 +100,149 @@ export function drawFrame(ctx, list, art, sx, sy) {
     }
     ctx.setTransform(sx * a, sy * b, sx * c, sy * d, sx * tx, sy * ty);
     if (op === ART) drawArt(ctx, art, r, o, w, h, Math.hypot(sx * a, sy * b), Math.hypot(sx * c, sy * d));
-    else if (op === TEXT) drawText(ctx, list.texts, r, o, w, h);
+    else if (op === TEXT) drawText(ctx, texts.get(i), r, o, w, h);
     if (iris) ctx.restore();
   }
   while (depth-- > 0) ctx.restore();
   ctx.globalAlpha = 1;
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+}
+
+// The canvas rectangle records [from, to) can touch, whole pixels.
+function boxOf(list, sx, sy, from, to, width, height) {
+  const r = list.records;
+  let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+  for (let i = from; i < to; ++i) {
+    const o = i * RECORD;
+    if (r[o] !== ART && r[o] !== TEXT) continue;
+    const a = r[o + 3], b = r[o + 4], c = r[o + 5], d = r[o + 6], tx = r[o + 7], ty = r[o + 8];
+    const w = r[o + 9], h = r[o + 10];
+    // Texts may spill out of their box; a glow reaches past its picture.
+    const m = r[o] === TEXT ? Math.max(w, h) / 2 : r[o + 13] >= 0 ? r[o + 13] * 2 : 0;
+    for (const [u, v] of [[0, 0], [w, 0], [0, h], [w, h]]) {
+      const x = a * u + c * v + tx, y = b * u + d * v + ty;
+      x0 = Math.min(x0, x - m), x1 = Math.max(x1, x + m);
+      y0 = Math.min(y0, y - m), y1 = Math.max(y1, y + m);
+    }
+  }
+  x0 = Math.max(0, Math.floor(x0 * sx) - 2), y0 = Math.max(0, Math.floor(y0 * sy) - 2);
+  x1 = Math.min(width, Math.ceil(x1 * sx) + 2), y1 = Math.min(height, Math.ceil(y1 * sy) + 2);
+  return x1 > x0 && y1 > y0 ? { x: x0, y: y0, w: x1 - x0, h: y1 - y0 } : null;
+}
+
+export class Painter {
+  constructor(ctx, art) {
+    this.ctx = ctx;
+    this.art = art;
+    this.last = null; // the frame drawn last
+    this.below = null; // { canvas, n }: records [0, n) drawn
+    this.above = null; // { canvas, n, box }: the last n records drawn
+    this.layersBuilt = 0; // for the figures
+  }
+
+  // Forgets the layers (the canvas changed size).
+  reset() {
+    for (const l of [this.below, this.above]) if (l) l.canvas.width = l.canvas.height = 0;
+    this.below = this.above = this.last = null;
+  }
+
+  layerCanvas(old) {
+    const c = old || document.createElement("canvas");
+    c.width = this.ctx.canvas.width;
+    c.height = this.ctx.canvas.height;
+    return c;
+  }
+
+  // Draws the frame; answers whether every picture was there.
+  paint(list, sx, sy) {
+    const ctx = this.ctx, art = this.art;
+    const n = list.count;
+    const texts = textsOf(list);
+    const now = { count: n, records: list.records, texts };
+    // The clip depth before each record: layers split only at depth 0.
+    const open = new Int32Array(n + 1);
+    for (let i = 0; i < n; ++i) {
+      const op = list.records[i * RECORD];
+      open[i + 1] = open[i] + (op === PUSH_CLIP ? 1 : op === POP_CLIP ? -1 : 0);
+    }
+    // How many records at the start and at the end are the last frame's.
+    let head = 0, tail = 0;
+    const last = this.last;
+    if (last) {
+      const most = Math.min(n, last.count);
+      while (head < most && sameRecord(now, head, last, head)) ++head;
+      while (tail < most - head && sameRecord(now, n - 1 - tail, last, last.count - 1 - tail)) ++tail;
+    }
+    if (this.below && this.below.n > head) this.below = this.dropLayer(this.below);
+    if (this.above && this.above.n > tail) this.above = this.dropLayer(this.above);
+    const changed = n - head - tail;
+    art.missing = false;
+    // Something still moves between still records: keep them in layers.
+    if (last && changed > 0) {
+      if (!this.below && head >= LAYER_MIN_RECORDS) {
+        let b = head;
+        while (b > 0 && open[b] !== 0) --b;
+        if (b >= LAYER_MIN_RECORDS) this.below = this.makeLayer(list, texts, sx, sy, 0, b, false);
+      }
+      if (!this.above && tail >= LAYER_MIN_RECORDS) {
+        let a = n - tail;
+        while (a < n && open[a] !== 0) ++a;
+        if (n - a >= LAYER_MIN_RECORDS) this.above = this.makeLayer(list, texts, sx, sy, a, n, true);
+      }
+    }
+    const from = this.below ? this.below.n : 0;
+    const to = n - (this.above ? this.above.n : 0);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    if (this.below) {
+      ctx.drawImage(this.below.canvas, 0, 0);
+    } else {
+      ctx.fillStyle = BACKGROUND;
+      ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    }
+    drawRecords(ctx, list, texts, art, sx, sy, from, to);
+    if (this.above && this.above.box) {
+      const b = this.above.box;
+      ctx.drawImage(this.above.canvas, b.x, b.y, b.w, b.h, b.x, b.y, b.w, b.h);
+    }
+    const whole = !art.missing;
+    this.last = whole ? snapshot(list, texts) : null;
+    if (!whole) {
+      this.below = this.dropLayer(this.below);
+      this.above = this.dropLayer(this.above);
+    }
+    return whole;
+  }
+
+  makeLayer(list, texts, sx, sy, from, to, transparent) {
+    const c = this.layerCanvas();
+    const lctx = c.getContext("2d");
+    if (!transparent) {
+      lctx.fillStyle = BACKGROUND;
+      lctx.fillRect(0, 0, c.width, c.height);
+    }
+    drawRecords(lctx, list, texts, this.art, sx, sy, from, to);
+    ++this.layersBuilt;
+    return {
+      canvas: c,
+      n: transparent ? list.count - from : to,
+      box: transparent ? boxOf(list, sx, sy, from, to, c.width, c.height) : null,
+    };
+  }
+
+  dropLayer(layer) {
+    if (layer) layer.canvas.width = layer.canvas.height = 0;
+    return null;
+  }
+}
+
+// The whole frame at once, with no layers (a driver's screenshot).
+export function drawFrame(ctx, list, art, sx, sy) {
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  ctx.fillStyle = BACKGROUND;
+  ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+  drawRecords(ctx, list, textsOf(list), art, sx, sy, 0, list.count);
 }
 
 function drawArt(ctx, art, r, o, w, h, scaleX, scaleY) {
@@ -103,8 +271,7 @@ function drawArt(ctx, art, r, o, w, h, scaleX, scaleY) {
 
 // Laid out as the SDL renderer lays it out: wrapped to the box's width,
 // each line aligned, the block centred in the box's height.
-function drawText(ctx, texts, r, o, w, h) {
-  const value = decoder.decode(texts.subarray(r[o + 1], r[o + 1] + r[o + 2]));
+function drawText(ctx, value, r, o, w, h) {
   const size = r[o + 12], bold = r[o + 13] !== 0, colour = r[o + 14], align = r[o + 15];
   ctx.font = `${bold ? "bold " : ""}${size}px "DejaVu Sans"`;
   ctx.fillStyle = rgb(colour);

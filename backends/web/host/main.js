@@ -1,14 +1,15 @@
-// The page: loads the module and the content, then plays the game on the
-// canvas, or with ?script=ADDRESS runs a driver script on the simulated
+// The page: shows its loading screen, loads the module, the content and
+// the first screen's art, then plays the game on the canvas, or with ?script=ADDRESS runs a driver script on the simulated
 // clock and reports PASS or FAIL line N: ... in the title and #result.
 import { loadModule } from "./module.js";
 import { Art } from "./art.js";
-import { drawFrame } from "./draw.js";
+import { drawFrame, Painter } from "./draw.js";
 import { Sound } from "./audio.js";
 
 const STAGE_W = 960, STAGE_H = 640;
 const FRAME_MS = 1000 / 30;
 const MOST_CATCH_UP = 4; // frames run at once after a stall
+const MENU_SCREEN = 2; // the root's frame of the menu
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById("stage");
@@ -46,36 +47,103 @@ function say(line) {
   result.textContent = output.join("\n");
 }
 
-const art = new Art();
+// Files fetched with what came of them counted for the loading bar; the
+// sizes are those files.json gives (as stored, before any compression the
+// server adds and the browser takes off).
+const loading = document.getElementById("loading");
+const progress = { total: 0, done: 0 };
+function showProgress() {
+  const share = progress.total ? Math.min(1, progress.done / progress.total) : 0;
+  loading.querySelector(".fill").style.width = (100 * share).toFixed(1) + "%";
+}
+async function fetchCounted(file, counted) {
+  const response = await fetch(file);
+  if (!response.ok) throw new Error(`cannot read ${file} (${response.status})`);
+  if (!counted || !response.body) return new Uint8Array(await response.arrayBuffer());
+  const parts = [];
+  let size = 0;
+  for (const reader = response.body.getReader(); ; ) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    parts.push(value);
+    size += value.length;
+    progress.done += value.length;
+    showProgress();
+  }
+  const all = new Uint8Array(size);
+  let at = 0;
+  for (const p of parts) all.set(p, at), (at += p.length);
+  return all;
+}
+const fetchJson = async (file, counted) => JSON.parse(new TextDecoder().decode(await fetchCounted(file, counted)));
+
+const art = new Art((file) => fetchJson(file, false));
 let module = null;
 let sound = null;
+let painter = null;
 // Milliseconds since the page was opened, and the script time of frames.
-const stats = { firstFrameMs: null, firstWholeFrameMs: null, menuMs: null, frames: 0, draws: 0, stepMs: 0, drawMs: 0 };
+const stats = {
+  loadingShownMs: null, firstFrameMs: null, firstWholeFrameMs: null, menuMs: null,
+  frames: 0, draws: 0, stepMs: 0, drawMs: 0, skippedSteps: 0,
+};
 const shots = {};
 
-// Canvas pixels per stage unit on each axis, after fitting the canvas to
-// the size it is shown at.
+// The stage keeps its shape, with bars of the deep shade beside or below
+// it, unless ?stretch=1 stretches it over the whole window as the window
+// build does. Answers canvas pixels per stage unit on each axis.
+const stretch = params.get("stretch") === "1";
 function fitCanvas() {
   const dpr = window.devicePixelRatio || 1;
-  const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
-  const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
+  const vw = window.innerWidth, vh = window.innerHeight;
+  let cw = vw, ch = vh;
+  if (!stretch) {
+    const s = Math.min(vw / STAGE_W, vh / STAGE_H);
+    cw = STAGE_W * s;
+    ch = STAGE_H * s;
+  }
+  const w = Math.max(1, Math.round(cw * dpr));
+  const h = Math.max(1, Math.round(ch * dpr));
   if (canvas.width !== w || canvas.height !== h) {
     canvas.width = w;
     canvas.height = h;
+    canvas.style.width = w / dpr + "px";
+    canvas.style.height = h / dpr + "px";
+    if (painter) painter.reset();
   }
   const sx = w / STAGE_W, sy = h / STAGE_H;
   art.setScale(Math.max(sx, sy));
   return [sx, sy];
 }
 
+// Draws the frame now; answers whether every picture was in it.
 function draw() {
   const [sx, sy] = fitCanvas();
-  drawFrame(ctx, module.render(), art, sx, sy);
+  const list = module.render();
+  if (!painter) {
+    drawFrame(ctx, list, art, sx, sy);
+    return true;
+  }
+  const whole = painter.paint(list, sx, sy);
+  art.endFrame();
+  return whole;
+}
+
+// Waits until every picture of the frame now is made (or `ms` passed).
+async function artOfFrame(ms) {
+  const end = performance.now() + ms;
+  for (;;) {
+    const [sx, sy] = fitCanvas();
+    art.missing = false;
+    drawFrame(ctx, module.render(), art, sx, sy);
+    if (!art.missing || performance.now() > end) return;
+    await new Promise((r) => setTimeout(r, 15));
+  }
 }
 
 const servicesNamed = { fills: 0, fails: 1, unsupported: 2 };
 
 async function boot() {
+  stats.loadingShownMs = performance.now();
   const host = {
     err: (line) => {
       console.warn(line);
@@ -85,31 +153,38 @@ async function boot() {
     storage,
     art,
     sound: { play: (n, l) => sound && sound.play(n, l), stopAll: () => sound && sound.stopAll() },
-    openUrl: (url) => window.open(url, "_blank", "noopener"),
+    openUrl: (url) => openPage(url),
     keepAwake: (on) => {
       if (on && navigator.wakeLock) navigator.wakeLock.request("screen").catch(() => {});
     },
     screenshot: (file) => {
-      draw();
+      const [sx, sy] = fitCanvas();
+      drawFrame(ctx, module.render(), art, sx, sy);
       shots[file] = canvas.toDataURL("image/png");
     },
   };
-  const [loaded, content] = await Promise.all([
-    loadModule("tarnwyk.wasm", host),
-    fetch("content.json").then((r) => r.json()),
-    document.fonts.load('16px "DejaVu Sans"'),
-    document.fonts.load('bold 16px "DejaVu Sans"'),
+  // What the first screen needs, counted on the loading bar: the module,
+  // the layouts, the fonts and the start-up screen's art.
+  const site = await fetchJson("files.json", false);
+  const first = ["tarnwyk.wasm", "content.json", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "art-0.json"];
+  progress.total = first.reduce((sum, f) => sum + (site.files[f] || 0), 0);
+  const [wasm, content, regular, bold] = await Promise.all([
+    fetchCounted("tarnwyk.wasm", true),
+    fetchJson("content.json", true),
+    fetchCounted("fonts/DejaVuSans.ttf", true),
+    fetchCounted("fonts/DejaVuSans-Bold.ttf", true),
+    // The start-up screen's pack, counted; the art takes it from there.
+    fetchCounted("art-0.json", true),
   ]);
-  module = loaded;
+  for (const [data, weight] of [[regular, "normal"], [bold, "bold"]]) {
+    const face = new FontFace("DejaVu Sans", data, { weight });
+    document.fonts.add(await face.load());
+  }
+  module = await loadModule(wasm, host);
   stats.fetchedMs = performance.now();
   sound = new Sound(module);
   for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
-  // A player sees the first frames while the rest of the art decodes; a
-  // script waits for all of it, so hit-tests answer as natively.
-  let redraw = () => {};
-  art.register(content.art, module, () => redraw());
-  if (params.has("script")) await art.decodeAll(64);
-  else setTimeout(() => art.decodeAll(4).then(() => (stats.artMs = performance.now())), 0);
+  art.register(content.art, content.packs, module);
   const fault = module.load();
   stats.loadedMs = performance.now();
   if (fault) throw new Error(fault);
@@ -122,28 +197,43 @@ async function boot() {
       state: sound.context ? sound.context.state : "locked",
       voices: sound.voices.size,
     }),
-    stats: () => ({ ...stats }),
+    stats: () => ({ ...stats, artBytes: art.bytes, layers: painter ? painter.layersBuilt : 0 }),
     // Milliseconds to build and draw the frame now, for the figures.
     timeDraw: () => {
       const t = performance.now();
-      draw();
+      const [sx, sy] = fitCanvas();
+      drawFrame(ctx, module.render(), art, sx, sy);
       return performance.now() - t;
     },
     shots,
   };
-  if (params.has("script")) return runScript(params.get("script"));
-  play((f) => (redraw = f));
+  if (params.has("script")) {
+    // A script waits for all of the art, so hit-tests answer as natively.
+    loading.remove();
+    art.sync = true;
+    await art.decodeAll();
+    return runScript(params.get("script"));
+  }
+  play();
+}
+
+// Outside pages open in a new tab (the module asks only from a tap).
+function openPage(url) {
+  const tab = window.open(url, "_blank", "noopener");
+  stats.pagesOpened = (stats.pagesOpened || 0) + 1;
+  return tab;
 }
 
 // --- playing -------------------------------------------------------------
 
-// `onArt` is given the function to call when more pictures are decoded.
-function play(onArt) {
+function play() {
   const services = servicesNamed[params.get("services")] ?? 0;
   module.start(services);
+  painter = new Painter(ctx, art);
   let next = performance.now();
   let mustDraw = true;
   let menuSeen = false;
+  let screen = 0;
 
   const toStage = (e) => {
     const r = canvas.getBoundingClientRect();
@@ -177,26 +267,38 @@ function play(onArt) {
     if (e.repeat) return;
     module.key(e.key === "Escape" || e.key === "GoBack" ? "back" : e.key);
   });
-  // Leaving the tab is going to the background: the game saves then.
+  // The game is in the background while the tab is hidden and while a phone
+  // is held upright behind the turn-your-device notice: it saves, its
+  // clocks stand and its music stops, and no frame runs.
+  const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+  const background = () => document.hidden || upright.matches;
+  let away = false;
   const setActive = (on) => {
+    away = !on;
     module.active(on);
+    if (sound.context) on ? sound.context.resume() : sound.context.suspend();
     mustDraw = true;
     next = performance.now();
   };
-  document.addEventListener("visibilitychange", () => setActive(!document.hidden));
+  const onChange = () => setActive(!background());
+  document.addEventListener("visibilitychange", onChange);
+  upright.addEventListener("change", onChange);
   window.addEventListener("pagehide", () => setActive(false));
-  window.addEventListener("pageshow", () => setActive(!document.hidden));
+  window.addEventListener("pageshow", onChange);
   module.network(navigator.onLine);
   window.addEventListener("online", () => module.network(true));
   window.addEventListener("offline", () => module.network(false));
   window.addEventListener("resize", () => (mustDraw = true));
   // A frame drawn without some of its pictures is drawn again as they come.
   let moreArt = false;
-  onArt(() => (moreArt = true));
+  art.onReady = () => (moreArt = true);
 
   function frame(now) {
     requestAnimationFrame(frame);
-    if (document.hidden) return;
+    if (away || background()) {
+      if (!away) onChange();
+      return;
+    }
     let n = 0;
     while (now >= next && n < MOST_CATCH_UP) {
       next += FRAME_MS;
@@ -204,7 +306,7 @@ function play(onArt) {
     }
     if (now >= next) next = now + FRAME_MS; // fell behind: do not race to catch up
     if (n === 0) return;
-    if (moreArt && art.missing) mustDraw = true;
+    if (moreArt) mustDraw = true;
     moreArt = false;
     const t0 = performance.now();
     const changed = module.step(n);
@@ -212,22 +314,40 @@ function play(onArt) {
     stats.frames += n;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
-      art.missing = false;
-      draw();
+      const whole = draw();
       mustDraw = false;
       stats.draws += 1;
       stats.drawMs += performance.now() - t1;
       if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
-      if (stats.firstWholeFrameMs === null && !art.missing)
-        stats.firstWholeFrameMs = performance.now();
+      if (stats.firstWholeFrameMs === null && whole) stats.firstWholeFrameMs = performance.now();
     }
-    if (!menuSeen && changed && JSON.parse(module.dump()).label === "playpage") {
-      menuSeen = true;
-      stats.menuMs = performance.now();
+    const shown = module.screen();
+    if (shown !== screen) {
+      screen = shown;
+      // The screens next to this one are made while it is looked at.
+      for (const other of [shown + 1, shown - 1]) for (const id of module.screenArts(other)) art.ahead(id);
+      if (!menuSeen && shown === MENU_SCREEN) {
+        menuSeen = true;
+        stats.menuMs = performance.now();
+        keepOffline();
+      }
     }
     canvas.style.cursor = module.hand() ? "pointer" : "default";
   }
-  requestAnimationFrame(frame);
+  // The first frame waits (on the loading screen) for its own pictures, so
+  // the start-up screen plays whole from its first frame.
+  artOfFrame(3000).then(() => {
+    loading.remove();
+    next = performance.now();
+    requestAnimationFrame(frame);
+    art.loadPacksInOrder(1);
+  });
+}
+
+// Once the menu shows, the service worker keeps every file for next time.
+function keepOffline() {
+  if (!("serviceWorker" in navigator) || params.has("nosw")) return;
+  navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker: " + e.message));
 }
 
 // --- driver scripts --------------------------------------------------------

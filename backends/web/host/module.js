@@ -4,18 +4,18 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // `host` answers the module's questions: { err, out, storage, art, sound,
-// openUrl, keepAwake, screenshot }.
-export async function loadModule(url, host) {
+// openUrl, keepAwake, screenshot }; `bytes` is the module's file.
+export async function loadModule(bytes, host) {
   let exports = null;
-  const bytes = () => new Uint8Array(exports.memory.buffer);
+  const memory = () => new Uint8Array(exports.memory.buffer);
   const view = () => new DataView(exports.memory.buffer);
-  const text = (ptr, len) => decoder.decode(bytes().subarray(ptr, ptr + len));
+  const text = (ptr, len) => decoder.decode(memory().subarray(ptr, ptr + len));
   // A NUL-terminated copy in the module's memory, which the module frees.
   const copyIn = (s) => {
     const b = encoder.encode(s);
     const p = exports.tw_alloc(b.length + 1);
-    bytes().set(b, p);
-    bytes()[p + b.length] = 0;
+    memory().set(b, p);
+    memory()[p + b.length] = 0;
     return p;
   };
   const streams = { 1: "", 2: "" };
@@ -72,12 +72,7 @@ export async function loadModule(url, host) {
     screenshot: (p, n) => host.screenshot(text(p, n)),
   };
   const all = { wasi_snapshot_preview1: wasi, host: imports };
-  // A server that does not call the module application/wasm still works.
-  const response = await fetch(url);
-  const { instance } =
-    response.headers.get("Content-Type") === "application/wasm"
-      ? await WebAssembly.instantiateStreaming(response, all)
-      : await WebAssembly.instantiate(await response.arrayBuffer(), all);
+  const { instance } = await WebAssembly.instantiate(bytes, all);
   exports = instance.exports;
   exports._initialize();
   return new Module(exports);
@@ -155,6 +150,15 @@ class Module {
   dump() {
     this.x.tw_dump();
     return this.lastText();
+  }
+  // The screen shown: the root's frame number.
+  screen() {
+    return this.x.tw_screen();
+  }
+  // The art numbers a screen shows when it is entered.
+  screenArts(frame) {
+    const n = this.x.tw_screen_arts(frame);
+    return Array.from(new Int32Array(this.x.memory.buffer, this.x.tw_ids(), n));
   }
   // The stage point a tap on the clip at `path` lands on, or null.
   locate(path) {
