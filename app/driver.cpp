@@ -176,7 +176,7 @@ int runScript(std::istream& script, const DriverOptions& options) {
     if (!options.watch || platform.watcher) {
       driver::ScriptRunner runner(
           layouts, registry, platform,
-          {options.scriptName, options.echo, options.autoplay, options.services});
+          {options.scriptName, options.echo, options.autoplay, options.services, options.keys});
       status = runner.run(script);
     }
   }
