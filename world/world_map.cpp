@@ -1,6 +1,7 @@
 #include "world/world_map.h"
 
 #include "state/my_var.h"
+#include "world/items.h"
 #include "world/json_read.h"
 
 namespace {
@@ -29,9 +30,9 @@ HotspotInfo::Kind kindNamed(const std::string& k) {
 
 // Read once, from the file the build compiled in; a test checks that every
 // area and hotspot made it (a damaged file gives empty tables, never a throw).
-std::vector<AreaInfo> load() {
+std::vector<AreaInfo> load(const char* json) {
   std::vector<AreaInfo> out;
-  rt::Value doc = rt::Value::parse(world::kWorldMapJson, nullptr, false);
+  rt::Value doc = rt::Value::parse(json, nullptr, false);
   if (!doc.is_object() || !doc.contains("areas") || !doc["areas"].is_array()) return out;
   for (auto& a : doc["areas"]) {
     if (!a.is_object()) continue;
@@ -78,8 +79,39 @@ std::vector<AreaInfo> load() {
 namespace world {
 
 const std::vector<AreaInfo>& areas() {
-  static const std::vector<AreaInfo> all = load();
+  static const std::vector<AreaInfo> all = load(kWorldMapJson);
   return all;
+}
+
+std::vector<AreaInfo> parseWorldMap(const char* json) { return load(json); }
+
+std::vector<std::string> check(const std::vector<AreaInfo>& map,
+                               const std::function<bool(const std::string&)>& registered) {
+  std::vector<std::string> faults;
+  for (auto& a : map) {
+    auto flag = [&](const std::string& where, const std::string& f) {
+      if (!f.empty() && !MyVar::known(f))
+        faults.push_back("world map, area " + a.label + ", " + where + ": no game flag named '" +
+                         f + "'");
+    };
+    for (auto& h : a.hotspots) {
+      std::string where = "hotspot " + h.name;
+      for (auto& f : h.done) flag(where, f);
+      for (auto& p : h.hides) flag(where, p.flag);
+      for (auto* f : {&h.changeFlag, &h.clueFlag, &h.liveOnlyWith, &h.secondViewFlag})
+        flag(where, *f);
+      if (!h.closeUp.empty() && !registered(h.closeUp))
+        faults.push_back("world map, area " + a.label + ", " + where + ": close-up class " +
+                         h.closeUp + " is not registered");
+    }
+    for (auto& l : a.loose) {
+      flag("loose " + l.name, l.flag);
+      if (!items::byId(l.item))
+        faults.push_back("world map, area " + a.label + ", loose " + l.name + ": no item " +
+                         std::to_string(l.item) + " in the catalogue");
+    }
+  }
+  return faults;
 }
 
 const AreaInfo* areaByClass(const std::string& cls) {

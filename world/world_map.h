@@ -6,6 +6,7 @@
 // hotspots (hotspots.h) read these tables.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ struct AreaInfo {
 namespace world {
 
 const std::vector<AreaInfo>& areas();
+// The areas of a world map document (empty tables for a damaged one).
+std::vector<AreaInfo> parseWorldMap(const char* json);
+// One message per fault of a world map: a flag the game does not know, an
+// item outside the catalogue, a close-up class `registered` does not know,
+// each named with its area and hotspot.
+std::vector<std::string> check(const std::vector<AreaInfo>& map,
+                               const std::function<bool(const std::string&)>& registered);
 const AreaInfo* areaByClass(const std::string& cls);
 const AreaInfo* areaByFrame(int frame);
 // The hotspot that has this state, clue or exit class.
