@@ -21,6 +21,7 @@
 #include "runtime/geometry.h"
 #include "runtime/render.h"
 #include "runtime/stage.h"
+#include "shell/live_things.h"
 
 class Ads;
 
@@ -28,7 +29,7 @@ class KeyCursor {
  public:
   enum class Dir { Up, Down, Left, Right };
   // While held, each arrow moves the finger this far (stage units).
-  static constexpr double kDragStep = 24;
+  static constexpr double kDragStep = 12;
   static const rt::Glow kLook;
 
   using Route = std::function<void(rt::PointerType, rt::Point)>;
@@ -49,6 +50,14 @@ class KeyCursor {
   // Taps the back plaque of the close-up or the inspect panel, if live.
   void back();
 
+  // Settles on a live thing: the current one while it is live, else the
+  // one nearest to where the cursor was.
+  void refresh();
+  // Where an arrow `d` takes the cursor from `from` among `things`
+  // (nullptr: nothing lies that way).
+  static const live::Thing* step(const std::vector<live::Thing>& things, const live::Thing& from,
+                                 Dir d);
+
   bool shown() const { return shown_; }
   bool held() const { return held_; }
   // The thing the cursor is on (nullptr when none), and where it taps.
@@ -59,16 +68,16 @@ class KeyCursor {
   void send(rt::PointerType type, rt::Point p);
   void show();
   void hide();
-  // Settles on a live thing: the current one while it is live, else the
-  // one nearest to where the cursor was.
-  void settle();
   void focus(rt::Clip* c, rt::Point p);
   void unfocus();
+  void unlight();
   void recheckSoon();
+  void recheck(double ms, int serial, int retry);
 
   Ads* root_ = nullptr;
   Route route_;
   bool shown_ = false, held_ = false, sending_ = false;
+  bool lit_ = false;  // its glow is on the thing
   rt::Clip* clip_ = nullptr;
   rt::LifeToken life_;
   std::optional<rt::Glow> before_;
