@@ -72,6 +72,10 @@ struct RunnerOptions {
   bool autoplay = false;
   // What the stand-in ad, video and rating services do at first.
   standins::Mode services = standins::Mode::Unsupported;
+  // The simulated time one script may let pass in all (four hours: a long
+  // script plays the game through in well under one); a line asking for
+  // more is a script error.
+  double maxSimulatedMs = 4 * 3600 * 1000.0;
 };
 
 struct Host;
