@@ -157,6 +157,8 @@ class WindowGame {
       else
         stage().pointerMove(p);
     });
+    game_->root().cursor.overlay({[this] { return device_.buttons(); },
+                                  [this](std::optional<rt::Rect> b) { device_.setFocus(b); }});
   }
 
   ~WindowGame() {

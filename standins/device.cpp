@@ -34,6 +34,7 @@ void Device::attach(rt::Stage& stage, rt::NetworkStatus* network) {
 
 void Device::detach() {
   pressed_ = nullptr;
+  focus_.reset();
   ads.detach();
   video.detach();
   rating.detach();
@@ -45,7 +46,27 @@ void Device::render(rt::Renderer& r) const {
   ads.render(r);
   video.render(r);
   rating.render(r);
+  if (focus_) {
+    // A white frame, 4 units wide, just outside the button.
+    const rt::Rect& b = *focus_;
+    constexpr double t = 4;
+    for (const rt::Rect& edge :
+         {rt::Rect{b.x - t, b.y - t, b.w + 2 * t, t}, rt::Rect{b.x - t, b.y + b.h, b.w + 2 * t, t},
+          rt::Rect{b.x - t, b.y, t, b.h}, rt::Rect{b.x + b.w, b.y, t, b.h}})
+      drawArt(r, "hud/focus_edge", edge);
+  }
   r.end();
+}
+
+std::vector<rt::Rect> Device::buttons() const {
+  std::vector<rt::Rect> out;
+  // Top first: the prompt lies over the video, the video over an ad.
+  for (const char* path : {"@rating/later", "@rating/rate", "@rating/never"})
+    if (std::optional<rt::Rect> r = find(path)) out.push_back(*r);
+  if (!out.empty()) return out;
+  for (const char* path : {"@video/close", "@interstitial/close"})
+    if (std::optional<rt::Rect> r = find(path)) return {*r};
+  return out;
 }
 
 StandIn* Device::top(rt::Point p) const {
