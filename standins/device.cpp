@@ -47,13 +47,18 @@ void Device::render(rt::Renderer& r) const {
   video.render(r);
   rating.render(r);
   if (focus_) {
-    // A white frame, 4 units wide, just outside the button.
+    // A white frame in an ink one just outside the button: it reads on
+    // the dark ads and on the paper of the prompt alike.
     const rt::Rect& b = *focus_;
-    constexpr double t = 4;
-    for (const rt::Rect& edge :
-         {rt::Rect{b.x - t, b.y - t, b.w + 2 * t, t}, rt::Rect{b.x - t, b.y + b.h, b.w + 2 * t, t},
-          rt::Rect{b.x - t, b.y, t, b.h}, rt::Rect{b.x + b.w, b.y, t, b.h}})
-      drawArt(r, "hud/focus_edge", edge);
+    auto frame = [&](const char* art, double out, double t) {
+      rt::Rect o{b.x - out, b.y - out, b.w + 2 * out, b.h + 2 * out};
+      for (const rt::Rect& edge : {rt::Rect{o.x, o.y, o.w, t}, rt::Rect{o.x, o.y + o.h - t, o.w, t},
+                                   rt::Rect{o.x, o.y + t, t, o.h - 2 * t},
+                                   rt::Rect{o.x + o.w - t, o.y + t, t, o.h - 2 * t}})
+        drawArt(r, art, edge);
+    };
+    frame("hud/focus_edge_ink", 7, 7);
+    frame("hud/focus_edge", 5, 3);
   }
   r.end();
 }
