@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/driver.h"
-#include "app/game.h"
+#include "game/game.h"
 #include "app/window.h"
 #include "backends/sdl/resources.h"
 #include "driver/script_runner.h"

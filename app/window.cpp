@@ -12,9 +12,9 @@
 #include <ctime>
 #include <memory>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
 #include "app/pad_input.h"
+#include "runtime/frame_hash.h"
+#include "game/game.h"
 #include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"
@@ -448,7 +448,8 @@ int runWindow(const WindowOptions& options) {
     return 2;
   }
   if (!lock) std::fprintf(stderr, "tarnwyk: %s; going on without the lock\n", why.c_str());
-  WindowSettings settings = readWindowSettings(dataDir + "/settings.json");
+  StderrLog settingsLog;
+  WindowSettings settings = readWindowSettings(dataDir + "/settings.json", &settingsLog);
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
   int openW = 960, openH = 640;

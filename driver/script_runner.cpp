@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "effects/snow_effect.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <utility>
+
+#include "backends/sdl/files.h"
 
 namespace {
 
@@ -70,11 +71,9 @@ std::string readTextFiles(const std::string& dir, const std::string& ext,
   closedir(d);
   std::sort(names.begin(), names.end());
   for (auto& n : names) {
-    std::ifstream in(dir + "/" + n, std::ios::binary);
-    if (!in) return dir + "/" + n + ": cannot be read";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out->emplace_back(n, ss.str());
+    std::string text, error;
+    if (!files::readBounded(dir + "/" + n, files::kMaxAssetBytes, text, error)) return error;
+    out->emplace_back(n, std::move(text));
   }
   return {};
 }

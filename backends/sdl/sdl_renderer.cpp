@@ -12,9 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "backends/sdl/files.h"
+#include "backends/sdl/pixels.h"
 
 namespace {
 
@@ -133,13 +134,18 @@ bool opaqueBase(const std::string& text, std::size_t from, const double box[4]) 
   return true;
 }
 
+// Art is drawn in stage units (960 x 640); no picture is bigger than this.
+constexpr double kMaxArtUnits = 100000;
+
 // Natural size from the root element: width/height, else the viewBox; and
-// whether an opaque rectangle covers it from the start.
-bool svgSize(const std::string& path, double& w, double& h, bool& opaque) {
-  opaque = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// whether an opaque rectangle covers it from the start. A size that is not
+// finite or beyond kMaxArtUnits is `refused` (it would reach the pixel
+// conversions): the art is then not drawn at all.
+bool svgSize(const std::string& path, double& w, double& h, bool& opaque, bool& refused) {
+  opaque = refused = false;
+  std::string text;
+  int err = 0;
+  if (files::readBounded(path, files::kMaxAssetBytes, text, err) != files::Read::Ok) return false;
   std::size_t open = text.find("<svg");
   if (open == std::string::npos) return false;
   std::size_t close = text.find('>', open);
@@ -155,6 +161,11 @@ bool svgSize(const std::string& path, double& w, double& h, bool& opaque) {
   if (!(w > 0 && h > 0)) {
     if (!hasBox) return false;
     w = box[2], h = box[3];
+  }
+  auto fits = [](double v) { return std::isfinite(v) && v <= kMaxArtUnits; };
+  if (!fits(w) || !fits(h) || (hasBox && (!fits(box[2]) || !fits(box[3])))) {
+    refused = true;
+    return false;
   }
   if (!hasBox) box[0] = box[1] = 0, box[2] = w, box[3] = h;
   if (close != std::string::npos) opaque = opaqueBase(text, close + 1, box);
@@ -332,10 +343,10 @@ void SdlRenderer::end() {
 }
 
 void SdlRenderer::pushClip(const rt::Rect& stageRect) {
-  int x0 = static_cast<int>(std::floor(stageRect.x * sx_));
-  int y0 = static_cast<int>(std::floor(stageRect.y * sy_));
-  int x1 = static_cast<int>(std::ceil((stageRect.x + stageRect.w) * sx_));
-  int y1 = static_cast<int>(std::ceil((stageRect.y + stageRect.h) * sy_));
+  int x0 = checkedInt(std::floor(stageRect.x * sx_));
+  int y0 = checkedInt(std::floor(stageRect.y * sy_));
+  int x1 = checkedInt(std::ceil((stageRect.x + stageRect.w) * sx_));
+  int y1 = checkedInt(std::ceil((stageRect.y + stageRect.h) * sy_));
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   if (!clips_.empty()) {
     SDL_Rect both;
@@ -370,9 +381,13 @@ const SdlRenderer::ArtInfo& SdlRenderer::info(const std::string& art) const {
   if (!art.empty()) {
     std::string path = pathOf(art);
     double w = 0, h = 0;
-    bool opaque = false;
-    if (svgSize(path, w, h, opaque)) {
+    bool opaque = false, refused = false;
+    if (svgSize(path, w, h, opaque, refused)) {
       in = {true, w, h, opaque};
+    } else if (refused) {
+      sayOnce(art, "art: '" + art + "' (" + path + ") is refused: its size is not a number up to " +
+                       std::to_string(static_cast<int>(kMaxArtUnits)));
+      return info_.emplace(art, in).first->second;
     } else if (SDL_Surface* s = rasterise(art, 0, 0)) {
       // No size written in the file: take the rasteriser's word for it.
       in = {true, double(s->w), double(s->h)};
@@ -415,12 +430,12 @@ SDL_Surface* SdlRenderer::rasterise(const std::string& art, int w, int h, int ex
 void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW,
                              int& exactH) const {
   double s = bucketScale(bucket);
-  w = std::max(1, static_cast<int>(std::lround(in.w * s)));
-  h = std::max(1, static_cast<int>(std::lround(in.h * s)));
+  w = std::max(1, checkedInt(in.w * s));
+  h = std::max(1, checkedInt(in.h * s));
   exactW = exactH = 0;
   if (bucket == 0) {
-    exactW = static_cast<int>(std::lround(in.w * sx_));
-    exactH = static_cast<int>(std::lround(in.h * sy_));
+    exactW = checkedInt(in.w * sx_);
+    exactH = checkedInt(in.h * sy_);
   }
 }
 
@@ -521,7 +536,7 @@ int SdlRenderer::bucketFor(const ArtInfo& in, double pixelsPerUnit) const {
   // The smallest bucket at least 0.8 of the drawn size: a little softness
   // while growing is cheaper than rasterising on every step of a tween.
   double want = 0.8 * pixelsPerUnit / std::max(sx_, sy_);
-  int k = static_cast<int>(std::ceil(std::log2(want) - 1e-9));
+  int k = checkedInt(std::ceil(std::log2(want) - 1e-9));
   k = std::clamp(k, kMinBucket, kMaxBucket);
   while (k > kMinBucket && std::max(in.w, in.h) * bucketScale(k) > maxTexture_) --k;
   return k;
@@ -589,7 +604,7 @@ const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art,
     // The blur is in stage units; a bucket is drawn at about one texture
     // pixel per output pixel, so one stage unit is about one output scale.
     double radiusPx = std::max(0.0, glow.blur) * std::max(sx_, sy_);
-    int box = radiusPx > 0 ? std::max(1, static_cast<int>(std::lround(radiusPx / 2))) : 0;
+    int box = radiusPx > 0 ? std::max(1, checkedInt(radiusPx / 2)) : 0;
     int m = box > 0 ? 3 * box + 1 : 0;  // room for the blur to spread
     int w = src->w, h = src->h, pw = w + 2 * m, ph = h + 2 * m;
     float strength = static_cast<float>(std::clamp(glow.strength, 0.0, 1e6));
@@ -817,8 +832,23 @@ TTF_Font* SdlRenderer::font(int px, bool bold) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   std::string path = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-  TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-  if (!f) sayOnce(path, "text: cannot open font " + path + ": " + TTF_GetError());
+  // Read once through the bounded reader; every size opens the same bytes.
+  auto bytes = fontBytes_.find(path);
+  if (bytes == fontBytes_.end()) {
+    std::string data, error;
+    if (!files::readBounded(path, files::kMaxAssetBytes, data, error)) {
+      sayOnce(path, "text: " + error);
+      data.clear();
+    }
+    bytes = fontBytes_.emplace(path, std::move(data)).first;
+  }
+  TTF_Font* f = nullptr;
+  if (!bytes->second.empty()) {
+    SDL_RWops* rw =
+        SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+    f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (!f) sayOnce(path, "text: cannot open font " + path + ": " + TTF_GetError());
+  }
   fonts_.emplace(key, f);
   return f;
 }
@@ -872,9 +902,9 @@ void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
   // stretched stage stays about as sharp one way as the other.
   double scale = std::sqrt(std::fabs(full.a * full.d - full.b * full.c));
   if (scale < 1e-6) return;
-  int px = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 1000);
+  int px = std::clamp(checkedInt(style.size * scale), 1, 1000);
   double perUnit = px / style.size;  // texture pixels per local unit
-  int wrap = std::max(1, static_cast<int>(std::floor(w * perUnit)));
+  int wrap = std::max(1, checkedInt(std::floor(w * perUnit)));
 
   const TextEntry* e = textTexture(value, {px, style.bold, style.colour, wrap, style.align});
   if (!e) return;
@@ -898,8 +928,8 @@ SdlRenderer::AlphaMap SdlRenderer::alphaMap(const std::string& art, double scale
   AlphaMap m;
   const ArtInfo& in = info(art);
   if (!in.exists) return m;
-  SDL_Surface* surf = rasterise(art, std::max(1, static_cast<int>(std::lround(in.w * scale))),
-                                std::max(1, static_cast<int>(std::lround(in.h * scale))));
+  SDL_Surface* surf = rasterise(art, std::max(1, checkedInt(in.w * scale)),
+                                std::max(1, checkedInt(in.h * scale)));
   if (surf && SDL_LockSurface(surf) == 0) {
     m.w = surf->w, m.h = surf->h;
     m.alpha.resize(static_cast<size_t>(m.w) * m.h);

@@ -277,6 +277,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW, int& exactH) const;
   void installFinished();
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // The font files' bytes, which the open fonts read from.
+  std::map<std::string, std::string> fontBytes_;
   std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
   TextAge textAge_;  // most recently used first
 

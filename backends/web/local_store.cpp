@@ -66,7 +66,7 @@ class StorageBytes : public rt::ByteStorage {
 
   std::string name() const override { return "saved game " + key_; }
   std::string shortName(const std::string& aside) const override {
-    return "\"" + aside + "\" in the browser's storage";
+    return aside + " in the browser";
   }
 
  private:
