@@ -276,6 +276,8 @@ struct Host {
         st.pointerMove(p);
       }
     });
+    game->root().cursor.overlay({[this] { return device->buttons(); },
+                                 [this](std::optional<rt::Rect> b) { device->setFocus(b); }});
   }
   ~Host() {
     game.reset();
