@@ -93,7 +93,7 @@ const shots = {};
 // build does. Answers canvas pixels per stage unit on each axis.
 const stretch = params.get("stretch") === "1";
 function fitCanvas() {
-  const dpr = window.devicePixelRatio || 1;
+  const dpr = Number(params.get("dpr")) || window.devicePixelRatio || 1;
   const vw = window.innerWidth, vh = window.innerHeight;
   let cw = vw, ch = vh;
   if (!stretch) {
@@ -197,6 +197,7 @@ async function boot() {
       state: sound.context ? sound.context.state : "locked",
       voices: sound.voices.size,
     }),
+    memoryBytes: () => module.x.memory.buffer.byteLength,
     stats: () => ({ ...stats, artBytes: art.bytes, layers: painter ? painter.layersBuilt : 0 }),
     // Milliseconds to build and draw the frame now, for the figures.
     timeDraw: () => {
@@ -239,10 +240,25 @@ function play() {
     const r = canvas.getBoundingClientRect();
     return [((e.clientX - r.left) * STAGE_W) / r.width, ((e.clientY - r.top) * STAGE_H) / r.height];
   };
+  // On a still screen the page sleeps until the next timer is due, as the
+  // window does; input and new pictures wake it.
+  let sleeping = null;
+  let running = false;
+  const wake = () => {
+    if (sleeping !== null) clearTimeout(sleeping), (sleeping = null);
+    if (!running && !away) (running = true), requestAnimationFrame(frame);
+  };
+  const sleep = (ms) => {
+    sleeping = setTimeout(() => {
+      sleeping = null;
+      wake();
+    }, ms);
+  };
   // One pointer: a second finger while the first is down is ignored.
   let pointer = null;
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
+    wake();
     sound.unlock();
     if (pointer !== null || e.button > 0) return;
     pointer = e.pointerId;
@@ -250,11 +266,13 @@ function play() {
     module.pointer(0, ...toStage(e));
   });
   canvas.addEventListener("pointermove", (e) => {
+    wake();
     if (pointer === e.pointerId || (pointer === null && e.pointerType === "mouse"))
       module.pointer(1, ...toStage(e));
   });
   const release = (e) => {
     if (pointer !== e.pointerId) return;
+    wake();
     pointer = null;
     module.pointer(2, ...toStage(e));
   };
@@ -264,6 +282,7 @@ function play() {
 
   window.addEventListener("keydown", (e) => {
     sound.unlock();
+    wake();
     if (e.repeat) return;
     module.key(e.key === "Escape" || e.key === "GoBack" ? "back" : e.key);
   });
@@ -279,6 +298,7 @@ function play() {
     if (sound.context) on ? sound.context.resume() : sound.context.suspend();
     mustDraw = true;
     next = performance.now();
+    if (on) wake();
   };
   const onChange = () => setActive(!background());
   document.addEventListener("visibilitychange", onChange);
@@ -286,26 +306,30 @@ function play() {
   window.addEventListener("pagehide", () => setActive(false));
   window.addEventListener("pageshow", onChange);
   module.network(navigator.onLine);
-  window.addEventListener("online", () => module.network(true));
-  window.addEventListener("offline", () => module.network(false));
-  window.addEventListener("resize", () => (mustDraw = true));
+  window.addEventListener("online", () => (module.network(true), wake()));
+  window.addEventListener("offline", () => (module.network(false), wake()));
+  window.addEventListener("resize", () => ((mustDraw = true), wake()));
   // A frame drawn without some of its pictures is drawn again as they come.
   let moreArt = false;
-  art.onReady = () => (moreArt = true);
+  art.onReady = () => ((moreArt = true), wake());
+  let still = false; // the last frame found nothing moving
 
   function frame(now) {
-    requestAnimationFrame(frame);
+    running = false;
     if (away || background()) {
       if (!away) onChange();
       return;
     }
+    // After a still spell every frame slept through is run (they change
+    // nothing but the clocks); after a stall only a few.
+    const most = still ? 30 * 60 : MOST_CATCH_UP;
     let n = 0;
-    while (now >= next && n < MOST_CATCH_UP) {
+    while (now >= next && n < most) {
       next += FRAME_MS;
       ++n;
     }
     if (now >= next) next = now + FRAME_MS; // fell behind: do not race to catch up
-    if (n === 0) return;
+    if (n === 0) return wake();
     if (moreArt) mustDraw = true;
     moreArt = false;
     const t0 = performance.now();
@@ -329,17 +353,23 @@ function play() {
       if (!menuSeen && shown === MENU_SCREEN) {
         menuSeen = true;
         stats.menuMs = performance.now();
+        stats.menuFrames = stats.frames;
         keepOffline();
       }
     }
-    canvas.style.cursor = module.hand() ? "pointer" : "default";
+    const cursor = module.hand() ? "pointer" : "default";
+    if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
+    const due = module.idleMs();
+    still = due !== -2 && !mustDraw;
+    if (still) sleep(due < 0 ? 1000 : Math.min(1000, Math.max(0, due - FRAME_MS / 2)));
+    else wake();
   }
   // The first frame waits (on the loading screen) for its own pictures, so
   // the start-up screen plays whole from its first frame.
   artOfFrame(3000).then(() => {
     loading.remove();
     next = performance.now();
-    requestAnimationFrame(frame);
+    wake();
     art.loadPacksInOrder(1);
   });
 }
