@@ -5,7 +5,8 @@ BUILD ?= build
 SAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz
+.PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz \
+  install uninstall package
 
 deps:
 	./scripts/install-deps
@@ -19,6 +20,20 @@ play: build
 
 test: build web browser-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The game as a desktop game: the binary to PREFIX/bin, its data to
+# PREFIX/share/tarnwyk, the icon, desktop entry and metadata beside them.
+# `make uninstall` takes back all of it, folders it made included.
+PREFIX ?= /usr/local
+install: build
+	./scripts/install $(BUILD) $(PREFIX)
+
+uninstall:
+	./scripts/uninstall $(BUILD)
+
+# The Debian package, into $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # What drives the browser tests: playwright-core, which brings no browser of
 # its own (the tests use the system's chromium).
@@ -47,6 +62,7 @@ sanitize: san-build
 # The long runs, by hand.
 soak: build
 	$(BUILD)/kill_loop --trials 5000
+	$(BUILD)/kill_loop --trials 2000 --writers 2
 	$(BUILD)/monkey --seed $${SEED:-2} --events 100000
 
 fuzz: san-build

@@ -7,8 +7,9 @@
 #include <iostream>
 #include <memory>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
+#include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/system_services.h"
 #include "driver/script_runner.h"
@@ -140,6 +141,15 @@ class NativePlatform : public driver::Platform {
 }  // namespace
 
 int runScript(std::istream& script, const DriverOptions& options) {
+  // One game per data folder: a second writer would damage the save.
+  std::string why;
+  bool busy = false;
+  auto lock = files::DataFolderLock::take(options.dataDir, why, busy);
+  if (busy) {
+    std::fprintf(stderr, "tarnwyk: %s; it is left alone\n", why.c_str());
+    return 2;
+  }
+  if (!lock) std::fprintf(stderr, "tarnwyk: %s; going on without the lock\n", why.c_str());
   rt::Layouts layouts;
   rt::Registry registry;
   if (std::string error = loadContentFrom(options.assets, layouts, registry); !error.empty()) {
@@ -166,7 +176,7 @@ int runScript(std::istream& script, const DriverOptions& options) {
     if (!options.watch || platform.watcher) {
       driver::ScriptRunner runner(
           layouts, registry, platform,
-          {options.scriptName, options.echo, options.autoplay, options.services});
+          {options.scriptName, options.echo, options.autoplay, options.services, options.keys});
       status = runner.run(script);
     }
   }

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,18 +13,45 @@
 #include <string>
 
 #include "app/driver.h"
-#include "app/game.h"
+#include "game/game.h"
 #include "app/window.h"
 #include "backends/sdl/resources.h"
+#include "driver/script_runner.h"
 
 namespace {
-void usage() {
+void usage(FILE* to = stderr) {
   std::fprintf(
-      stderr,
+      to,
       "usage: tarnwyk [--data-dir DIR] [--letterbox] [--services fills|fails|unsupported]\n"
       "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n"
-      "               [--services fills|fails|unsupported]\n"
-      "       tarnwyk [--headless] --autoplay\n");
+      "               [--services fills|fails|unsupported] [--keys]\n"
+      "       tarnwyk [--headless] --autoplay [--keys]\n"
+      "  --keys: every tap and drag of the script is made with the keyboard cursor\n");
+}
+// --help: the options, then the script language from the runner's table.
+void help() {
+  usage(stdout);
+  std::printf(
+      "\nA script runs one command a line; '#' starts a comment. Exit status: 0 every\n"
+      "expectation held, 1 the first that did not, 2 a script that cannot be run.\n\n");
+  for (const driver::CommandHelp& c : driver::commandHelp()) {
+    std::printf("  %s\n", c.usage.c_str());
+    // The help line wrapped to the terminal's usual width.
+    std::string line;
+    for (size_t at = 0; at < c.help.size();) {
+      size_t end = std::min(c.help.find(' ', at), c.help.size());
+      std::string word = c.help.substr(at, end - at);
+      if (!line.empty() && line.size() + 1 + word.size() > 72) {
+        std::printf("      %s\n", line.c_str());
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+      at = end + 1;
+    }
+    std::printf("      %s\n", line.c_str());
+  }
+  std::printf(
+      "\nMore in docs/driver.md (the script language) and docs/architecture.md (the code).\n");
 }
 // A headless run without --data-dir gets a fresh folder of its own.
 bool freshDataDir(std::string& dir) {
@@ -38,7 +66,7 @@ bool freshDataDir(std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, echo = false, autoplay = false, letterbox = false;
+  bool headless = false, echo = false, autoplay = false, letterbox = false, keys = false;
   std::string script, dataDir;
   std::optional<standins::Mode> services;
   for (int i = 1; i < argc; ++i) {
@@ -61,8 +89,10 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--autoplay") {
       autoplay = true;
+    } else if (a == "--keys") {
+      keys = true;
     } else if (a == "--help" || a == "-h") {
-      usage();
+      help();
       return 0;
     } else {
       std::fprintf(stderr, "tarnwyk: unknown option %s\n", a.c_str());
@@ -70,7 +100,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  ResourcePaths paths = findResources(TARNWYK_SOURCE_ASSETS);
+  ResourcePaths paths = findResources();
   const std::string& assets = paths.assets;
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
@@ -91,6 +121,7 @@ int main(int argc, char** argv) {
     opt.services = services.value_or(standins::Mode::Unsupported);
     opt.autoplay = true;
     opt.watch = !headless;
+    opt.keys = keys;
     status = runScript(in, opt);
     std::error_code ignored;
     if (ownFolder) std::filesystem::remove_all(dataDir, ignored);
@@ -105,6 +136,7 @@ int main(int argc, char** argv) {
     if (dataDir.empty() && !freshDataDir(dataDir)) return 2;
     DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo, paths.fonts};
     opt.services = services.value_or(standins::Mode::Unsupported);
+    opt.keys = keys;
     if (script == "-") {
       status = runScript(std::cin, opt);
     } else {

@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,16 +10,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
+#include "runtime/frame_hash.h"
+#include "game/game.h"
 #include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
+#include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
 #include "backends/sdl/system_services.h"
 #include "runtime/fakes.h"
+#include "shell/ads.h"
 #include "standins/device.h"
 
 namespace {
@@ -79,6 +83,17 @@ bool softwareGl(SDL_Renderer* r) {
          s.find("Software") != std::string::npos;
 }
 
+// The window's icon is the desktop entry's, drawn from the same SVG.
+void setWindowIcon(SDL_Window* window, const std::string& assets) {
+  SDL_RWops* rw = SDL_RWFromFile((assets + "/icon/tarnwyk.svg").c_str(), "rb");
+  if (!rw) return;
+  SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
+  SDL_RWclose(rw);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool displayPresent() {
   if (std::getenv("SDL_VIDEODRIVER")) return true;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -133,10 +148,20 @@ class WindowGame {
                                    [this](rt::Stage& s) { device_.attach(s, &network_); });
     // The start of the window is the launch request, on the first frame.
     stage().after(0, [this] { notices_.launched(); });
+    // The cursor of keyboard and controller play taps as the mouse does.
+    game_->root().cursor.route([this](rt::PointerType type, rt::Point p) {
+      if (type == rt::PointerType::Down)
+        down(p);
+      else if (type == rt::PointerType::Up)
+        up(p);
+      else
+        stage().pointerMove(p);
+    });
   }
 
   ~WindowGame() {
     game_.reset();
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     SDL_FreeCursor(arrow_);
     SDL_FreeCursor(hand_);
     if (!settings_.fullscreen) SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
@@ -155,6 +180,8 @@ class WindowGame {
       double due = stage().msToNextTimer();
       waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
     }
+    // A stick held over: wake for its next repeat.
+    if (stick_) waitMs = std::min(waitMs, 40);
     SDL_Event e;
     // Until the first frame is up, input waits: the pointer resting over
     // the new window would be hit-tested against pictures not yet made.
@@ -162,6 +189,7 @@ class WindowGame {
       do handle(e);
       while (running_ && SDL_PollEvent(&e));
     }
+    repeatStick();
     now = SDL_GetPerformanceCounter();
     if (now < nextTick_) return true;
     // Catch up at most a few frames after a stall rather than racing; after
@@ -169,8 +197,9 @@ class WindowGame {
     // the clock, and cost next to nothing).
     int ticks = 0, most = idle_ ? 30 * 60 : 4;
     while (now >= nextTick_ && ticks < most) {
-      // The network is read a few times a second.
-      if (stage().frameCount() % 8 == 0) network_.poll();
+      // The network is looked at a few times a second; the interfaces are
+      // read only after the system said something changed.
+      if (stage().frameCount() % 8 == 0) network_.check();
       stage().tick();
       nextTick_ += tickLen_;
       ++ticks;
@@ -215,15 +244,50 @@ class WindowGame {
                  e.window.event == SDL_WINDOWEVENT_RESTORED)
           notices_.setActive(true);
         break;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11 ||
-            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+      case SDL_KEYDOWN: {
+        SDL_Keycode sym = e.key.keysym.sym;
+        // A held arrow walks on; the repeats are not key presses (no save).
+        if (e.key.repeat) {
+          if (const char* arrow = cursorKey(sym); arrow && isArrow(sym)) moveCursor(arrow);
+          break;
+        }
+        if (sym == SDLK_F11 || (sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
           toggleFullscreen();
-        else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+        else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)
           notices_.key("back");
+        else if (const char* name = cursorKey(sym))
+          notices_.key(name);
         else
-          notices_.key(SDL_GetKeyName(e.key.keysym.sym));
+          notices_.key(SDL_GetKeyName(sym));
+        break;
+      }
+      case SDL_KEYUP:
+        // Enter and Space are a finger: down with the key, up with it.
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+            e.key.keysym.sym == SDLK_SPACE)
+          game_->root().cursor.release();
+        break;
+      // Controllers come and go while the game runs.
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+          SDL_GameControllerClose(it->second);
+          pads_.erase(it);
+        }
+        if (pads_.empty()) stick_ = nullptr;
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (const char* name = padButton(e.cbutton.button)) notices_.key(name);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) game_->root().cursor.release();
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+          stick(e.caxis.axis, e.caxis.value);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -256,6 +320,73 @@ class WindowGame {
         }
         break;
     }
+  }
+
+  static bool isArrow(SDL_Keycode k) {
+    return k == SDLK_UP || k == SDLK_DOWN || k == SDLK_LEFT || k == SDLK_RIGHT;
+  }
+  // The keys of keyboard play, by the names the game's cursor takes.
+  static const char* cursorKey(SDL_Keycode k) {
+    switch (k) {
+      case SDLK_UP:
+        return "up";
+      case SDLK_DOWN:
+        return "down";
+      case SDLK_LEFT:
+        return "left";
+      case SDLK_RIGHT:
+        return "right";
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        return "enter";
+      case SDLK_SPACE:
+        return "space";
+      case SDLK_BACKSPACE:
+        return "backspace";
+      default:
+        return nullptr;
+    }
+  }
+  static const char* padButton(Uint8 b) {
+    switch (b) {
+      case SDL_CONTROLLER_BUTTON_A:
+        return "pad a";
+      case SDL_CONTROLLER_BUTTON_B:
+        return "pad b";
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return "pad up";
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return "pad down";
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return "pad left";
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return "pad right";
+      default:
+        return nullptr;
+    }
+  }
+  void moveCursor(const std::string& dir) { game_->root().cursor.key(dir); }
+
+  // The stick is a pad of four directions: pushed past half way it moves
+  // the cursor once, then again while it is held (quicker in a drag).
+  void stick(Uint8 axis, Sint16 value) {
+    (axis == SDL_CONTROLLER_AXIS_LEFTX ? stickX_ : stickY_) = value;
+    const char* dir = nullptr;
+    int x = stickX_, y = stickY_;
+    if (std::max(std::abs(x), std::abs(y)) > kStickOn)
+      dir = std::abs(x) > std::abs(y) ? (x > 0 ? "right" : "left") : (y > 0 ? "down" : "up");
+    else if (std::max(std::abs(x), std::abs(y)) > kStickOff && stick_)
+      dir = stick_;  // between the two thresholds the stick keeps its way
+    if (dir == stick_) return;
+    stick_ = dir;
+    if (!dir) return;
+    moveCursor(dir);
+    stickNext_ = SDL_GetTicks() + kStickFirstRepeatMs;
+  }
+  void repeatStick() {
+    if (!stick_ || SDL_TICKS_PASSED(SDL_GetTicks(), stickNext_) == SDL_FALSE) return;
+    moveCursor(stick_);
+    stickNext_ = SDL_GetTicks() + (game_->root().cursor.held() ? kStickDragMs : kStickRepeatMs);
   }
 
   // The stand-ins' overlays lie above the game and see every event first.
@@ -356,7 +487,14 @@ class WindowGame {
   bool presentLog_ = false;
   bool pointerSeen_ = false;
   bool presented_ = false;  // the first frame is up
-  bool idle_ = false;  // nothing moves: sleep until a timer is due or input comes
+  bool idle_ = false;       // nothing moves: sleep until a timer is due or input comes
+
+  static constexpr int kStickOn = 16000, kStickOff = 9000;
+  static constexpr Uint32 kStickFirstRepeatMs = 400, kStickRepeatMs = 160, kStickDragMs = 40;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  int stickX_ = 0, stickY_ = 0;
+  const char* stick_ = nullptr;  // the way the stick is held, or none
+  Uint32 stickNext_ = 0;
 };
 
 }  // namespace
@@ -372,17 +510,39 @@ int runWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The desktop matches the window to tarnwyk.desktop by this class
+  // (StartupWMClass there); a class the user set is left alone.
+  SDL_SetHint(SDL_HINT_APP_NAME, "tarnwyk");
+  setenv("SDL_VIDEO_X11_WMCLASS", "tarnwyk", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnwyk", 0);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
   }
+  // Controllers are welcome, not needed: plugged in now or later, each
+  // arrives as a device-added event.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "tarnwyk: no game controller support: %s\n", SDL_GetError());
   std::string dataDir = options.dataDir;
   if (dataDir.empty()) {
     char* pref = SDL_GetPrefPath("tarnwyk", "tarnwyk");
     dataDir = pref ? pref : ".";
     SDL_free(pref);
   }
-  WindowSettings settings = readWindowSettings(dataDir + "/settings.json");
+  // One game per data folder: a second writer would damage the save.
+  std::string why;
+  bool busy = false;
+  auto lock = files::DataFolderLock::take(dataDir, why, busy);
+  if (busy) {
+    std::fprintf(stderr, "tarnwyk: %s; it is left alone\n", why.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "tarnwyk",
+                             "The game is already running. Close the other copy first.", nullptr);
+    SDL_Quit();
+    return 2;
+  }
+  if (!lock) std::fprintf(stderr, "tarnwyk: %s; going on without the lock\n", why.c_str());
+  StderrLog settingsLog;
+  WindowSettings settings = readWindowSettings(dataDir + "/settings.json", &settingsLog);
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
   int openW = 960, openH = 640;
@@ -395,6 +555,7 @@ int runWindow(const WindowOptions& options) {
     SDL_Quit();
     return 3;
   }
+  setWindowIcon(window, options.assets);
   // Full screen after the window exists: this works with or without a
   // window manager to honour a flag.
   if (settings.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);

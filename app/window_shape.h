@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "runtime/geometry.h"
-
-// The stage's rectangle, in window units.
-rt::Rect fitStage(double windowW, double windowH, bool letterbox);
-// A window position in stage units under that fit.
-rt::Point windowToStage(const rt::Rect& fit, double wx, double wy);
+#include "runtime/services.h"
+#include "runtime/stage_fit.h"
 
 struct WindowSettings {
   int width = 0, height = 0;  // 0: none remembered
@@ -22,20 +19,14 @@ struct WindowSettings {
   bool softwareRenderer = false;
 };
 
-// A missing or damaged file gives the defaults.
-WindowSettings readWindowSettings(const std::string& path);
-// Written to a temporary file and renamed, so a crash leaves the old one.
+// A missing or damaged file gives the defaults; a damaged one is kept
+// aside (as "<path>.corrupt"), a value out of range is left at its default,
+// and `log` (may be null) says which.
+WindowSettings readWindowSettings(const std::string& path, rt::Log* log = nullptr);
+// Written to a temporary file and renamed, so a crash or a full disk leaves
+// the old one and nothing else.
 bool writeWindowSettings(const std::string& path, const WindowSettings& s);
 
 // The size to open at: the remembered one if it fits the usable display
 // area, else the largest of the stage's aspect that fits comfortably in it.
 void openingSize(int usableW, int usableH, const WindowSettings& saved, int& w, int& h);
-
-namespace rt {
-class Layouts;
-}
-
-// Every art a frame of a class shows when it is entered: its own and that
-// of the children living on it, each on its first frame.
-std::vector<std::string> artsOnEntry(const rt::Layouts& layouts, const std::string& className,
-                                     int frame);

@@ -22,22 +22,15 @@ Dials::Dials(Table t) : t_(std::move(t)) {
   });
   switch (t_.turn) {
     case Turn::Tap:
-      armNumbered(kPuzzleFrame, t_.dial, dials(), [this](int, rt::Clip* d) {
-        FunCall(d);
-        DiscountFunDone();
-      });
+      armNumbered(kPuzzleFrame, t_.dial, dials(), [this](int, rt::Clip* d) { turn(d); });
       break;
     case Turn::Button:
-      armNumbered(kPuzzleFrame, "s", dials(), [this](int k, rt::Clip*) {
-        FunCall(dial(k));
-        DiscountFunDone();
-      });
+      armNumbered(kPuzzleFrame, "s", dials(), [this](int k, rt::Clip*) { turn(dial(k)); });
       break;
     case Turn::Selector:
       armNumbered(kPuzzleFrame, "s", 2, [this](int k, rt::Clip*) {
         if (k == 1) return Funselect();
-        FunCall(Dclip_);
-        DiscountFunDone();
+        turn(Dclip_);
       });
       break;
   }
@@ -46,6 +39,9 @@ Dials::Dials(Table t) : t_(std::move(t)) {
     for (int k = 1; k <= dials(); ++k) all.push_back(t_.dial + std::to_string(k));
     uses(kPuzzleFrame, all);
   }
+  std::vector<std::string> flags = t_.clues;
+  flags.push_back(t_.solved);
+  usesFlags(kPuzzleFrame, flags);
   blockedAnimation(t_.animFrom, t_.animTo);
 }
 
@@ -73,10 +69,17 @@ void Dials::DiscountFun() {
   }
 }
 
+void Dials::turn(rt::Clip* d) {
+  bool stepped = FunCall(d);
+  if (DiscountFunDone()) return;
+  if ((d && !stepped) || complete()) answerWrongEntry();
+}
+
 // One frame on; a dial on its last frame stays there.
-void Dials::FunCall(rt::Clip* d) {
-  if (!d || d->currentFrame() >= d->totalFrames()) return;
+bool Dials::FunCall(rt::Clip* d) {
+  if (!d || d->currentFrame() >= d->totalFrames()) return false;
   d->gotoAndStop(d->currentFrame() + 1);
+  return true;
 }
 
 // The highlight moves to the next dial, from the last back to the first.
@@ -87,17 +90,32 @@ void Dials::Funselect() {
   Dclip_->glow = kHighlight;
 }
 
-void Dials::DiscountFunDone() {
-  if (MyVar::b(t_.solved)) return;
+bool Dials::DiscountFunDone() {
+  if (MyVar::b(t_.solved)) return false;
   for (int k = 1; k <= dials(); ++k)
-    if (dial(k)->currentFrame() != t_.targets[k - 1]) return;
+    if (dial(k)->currentFrame() != t_.targets[k - 1]) return false;
   for (auto& clue : t_.clues)
-    if (!MyVar::b(clue)) return;
+    if (!MyVar::b(clue)) return false;
   MyVar::on(t_.solved);
   CloseUpHost* g = game();
   if (g && t_.alsoOnSuccess) (g->*t_.alsoOnSuccess)();
   for (auto& name : controls()) at(name)->disarm();
   gotoAndPlay(t_.animFrom);
+  return true;
+}
+
+// Marks cannot be taken back, so a full count of them is an entry; a dial
+// lock has no "enter", so only the right arrangement is.
+bool Dials::complete() {
+  int marked = 0, needed = 0, onTarget = 0;
+  for (int k = 1; k <= dials(); ++k) {
+    int frame = dial(k)->currentFrame();
+    marked += frame != 1;
+    needed += t_.targets[k - 1] != 1;
+    onTarget += frame == t_.targets[k - 1];
+  }
+  if (t_.complete == Complete::Marks) return marked >= needed;
+  return onTarget == dials();
 }
 
 CodeLock::CodeLock()
@@ -107,8 +125,8 @@ CodeLock::CodeLock()
              .animFrom = 3,
              .animTo = 16}) {
   waitingFrame(17);
-  pickUp(17, "sk", 18, "tool_taken");
-  piecePickUp(17, "pt", 19, "shield_taken1");
+  pickUp(17, "sk", item("tool"), "tool_taken");
+  piecePickUp(17, "pt", item("shield piece"), "shield_taken1");
 }
 
 DirectionLock::DirectionLock()
@@ -119,9 +137,10 @@ DirectionLock::DirectionLock()
            .animFrom = 3,
            .animTo = 14}) {
   waitingFrame(15);
-  piecePickUp(15, "pt", 19, "shield_taken4");
+  piecePickUp(15, "pt", item("shield piece"), "shield_taken4");
   for (int k = 1; k <= 4; ++k)
-    piecePickUp(15, "pt" + std::to_string(k), 24, "wheel_taken" + std::to_string(k));
+    piecePickUp(15, "pt" + std::to_string(k), item("wheel piece"),
+                "wheel_taken" + std::to_string(k));
 }
 
 CountLock::CountLock()
@@ -132,8 +151,8 @@ CountLock::CountLock()
              .animTo = 12,
              .alsoOnSuccess = &CloseUpHost::machine_used_fun}) {
   waitingFrame(13);
-  pickUp(13, "sk", 23, "cloth_taken");
-  piecePickUp(13, "pt", 19, "shield_taken3");
+  pickUp(13, "sk", item("cloth"), "cloth_taken");
+  piecePickUp(13, "pt", item("shield piece"), "shield_taken3");
 }
 
 ColourDiscs::ColourDiscs()
@@ -144,18 +163,19 @@ ColourDiscs::ColourDiscs()
              .animFrom = 3,
              .animTo = 19}) {
   waitingFrame(20);
-  pickUp(20, "sk", 15, "shovel_taken");
+  pickUp(20, "sk", item("shovel"), "shovel_taken");
 }
 
 LetterGrid::LetterGrid()
     : Dials({.dial = "m",
              .targets = marked(25, {5, 8, 12, 19, 21}),  // E, H, L, S, U
+             .complete = Complete::Marks,
              .clues = {"letters_seen1", "letters_seen2", "letters_seen3", "letters_seen4"},
              .solved = "letters_used",
              .animFrom = 3,
              .animTo = 15}) {
   waitingFrame(16);
-  pickUp(16, "sk", 25, "shell_taken");
+  pickUp(16, "sk", item("shell"), "shell_taken");
 }
 
 ShapeDials::ShapeDials()
@@ -167,6 +187,6 @@ ShapeDials::ShapeDials()
            .animFrom = 3,
            .animTo = 12}) {
   waitingFrame(13);
-  piecePickUp(13, "pt5", 24, "wheel_taken5");
-  pickUp(13, "sk", 35, "fan_taken");
+  piecePickUp(13, "pt5", item("wheel piece"), "wheel_taken5");
+  pickUp(13, "sk", item("fan"), "fan_taken");
 }

@@ -7,7 +7,9 @@
 // puzzle on frame 2, plays a blocked animation once every dial shows its
 // target frame and every clue has been seen, and offers its pick-ups on the
 // frame labelled "s1". Dial positions live only in the dials: leaving the
-// close-up and coming back is how a player starts again.
+// close-up and coming back is how a player starts again, and the lock says
+// so (the wrong-entry answer) when a tap meets a dial on its last frame or
+// the entry is complete and the lock stays shut.
 #pragma once
 
 #include <string>
@@ -24,10 +26,17 @@ class Dials : public CloseUp {
     Button,    // button sN turns dial dN
     Selector,  // s1 moves a highlight along the dials, s2 turns the highlighted one
   };
+  // When an entry is complete: once complete and still shut, the lock
+  // answers that it cannot open this visit.
+  enum class Complete {
+    Arrangement,  // every dial shows its target frame (the clues are missing)
+    Marks,        // as many tiles marked as the solution marks
+  };
   struct Table {
     std::string dial = "d";    // stem of the dials (d1..dN, tiles m1..mN)
     std::vector<int> targets;  // the frame each dial must show, first dial first
     Turn turn = Turn::Tap;
+    Complete complete = Complete::Arrangement;
     std::vector<std::string> clues;  // clue flags that must all be set
     std::string solved;              // the solved flag
     int animFrom, animTo;            // the opening animation, input blocked
@@ -41,14 +50,20 @@ class Dials : public CloseUp {
 
  protected:
   void DiscountFun();
-  void FunCall(rt::Clip* d);
+  // false when the dial could not step (none selected, or on its last frame)
+  bool FunCall(rt::Clip* d);
   void Funselect();
-  void DiscountFunDone();
+  // true when the lock opened
+  bool DiscountFunDone();
 
  private:
   int dials() const { return static_cast<int>(t_.targets.size()); }
   rt::Clip* dial(int k);
   std::vector<std::string> controls() const;
+  // A tap on a control that turns dial `d` (nullptr: the selector's s2 with
+  // nothing highlighted).
+  void turn(rt::Clip* d);
+  bool complete();
 
   Table t_;
   int count_ = 0;              // Selector: the highlighted dial, 0 = none yet

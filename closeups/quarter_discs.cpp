@@ -24,11 +24,12 @@ QuarterDiscs::QuarterDiscs() {
     for (int k = 1; k <= 4; ++k) at("d" + std::to_string(k))->rotation = kStart[k - 1];
   });
   uses(2, {"d1", "d2", "d3", "d4"});
+  usesFlags(2, {"angle_seen", "angle_used"});
   dispatch(2, {ifSet("angle_used", "s1")});
   armNumbered(2, "s", 4, [this](int k, rt::Clip*) { turn(k); });
   blockedAnimation(3, 12);
   waitingFrame(13);
-  pickUp(13, "sk", 27, "deer_taken");
+  pickUp(13, "sk", item("deer"), "deer_taken");
 }
 
 void QuarterDiscs::turn(int k) {
@@ -43,7 +44,8 @@ void QuarterDiscs::test() {
     d->rotation = readBack(d->rotation);
     if (std::fabs(d->rotation) > 0.01) return;
   }
-  if (!MyVar::b("angle_seen")) return;
+  // Upright without the clue: the lock cannot open this visit.
+  if (!MyVar::b("angle_seen")) return answerWrongEntry();
   MyVar::on("angle_used");
   for (int k = 1; k <= 4; ++k) at("s" + std::to_string(k))->disarm();
   gotoAndPlay(3);

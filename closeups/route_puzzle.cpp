@@ -30,6 +30,7 @@ RoutePuzzle::RoutePuzzle() {
     setUp();
   });
   uses(1, {"ss", "m21"});
+  usesFlags(1, {"puzzle_solved"});
   // "reset" sends the puzzle back to its first frame, whose set-up runs again.
   onFrame(2, [this] { gotoAndStop(1); });
 }
@@ -99,7 +100,16 @@ void RoutePuzzle::checkFun() {
     if (arr_[i] == kRouteA[i]) ++a;
     if (arr_[i] == kRouteB[i]) ++b;
   }
-  if (a >= 20 || b >= 20) ends();
+  if (a >= 20 || b >= 20) return ends();
+  // A token with no free neighbour (every route of twenty nodes ends so)
+  // cannot go on: the board answers, and its reset button is the retry.
+  int token = 0;
+  for (int n = 1; n <= 20 && !token; ++n)
+    if (node(n)->currentFrame() == kToken) token = n;
+  if (!token) return;
+  for (int n : kNext[token])
+    if (node(n)->currentFrame() == kFree) return;
+  answerWrongEntry({this}, at("ss"));
 }
 
 void RoutePuzzle::ends() {

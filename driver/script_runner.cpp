@@ -6,15 +6,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "effects/snow_effect.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
 #include "shell/ads.h"
+#include "shell/key_cursor.h"
+#include "shell/live_things.h"
 #include "standins/device.h"
 #include "state/my_var.h"
 #include "world/area_clip.h"
@@ -36,15 +38,6 @@ struct ScriptError {
 constexpr double kMaxWaitMs = 24 * 3600 * 1000.0;
 constexpr long kMaxFrames = 3000000;
 constexpr double kMaxCoordinate = 1e6;
-
-// The most words a command's line may have; a longer line is a mistake.
-// Commands whose last argument is the rest of the line are not listed.
-const std::map<std::string, size_t> kMostWords = {
-    {"tap", 2},      {"tapxy", 3},   {"press", 2},  {"release", 1}, {"moveto", 4},
-    {"select", 2},   {"wait", 2},    {"frames", 2}, {"key", 2},     {"deactivate", 1},
-    {"activate", 1}, {"restart", 1}, {"give", 3},   {"dump", 1}};
-const std::map<std::string, size_t> kMostExpectWords = {
-    {"frame", 4}, {"visible", 4}, {"exists", 4}, {"live", 4}, {"music", 3}, {"store-size", 3}};
 
 std::string format(const char* fmt, ...) {
   char buf[1024];
@@ -241,6 +234,17 @@ struct Host {
     // first frame, so a game built anew before any time passed counts once.
     rt::FakeApp* launchedApp = app.get();
     game->stage().after(0, [launchedApp] { launchedApp->raiseInvoke(); });
+    // The cursor of keyboard play taps as a finger does: overlays first.
+    game->root().cursor.route([this](rt::PointerType type, rt::Point p) {
+      rt::Stage& st = game->stage();
+      if (type == rt::PointerType::Down) {
+        if (!device->pointerDown(p)) st.pointerDown(p);
+      } else if (type == rt::PointerType::Up) {
+        if (!device->pointerUp(p)) st.pointerUp(p);
+      } else {
+        st.pointerMove(p);
+      }
+    });
   }
   ~Host() {
     game.reset();
@@ -249,6 +253,18 @@ struct Host {
 };
 
 namespace {
+
+// The words of one line, and the line as written (for the commands whose
+// last argument is the rest of the line).
+struct Args {
+  const std::vector<std::string>& w;
+  const std::string& line;
+  std::string rest(int skip) const { return restAfter(line, skip); }
+};
+
+class Runner;
+struct Command;
+const Command* findCommand(const std::string& name);
 
 // Runs the commands. The first error of a line is kept and the line stops
 // there: every step that can fail answers false, nullptr or a neutral value
@@ -259,117 +275,312 @@ class Runner {
 
   bool failed() const { return h_.error.code != 0; }
 
+  // Runs the command that the line's first word names (see kCommands).
   void run(const std::vector<std::string>& w, const std::string& line) {
-    const std::string& cmd = w[0];
-    auto need = [&](size_t n) { return w.size() >= n || raise(2, cmd + ": missing arguments"); };
-    auto most = kMostWords.find(cmd);
-    if (most != kMostWords.end() && w.size() > most->second) {
-      raise(2, cmd + ": too many arguments");
+    const Command* c = findCommand(w[0]);
+    if (!c) {
+      game();
+      raise(2, "unknown command '" + w[0] + "'");
       return;
     }
-    if (cmd == "service") {
-      if (!need(3)) return;
-      std::optional<standins::Mode> mode = standins::modeNamed(w[2]);
-      if (!mode) {
-        raise(2, "service: fills, fails or unsupported, not " + w[2]);
-        return;
-      }
-      if (!h_.device->set(w[1], *mode)) {
-        raise(2, "service: ads, video or rating, not " + w[1]);
-        return;
-      }
-      // Before any time has passed the game is built anew on the new device:
-      // its set-ups ask at construction what the device supports.
-      if (h_.game && stage().frameCount() == 0) h_.end();
-      return;
-    }
-    if (cmd == "restart") {
-      h_.end();
-      return;
-    }
-    game();
-    if (cmd == "tap") {
-      if (!need(2)) return;
-      std::optional<rt::Point> p = target(w[1]);
-      if (!p) return;
-      down(*p);
-      up(*p);
-    } else if (cmd == "tapxy") {
-      if (!need(3)) return;
-      rt::Point p{parseNumber(w[1], -kMaxCoordinate, kMaxCoordinate, "tapxy: X"),
-                  parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, "tapxy: Y")};
-      if (failed()) return;
-      down(p);
-      up(p);
-    } else if (cmd == "press") {
-      if (!need(2)) return;
-      if (std::optional<rt::Point> p = target(w[1])) down(*p);
-    } else if (cmd == "release") {
-      up(stage().pointer());
-    } else if (cmd == "moveto") {
-      moveTo(w);
-    } else if (cmd == "select") {
-      if (!need(2)) return;
-      long id = parseWhole(w[1], 1, Ads::kTotalItems, "select: ID");
-      if (!failed()) select(static_cast<int>(id), std::to_string(id));
-    } else if (cmd == "wait") {
-      if (!need(2)) return;
-      double ms = parseNumber(w[1], 0, kMaxWaitMs, "wait: MS");
-      if (!failed()) advance(ms);
-    } else if (cmd == "frames") {
-      if (!need(2)) return;
-      long n = parseWhole(w[1], 0, kMaxFrames, "frames: N");
-      for (long i = 0; i < n && !failed(); ++i) tick();
-    } else if (cmd == "key") {
-      if (!need(2)) return;
-      h_.app->raiseKey(w[1] == "escape" ? "back" : w[1]);
-    } else if (cmd == "deactivate") {
-      h_.app->raiseDeactivate();
-    } else if (cmd == "activate") {
-      h_.app->raiseActivate();
-    } else if (cmd == "network") {
-      if (!need(2)) return;
-      if (w[1] != "on" && w[1] != "off") {
-        raise(2, "network: on or off");
-        return;
-      }
-      h_.network->set(w[1] == "on");
-    } else if (h_.opt.autoplay && (cmd == "set" || cmd == "give")) {
-      raise(2, cmd + ": the autoplay plays by taps and drags only");
-    } else if (cmd == "set") {
-      if (!need(4)) return;
-      if (w[1] == "snow") return setSnow(w);
-      if (w[1] != "flag") {
-        raise(2, "set: only 'set flag NAME VALUE' or 'set snow PATH'");
-        return;
-      }
-      if (!MyVar::known(w[2])) {
-        raise(2, "set flag: no flag named " + w[2]);
-        return;
-      }
-      rt::Value v = parseValue(restAfter(line, 3));
-      if (failed()) return;
-      if (!MyVar::set(w[2], v))
-        raise(2, "set flag: " + w[2] + " cannot hold " + restAfter(line, 3));
-    } else if (cmd == "give") {
-      if (!need(2)) return;
-      give(w);
-    } else if (cmd == "expect") {
-      if (!need(2)) return;
-      expect(w, line);
-    } else if (cmd == "screenshot") {
-      if (!need(2)) return;
-      if (!h_.opt.autoplay) screenshot(restAfter(line, 1));
-    } else if (cmd == "dump") {
-      h_.platform.out(rt::dumpSafe(dump()));
-    } else {
-      raise(2, "unknown command '" + cmd + "'");
-    }
+    call(*c, {w, line}, 1);
   }
 
   rt::Value dump() { return gameState(game(), *h_.device, h_.browser.opened); }
 
+  // --- the handlers of kCommands: each finds its words counted already -----
+
+  void service(const Args& a) {
+    std::optional<standins::Mode> mode = standins::modeNamed(a.w[2]);
+    if (!mode) {
+      raise(2, "service: fills, fails or unsupported, not " + a.w[2]);
+      return;
+    }
+    if (!h_.device->set(a.w[1], *mode)) {
+      raise(2, "service: ads, video or rating, not " + a.w[1]);
+      return;
+    }
+    // Before any time has passed the game is built anew on the new device:
+    // its set-ups ask at construction what the device supports.
+    if (h_.game && stage().frameCount() == 0) h_.end();
+  }
+  void restart(const Args&) { h_.end(); }
+  void tap(const Args& a) {
+    if (h_.opt.keys && !walkable(a.w[1])) return;
+    std::optional<rt::Point> p = target(a.w[1]);
+    if (!p) return;
+    tapAt(*p, a.w[1]);
+  }
+  void tapxy(const Args& a) {
+    rt::Point p{parseNumber(a.w[1], -kMaxCoordinate, kMaxCoordinate, "tapxy: X"),
+                parseNumber(a.w[2], -kMaxCoordinate, kMaxCoordinate, "tapxy: Y")};
+    if (failed()) return;
+    down(p);
+    up(p);
+  }
+  void press(const Args& a) {
+    if (h_.opt.keys && !walkable(a.w[1])) return;
+    std::optional<rt::Point> p = target(a.w[1]);
+    if (!p) return;
+    if (!h_.opt.keys) return down(*p);
+    // Enter held down is a finger held down.
+    if (cursorTo(*p, a.w[1])) h_.app->raiseKey("enter");
+  }
+  void pressxy(const Args& a) {
+    rt::Point p{parseNumber(a.w[1], -kMaxCoordinate, kMaxCoordinate, "pressxy: X"),
+                parseNumber(a.w[2], -kMaxCoordinate, kMaxCoordinate, "pressxy: Y")};
+    if (failed()) return;
+    down(p);
+  }
+  void release(const Args&) {
+    KeyCursor& cursor = game().root().cursor;
+    if (h_.opt.keys && cursor.held())
+      cursor.release();
+    else
+      up(stage().pointer());
+  }
+  void moveto(const Args& a) { moveTo(a.w); }
+  void select(const Args& a) {
+    long id = parseWhole(a.w[1], 1, Ads::kTotalItems, "select: ID");
+    if (!failed()) select(static_cast<int>(id), std::to_string(id));
+  }
+  void wait(const Args& a) {
+    double ms = parseNumber(a.w[1], 0, kMaxWaitMs, "wait: MS");
+    if (!failed()) advance(ms);
+  }
+  void frames(const Args& a) {
+    long n = parseWhole(a.w[1], 0, kMaxFrames, "frames: N");
+    for (long i = 0; i < n && !failed(); ++i) tick();
+  }
+  void key(const Args& a) {
+    h_.app->raiseKey(a.w[1] == "escape" ? "back" : a.w[1]);
+    // A key is pressed and let go: Enter and Space are whole taps.
+    if (a.w[1] == "enter" || a.w[1] == "space") game().root().cursor.release();
+  }
+  // A controller button, pressed and let go, or only pressed (`down`) or
+  // only let go (`up`): A held down is a finger held down, for drags.
+  void pad(const Args& a) {
+    const std::string& b = a.w[1];
+    if (b != "a" && b != "b" && b != "up" && b != "down" && b != "left" && b != "right") {
+      raise(2, "pad: a, b, up, down, left or right, not " + b);
+      return;
+    }
+    std::string phase = a.w.size() > 2 ? a.w[2] : "";
+    if (phase != "" && phase != "down" && phase != "up") {
+      raise(2, "pad: down or up after the button, not " + phase);
+      return;
+    }
+    if (phase != "up") h_.app->raiseKey("pad " + b);
+    if (b == "a" && phase != "down") game().root().cursor.release();
+  }
+  void deactivate(const Args&) { h_.app->raiseDeactivate(); }
+  void activate(const Args&) { h_.app->raiseActivate(); }
+  void network(const Args& a) {
+    if (a.w[1] != "on" && a.w[1] != "off") {
+      raise(2, "network: on or off");
+      return;
+    }
+    h_.network->set(a.w[1] == "on");
+  }
+  // `set` and `expect` are families: their second word names the row.
+  void set(const Args& a) {
+    const Command* c = findCommand("set " + a.w[1]);
+    if (!c) {
+      raise(2, "set: only 'set flag NAME VALUE' or 'set snow PATH'");
+      return;
+    }
+    call(*c, a, 2);
+  }
+  void setFlag(const Args& a) {
+    const std::string& name = a.w[2];
+    if (!MyVar::known(name)) {
+      raise(2, "set flag: no flag named " + name);
+      return;
+    }
+    rt::Value v = parseValue(a.rest(3));
+    if (failed()) return;
+    if (!MyVar::set(name, v)) raise(2, "set flag: " + name + " cannot hold " + a.rest(3));
+  }
+  void give(const Args& a) {
+    const std::vector<std::string>& w = a.w;
+    long id = parseWhole(w[1], -kMaxFrames, kMaxFrames, "give: ID");
+    long pieces = w.size() > 2 ? parseWhole(w[2], -kMaxFrames, kMaxFrames, "give: N") : 1;
+    if (failed()) return;
+    if (id < 1 || id > Ads::kTotalItems) {
+      raise(2, "give: no item " + w[1]);
+    } else if (pieces < 1) {
+      raise(2, "give: N must be at least 1");
+    } else if (game().root().find("pannals/content") == nullptr) {
+      raise(2, "give: the inventory bar is not on this screen");
+    } else if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
+      raise(2, "give: item " + w[1] +
+                   " cannot enter the bar (held already, or not that many pieces left)");
+    } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {
+      // A pick-up lying in the scene shown now goes, as if it had been taken.
+      area->hideTakenLoose();
+    }
+  }
+  void expect(const Args& a) {
+    const Command* c = findCommand("expect " + a.w[1]);
+    if (!c) {
+      raise(2, "unknown expectation '" + a.w[1] + "'");
+      return;
+    }
+    call(*c, a, 2);
+  }
+  void screenshot(const Args& a) {
+    if (h_.opt.autoplay) return;
+    std::string file = a.rest(1);
+    if (file.empty()) {
+      raise(2, "screenshot: missing FILE");
+      return;
+    }
+    std::string error = h_.platform.screenshot(file, stage(), *h_.device);
+    if (!error.empty()) raise(2, "screenshot: " + error);
+  }
+  void dump(const Args&) { h_.platform.out(rt::dumpSafe(dump())); }
+
+  // --- expect -----------------------------------------------------------------
+
+  void expectSounds(const Args& a) {
+    std::vector<std::string> want(a.w.begin() + 2, a.w.end()), got = h_.effects;
+    h_.effects.clear();
+    auto list = [](const std::vector<std::string>& v) {
+      std::string out = "[";
+      for (size_t i = 0; i < v.size(); ++i) out += (i ? " " : "") + v[i];
+      return out + "]";
+    };
+    if (want != got) fail("sounds " + list(want), list(got));
+  }
+  void expectPages(const Args& a) {
+    double want = parseNumber(a.w[2]);
+    if (failed()) return;
+    size_t got = h_.browser.opened.size();
+    if (std::fabs(double(got) - want) > 1e-9) fail("pages " + a.w[2], std::to_string(got));
+  }
+  void expectPage(const Args& a) {
+    std::string want = a.rest(2);
+    rt::Value parsed = parseValue(want);
+    if (failed()) return;
+    if (parsed.is_string()) want = parsed.get<std::string>();
+    std::string got = h_.browser.opened.empty() ? "none" : h_.browser.opened.back();
+    if (want != got) fail("page " + want, got);
+  }
+  void expectCursor(const Args& a) {
+    const KeyCursor& cursor = game().root().cursor;
+    rt::Clip* on = cursor.shown() ? cursor.at() : nullptr;
+    std::string got = on ? on->path() : cursor.shown() ? "nothing" : "hidden";
+    if (got != a.w[2]) fail("cursor " + a.w[2], got);
+  }
+  void expectLabel(const Args& a) {
+    rt::Value want = parseValue(a.rest(2));
+    if (failed()) return;
+    Ads& root = game().root();
+    std::string label = root.currentLabel();
+    if (!want.is_string() || want.get<std::string>() != label)
+      fail("label " + a.rest(2),
+           label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
+  }
+  void expectFrame(const Args& a) {
+    long want = parseWhole(a.w[3], 0, kMaxFrames, "expect frame: N");
+    if (failed()) return;
+    rt::Clip* c = clip(a.w[2]);
+    if (!c) return;
+    int got = c->currentFrame();
+    if (got != want) fail(a.w[2] + " on frame " + a.w[3], "frame " + std::to_string(got));
+  }
+  void expectFlag(const Args& a) {
+    const std::string& name = a.w[2];
+    if (!MyVar::known(name)) {
+      raise(2, "expect flag: no flag named " + name);
+      return;
+    }
+    rt::Value want = parseValue(a.rest(3)), got = MyVar::get(name);
+    if (failed()) return;
+    if (!sameValue(want, got)) fail(name + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+  }
+  void expectField(const Args& a) {
+    const std::string& name = a.w[2];
+    std::optional<rt::Value> value = game().root().field(name);
+    if (!value) {
+      raise(2, "expect field: no root field named " + name);
+      return;
+    }
+    rt::Value want = parseValue(a.rest(3)), got = *value;
+    if (failed()) return;
+    if (!sameValue(want, got)) fail(name + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+  }
+  void expectInventory(const Args& a) {
+    rt::Value want = rt::Value::array();
+    for (size_t i = 2; i < a.w.size(); ++i)
+      want.push_back(parseWhole(a.w[i], -kMaxFrames, kMaxFrames, "expect inventory: ID"));
+    if (failed()) return;
+    rt::Value got = game().root().array;
+    if (want != got) fail("inventory " + rt::dumpSafe(want), rt::dumpSafe(got));
+  }
+  // expect visible|exists|live PATH true|false, of a clip or an overlay.
+  void expectShown(const Args& a) {
+    const std::string &kind = a.w[1], &path = a.w[2];
+    bool want = parseBool(a.w[3]);
+    if (failed()) return;
+    bool got;
+    if (path[0] == '@') {
+      bool known = false;
+      std::optional<rt::Rect> r = overlay(path, &known);
+      if (!known) return;
+      got = r.has_value();
+      if (got && kind == "live") got = h_.device->pathAt(r->centre()) == path;
+    } else {
+      rt::Clip* c = game().root().find(path);
+      if (kind == "exists") {
+        got = c != nullptr;
+      } else if (!c) {
+        raise(2, "no clip at path " + path);
+        return;
+      } else {
+        got = kind == "visible" ? shown(c) : live(c);
+      }
+    }
+    if (got != want) fail(path + " " + kind + " " + a.w[3], got ? "true" : "false");
+  }
+  void expectText(const Args& a) {
+    rt::Value want = parseValue(a.rest(3));
+    if (failed()) return;
+    rt::Clip* c = clip(a.w[2]);
+    if (!c) return;
+    std::string got = c->text();
+    if (!want.is_string()) want = rt::dumpSafe(want);
+    if (want.get<std::string>() != got)
+      fail(a.w[2] + " showing " + rt::dumpSafe(want), rt::dumpSafe(rt::Value(got)));
+  }
+  void expectMusic(const Args& a) {
+    if (a.w[2] != "playing" && a.w[2] != "stopped") {
+      raise(2, "expect music playing|stopped");
+      return;
+    }
+    bool playing = h_.sound->isPlaying("bgSound");
+    if (playing != (a.w[2] == "playing")) fail("music " + a.w[2], playing ? "playing" : "stopped");
+  }
+  void expectStoreSize(const Args& a) {
+    rt::Value disk = h_.platform.storedGame();
+    size_t size = disk.is_object() && !disk.empty() ? rt::dumpSafeSize(disk) : 0;
+    double want = parseNumber(a.w[2]);
+    if (failed()) return;
+    if (std::fabs(double(size) - want) > 1e-9) fail("store size " + a.w[2], std::to_string(size));
+  }
+  void expectStore(const Args& a) {
+    const std::string& key = a.w[2];
+    rt::Value disk = h_.platform.storedGame();
+    rt::Value got = disk.is_object() && disk.contains(key) ? disk[key] : rt::Value();
+    rt::Value want = parseValue(a.rest(3));
+    if (failed()) return;
+    if (!sameValue(want, got)) fail("store " + key + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
+  }
+
  private:
+  // Counts the words after a row's name against the row, then runs it.
+  void call(const Command& c, const Args& a, size_t named);
+
   Game& game() { return h_.running(); }
   rt::Stage& stage() { return game().stage(); }
 
@@ -496,6 +707,7 @@ class Runner {
     }
     long steps = w.size() > stepsAt ? parseWhole(w[stepsAt], 1, kMaxFrames, "moveto: STEPS") : 1;
     if (failed()) return;
+    if (h_.opt.keys && game().root().cursor.held()) return dragByKeys(to);
     rt::Point from = stage().pointer();
     for (long i = 1; i <= steps && !failed(); ++i) {
       double t = double(i) / steps;
@@ -601,8 +813,7 @@ class Runner {
       rt::Clip* arrow = clip(shown < page ? "pannals/Up_Arr" : "pannals/Down_Arr");
       std::optional<rt::Point> p = arrow ? centre(arrow, arrow->path()) : std::nullopt;
       if (!p) return;
-      down(*p);
-      up(*p);
+      tapAt(*p, arrow->path());
       advance(520);
       if (failed()) return;
     }
@@ -610,8 +821,95 @@ class Runner {
     std::optional<rt::Point> p = icon ? centre(icon, icon->path()) : std::nullopt;
     if (!p) return;
     warnIfOther(*p, icon, icon->path());
-    down(*p);
-    up(*p);
+    tapAt(*p, icon->path());
+  }
+
+  // --- keys only ----------------------------------------------------------------
+
+  // A finger's tap, or with --keys the cursor's: arrows to it, then Enter.
+  void tapAt(rt::Point p, const std::string& path) {
+    if (!h_.opt.keys) {
+      down(p);
+      up(p);
+    } else if (cursorTo(p, path)) {
+      h_.app->raiseKey("enter");
+      game().root().cursor.release();
+    }
+  }
+
+  bool walkable(const std::string& path) {
+    if (path[0] != '@') return true;
+    raise(2, "keys: the cursor walks the game's live things, not the overlay " + path);
+    return false;
+  }
+
+  // Presses the arrows that bring the cursor onto what a tap at p reaches,
+  // the fewest there are, as a player would find them.
+  bool cursorTo(rt::Point p, const std::string& path) {
+    KeyCursor& cursor = game().root().cursor;
+    // The first key only brings the cursor up.
+    if (!cursor.shown()) h_.app->raiseKey("down");
+    cursor.refresh();
+    std::vector<live::Thing> things = live::things(game().root());
+    rt::Clip* hit = stage().hitTest(p);
+    int goal = -1, start = -1;
+    for (size_t i = 0; i < things.size(); ++i) {
+      for (rt::Clip* c = hit; c; c = c->parent())
+        if (c == things[i].clip) goal = static_cast<int>(i);
+      if (things[i].clip == cursor.at()) start = static_cast<int>(i);
+    }
+    if (goal < 0) {
+      raise(1, "keys: " + path + " is not among the live things the cursor walks");
+      return false;
+    }
+    if (start < 0) {
+      raise(1, "keys: the cursor is on nothing live");
+      return false;
+    }
+    // Breadth first over the arrows' moves.
+    const KeyCursor::Dir dirs[] = {KeyCursor::Dir::Up, KeyCursor::Dir::Down, KeyCursor::Dir::Left,
+                                   KeyCursor::Dir::Right};
+    const char* names[] = {"up", "down", "left", "right"};
+    std::vector<int> from(things.size(), -1), how(things.size(), -1);
+    std::vector<int> queue{start};
+    from[start] = start;
+    for (size_t q = 0; q < queue.size() && from[goal] < 0; ++q)
+      for (int d = 0; d < 4; ++d) {
+        const live::Thing* next = KeyCursor::step(things, things[queue[q]], dirs[d]);
+        if (!next) continue;
+        int n = static_cast<int>(next - things.data());
+        if (from[n] >= 0) continue;
+        from[n] = queue[q], how[n] = d;
+        queue.push_back(n);
+      }
+    if (from[goal] < 0) {
+      raise(1, "keys: the arrow keys cannot bring the cursor to " + path);
+      return false;
+    }
+    std::vector<int> path_;
+    for (int n = goal; n != start; n = from[n]) path_.push_back(how[n]);
+    for (auto it = path_.rbegin(); it != path_.rend(); ++it) h_.app->raiseKey(names[*it]);
+    if (cursor.at() != things[goal].clip) {
+      raise(1, "keys: the arrows took the cursor elsewhere than " + path);
+      return false;
+    }
+    return true;
+  }
+
+  // A drag's move with the arrows: a step at a time, along the axis that
+  // is further off, one step a frame.
+  void dragByKeys(rt::Point to) {
+    KeyCursor& cursor = game().root().cursor;
+    const double half = KeyCursor::kDragStep / 2;
+    for (int guard = 0; guard < 1000 && !failed(); ++guard) {
+      double dx = to.x - cursor.point().x, dy = to.y - cursor.point().y;
+      if (std::fabs(dx) <= half && std::fabs(dy) <= half) return;
+      if (std::fabs(dx) >= std::fabs(dy))
+        h_.app->raiseKey(dx > 0 ? "right" : "left");
+      else
+        h_.app->raiseKey(dy > 0 ? "down" : "up");
+      tick();
+    }
   }
 
   void give(const std::vector<std::string>& w) {
@@ -655,165 +953,6 @@ class Runner {
 
   // --- expect ---------------------------------------------------------------------
 
-  void expect(const std::vector<std::string>& w, const std::string& line) {
-    const std::string& kind = w[1];
-    auto need = [&](size_t n) {
-      return w.size() >= n || raise(2, "expect " + kind + ": missing arguments");
-    };
-    auto most = kMostExpectWords.find(kind);
-    if (most != kMostExpectWords.end() && w.size() > most->second) {
-      raise(2, "expect " + kind + ": too many arguments");
-      return;
-    }
-    if (kind == "sounds") {
-      std::vector<std::string> want(w.begin() + 2, w.end()), got = h_.effects;
-      h_.effects.clear();
-      auto list = [](const std::vector<std::string>& v) {
-        std::string out = "[";
-        for (size_t i = 0; i < v.size(); ++i) out += (i ? " " : "") + v[i];
-        return out + "]";
-      };
-      if (want != got) fail("sounds " + list(want), list(got));
-      return;
-    }
-    if (kind == "pages") {
-      if (!need(3)) return;
-      double want = parseNumber(w[2]);
-      if (failed()) return;
-      size_t got = h_.browser.opened.size();
-      if (std::fabs(double(got) - want) > 1e-9) fail("pages " + w[2], std::to_string(got));
-      return;
-    }
-    if (kind == "page") {
-      if (!need(3)) return;
-      std::string want = restAfter(line, 2);
-      rt::Value parsed = parseValue(want);
-      if (failed()) return;
-      if (parsed.is_string()) want = parsed.get<std::string>();
-      std::string got = h_.browser.opened.empty() ? "none" : h_.browser.opened.back();
-      if (want != got) fail("page " + want, got);
-      return;
-    }
-    if ((kind == "visible" || kind == "exists" || kind == "live") && w.size() >= 4 &&
-        w[2][0] == '@') {
-      bool want = parseBool(w[3]);
-      if (failed()) return;
-      bool known = false;
-      std::optional<rt::Rect> r = overlay(w[2], &known);
-      if (!known) return;
-      bool got = r.has_value();
-      if (got && kind == "live") got = h_.device->pathAt(r->centre()) == w[2];
-      if (got != want) fail(w[2] + " " + kind + " " + w[3], got ? "true" : "false");
-      return;
-    }
-    Ads& root = game().root();
-    if (kind == "label") {
-      if (!need(3)) return;
-      rt::Value want = parseValue(restAfter(line, 2));
-      if (failed()) return;
-      std::string label = root.currentLabel();
-      if (!want.is_string() || want.get<std::string>() != label)
-        fail("label " + restAfter(line, 2),
-             label.empty() ? "frame " + std::to_string(root.currentFrame()) : label);
-    } else if (kind == "frame") {
-      if (!need(4)) return;
-      long want = parseWhole(w[3], 0, kMaxFrames, "expect frame: N");
-      if (failed()) return;
-      rt::Clip* c = clip(w[2]);
-      if (!c) return;
-      int got = c->currentFrame();
-      if (got != want) fail(w[2] + " on frame " + w[3], "frame " + std::to_string(got));
-    } else if (kind == "flag") {
-      if (!need(4)) return;
-      if (!MyVar::known(w[2])) {
-        raise(2, "expect flag: no flag named " + w[2]);
-        return;
-      }
-      rt::Value want = parseValue(restAfter(line, 3)), got = MyVar::get(w[2]);
-      if (failed()) return;
-      if (!sameValue(want, got)) fail(w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
-    } else if (kind == "field") {
-      if (!need(4)) return;
-      std::optional<rt::Value> value = root.field(w[2]);
-      if (!value) {
-        raise(2, "expect field: no root field named " + w[2]);
-        return;
-      }
-      rt::Value want = parseValue(restAfter(line, 3)), got = *value;
-      if (failed()) return;
-      if (!sameValue(want, got)) fail(w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
-    } else if (kind == "inventory") {
-      rt::Value want = rt::Value::array();
-      for (size_t i = 2; i < w.size(); ++i)
-        want.push_back(parseWhole(w[i], -kMaxFrames, kMaxFrames, "expect inventory: ID"));
-      if (failed()) return;
-      rt::Value got = root.array;
-      if (want != got) fail("inventory " + rt::dumpSafe(want), rt::dumpSafe(got));
-    } else if (kind == "visible" || kind == "exists" || kind == "live") {
-      if (!need(4)) return;
-      bool want = parseBool(w[3]);
-      if (failed()) return;
-      rt::Clip* c = root.find(w[2]);
-      bool got;
-      if (kind == "exists") {
-        got = c != nullptr;
-      } else if (!c) {
-        raise(2, "no clip at path " + w[2]);
-        return;
-      } else {
-        got = kind == "visible" ? shown(c) : live(c);
-      }
-      if (got != want) fail(w[2] + " " + kind + " " + w[3], got ? "true" : "false");
-    } else if (kind == "text") {
-      if (!need(4)) return;
-      rt::Value want = parseValue(restAfter(line, 3));
-      if (failed()) return;
-      rt::Clip* c = clip(w[2]);
-      if (!c) return;
-      std::string got = c->text();
-      if (!want.is_string()) want = rt::dumpSafe(want);
-      if (want.get<std::string>() != got)
-        fail(w[2] + " showing " + rt::dumpSafe(want), rt::dumpSafe(rt::Value(got)));
-    } else if (kind == "music") {
-      if (!need(3)) return;
-      if (w[2] != "playing" && w[2] != "stopped") {
-        raise(2, "expect music playing|stopped");
-        return;
-      }
-      bool playing = h_.sound->isPlaying("bgSound");
-      if (playing != (w[2] == "playing")) fail("music " + w[2], playing ? "playing" : "stopped");
-    } else if (kind == "store-size") {
-      if (!need(3)) return;
-      rt::Value disk = h_.platform.storedGame();
-      size_t size = disk.is_object() && !disk.empty() ? rt::dumpSafeSize(disk) : 0;
-      double want = parseNumber(w[2]);
-      if (failed()) return;
-      if (std::fabs(double(size) - want) > 1e-9) fail("store size " + w[2], std::to_string(size));
-    } else if (kind == "store") {
-      if (!need(4)) return;
-      rt::Value disk = h_.platform.storedGame();
-      rt::Value got = disk.is_object() && disk.contains(w[2]) ? disk[w[2]] : rt::Value();
-      rt::Value want = parseValue(restAfter(line, 3));
-      if (failed()) return;
-      if (!sameValue(want, got))
-        fail("store " + w[2] + " = " + rt::dumpSafe(want), rt::dumpSafe(got));
-    } else if (kind == "snow") {
-      if (!need(5)) return;
-      expectSnow(w[2], w[3], restAfter(line, 4));
-    } else {
-      raise(2, "unknown expectation '" + kind + "'");
-    }
-  }
-
-  void screenshot(const std::string& file) {
-    if (file.empty()) {
-      raise(2, "screenshot: missing FILE");
-      return;
-    }
-    std::string error = h_.platform.screenshot(file, stage(), *h_.device);
-    if (!error.empty()) raise(2, "screenshot: " + error);
-  }
-
   // --- the snow effect -------------------------------------------------------
 
   effects::SnowEffect* snowAt(const std::string& path) {
@@ -824,16 +963,18 @@ class Runner {
     return snow;
   }
 
+ public:
   // expect snow PATH KEY VALUE; "flakes" with one number means every layer.
-  void expectSnow(const std::string& path, const std::string& key, const std::string& text) {
-    effects::SnowEffect* snow = snowAt(path);
+  void expectSnow(const Args& a) {
+    const std::string& key = a.w[3];
+    effects::SnowEffect* snow = snowAt(a.w[2]);
     if (!snow) return;
     rt::Value state = snowState(*snow);
     if (!state.contains(key)) {
       raise(2, "expect snow: no state named " + key);
       return;
     }
-    rt::Value want = parseValue(text), got = state[key];
+    rt::Value want = parseValue(a.rest(4)), got = state[key];
     if (failed()) return;
     if (key == "flakes" && want.is_number()) want = rt::Value(std::vector<rt::Value>(32, want));
     bool same = want.is_number() && got.is_number()
@@ -843,11 +984,8 @@ class Runner {
   }
 
   // set snow PATH wind|gravity|width|height VALUE
-  void setSnow(const std::vector<std::string>& w) {
-    if (w.size() < 5) {
-      raise(2, "set snow: PATH, property and value");
-      return;
-    }
+  void setSnow(const Args& a) {
+    const std::vector<std::string>& w = a.w;
     effects::SnowEffect* s = snowAt(w[2]);
     if (!s) return;
     double v = parseNumber(w[4]);
@@ -864,8 +1002,142 @@ class Runner {
       raise(2, "set snow: wind, gravity, width or height, not " + w[3]);
   }
 
+ private:
   Host& h_;
 };
+
+constexpr int kAny = -1;  // no most: the last argument is the rest of the line
+
+// The script language: one row a command, and one a kind of the `expect`
+// and `set` families (named by both words). The runner counts a line's
+// words against its row before the handler runs, and `tarnwyk --help` and
+// docs/driver.md list the rows with a usage and a help line (a family's own
+// row has none). A new command is a row and its handler.
+struct Command {
+  std::string_view name;
+  int least = 0, most = kAny;  // words after the name
+  void (Runner::*run)(const Args&) = nullptr;
+  std::string_view usage, help;
+  bool boots = true;              // false: the device's own, run before the game is made
+  bool setUp = false;             // test set-up, refused in the autoplay
+  std::string_view missing = {};  // the message for too few words, when not the usual
+};
+
+// clang-format off
+const Command kCommands[] = {
+  {"tap", 1, 1, &Runner::tap, "tap PATH",
+   "press and release at the centre of what PATH draws, through normal hit-testing: the tap "
+   "reaches whatever is on top there, as a finger would; if something else takes it, or "
+   "nothing does, a warning names what was hit"},
+  {"tapxy", 2, 2, &Runner::tapxy, "tapxy X Y", "the same at a stage position"},
+  {"press", 1, 1, &Runner::press, "press PATH", "the first half of a tap, for drags"},
+  {"pressxy", 2, 2, &Runner::pressxy, "pressxy X Y",
+   "the same at a stage position, so that a drag can start anywhere"},
+  {"release", 0, 0, &Runner::release, "release", "the second half: releases where the pointer is"},
+  {"moveto", 1, 3, &Runner::moveto, "moveto X Y [STEPS], moveto PATH [STEPS]",
+   "the pointer moves to a stage position (or to the centre of what PATH draws) in STEPS moves "
+   "(default 1), one move per display frame"},
+  {"select", 1, 1, &Runner::select, "select ID",
+   "tap the icon of item ID in the bar, scrolling the bar with its arrows first if the icon is "
+   "out of view"},
+  {"wait", 1, 1, &Runner::wait, "wait MS", "let MS milliseconds of simulated time pass"},
+  {"frames", 1, 1, &Runner::frames, "frames N", "let N display frames pass"},
+  {"key", 1, 1, &Runner::key, "key NAME",
+   "a key press (`back` is the hardware back key; `escape` is the same key); the cursor of "
+   "keyboard play moves with `up`, `down`, `left`, `right`, taps with `enter` or `space` and "
+   "takes the back plaque with `backspace`"},
+  {"pad", 1, 2, &Runner::pad, "pad BUTTON [down|up]",
+   "a game-controller button: `a` taps where the cursor is, `b` takes the back plaque, `up`, "
+   "`down`, `left`, `right` move the cursor; `pad a down` ... `pad a up` is a drag, the cursor "
+   "keys moving the finger"},
+  {"deactivate", 0, 0, &Runner::deactivate, "deactivate", "the application goes to the background"},
+  {"activate", 0, 0, &Runner::activate, "activate", "the application comes back"},
+  {"network", 1, kAny, &Runner::network, "network on|off",
+   "the device regains (on) or loses (off) its network; a change notice follows"},
+  {"service", 2, kAny, &Runner::service, "service ads|video|rating fills|fails|unsupported",
+   "switches one stand-in service; headless runs start with all three `unsupported`, the window "
+   "with `fills`; before any time passes the game is built anew on the changed device",
+   false},
+  {"restart", 0, 0, &Runner::restart, "restart",
+   "the process ends without any notice and starts again on the same data dir", false},
+  {"set", 3, kAny, &Runner::set, "", "", true, true},
+  {"set flag", 2, kAny, &Runner::setFlag, "set flag NAME VALUE",
+   "test set-up only: write a game flag"},
+  {"set snow", 3, kAny, &Runner::setSnow, "set snow PATH wind|gravity|width|height VALUE",
+   "test set-up only: set a property of the snow effect at PATH", true, false,
+   "set snow: PATH, property and value"},
+  {"give", 1, 2, &Runner::give, "give ID [N]",
+   "test set-up only: item ID enters the bar as its pick-up would put it there (N pieces of a "
+   "multi-piece item, with their taken flags)", true, true},
+  {"expect", 1, kAny, &Runner::expect, "", ""},
+  {"expect label", 1, kAny, &Runner::expectLabel, "expect label LABEL",
+   "the root shows the frame with that label"},
+  {"expect cursor", 1, 1, &Runner::expectCursor, "expect cursor PATH|hidden",
+   "the cursor of keyboard play shows on the live thing at PATH (`hidden`: it does not show)"},
+  {"expect frame", 2, 2, &Runner::expectFrame, "expect frame PATH N",
+   "the clip at PATH shows frame N"},
+  {"expect flag", 2, kAny, &Runner::expectFlag, "expect flag NAME VALUE",
+   "a game flag has that value"},
+  {"expect field", 2, kAny, &Runner::expectField, "expect field NAME VALUE",
+   "a root game field has that value (`score`, `timerunss`, `min`, `sec`, `timeCnt`, `once`, ...)"},
+  {"expect inventory", 0, kAny, &Runner::expectInventory, "expect inventory [ID ...]",
+   "the held items, in bar order"},
+  {"expect visible", 2, 2, &Runner::expectShown, "expect visible PATH true|false",
+   "the clip (or overlay) at PATH and all its parents are visible"},
+  {"expect exists", 2, 2, &Runner::expectShown, "expect exists PATH true|false",
+   "a clip (or overlay) is at PATH now"},
+  {"expect live", 2, 2, &Runner::expectShown, "expect live PATH true|false",
+   "a tap on PATH would be acted on now (armed, hand cursor, input not blocked)"},
+  {"expect text", 2, kAny, &Runner::expectText, "expect text PATH \"TEXT\"",
+   "a text field shows TEXT"},
+  {"expect music", 1, 1, &Runner::expectMusic, "expect music playing|stopped",
+   "the background music"},
+  {"expect sounds", 0, kAny, &Runner::expectSounds, "expect sounds [NAME ...]",
+   "the sound effects started since the previous `expect sounds` (or the start), in order"},
+  {"expect pages", 1, kAny, &Runner::expectPages, "expect pages N",
+   "how many pages the game has asked the browser to open"},
+  {"expect page", 1, kAny, &Runner::expectPage, "expect page ADDRESS",
+   "the last page the game asked the browser to open (`none` before any)"},
+  {"expect store-size", 1, 1, &Runner::expectStoreSize, "expect store-size N",
+   "the saved-game store on disk takes N bytes (0 when there is none)"},
+  {"expect store", 2, kAny, &Runner::expectStore, "expect store KEY VALUE",
+   "the saved-game store on disk holds VALUE under KEY"},
+  {"expect snow", 3, kAny, &Runner::expectSnow, "expect snow PATH FIELD VALUE",
+   "a field of the snow effect's state as `dump` shows it (`flakes` with one number: every "
+   "layer)"},
+  {"screenshot", 1, kAny, &Runner::screenshot, "screenshot FILE",
+   "writes the current frame as PNG (skipped in the autoplay); a place it cannot write is a "
+   "script error"},
+  {"dump", 0, 0, &Runner::dump, "dump",
+   "prints the state (root label, zoomed hotspot, held items, flags that are set, fields) as "
+   "one JSON line"},
+};
+// clang-format on
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& c : kCommands)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void Runner::call(const Command& c, const Args& a, size_t named) {
+  const std::string name(c.name);
+  size_t given = a.w.size() - named;
+  if (c.most != kAny && given > static_cast<size_t>(c.most)) {
+    raise(2, name + ": too many arguments");
+    return;
+  }
+  if (c.boots) game();
+  if (c.setUp && h_.opt.autoplay) {
+    raise(2, name + ": the autoplay plays by taps and drags only");
+    return;
+  }
+  if (given < static_cast<size_t>(c.least)) {
+    raise(2, c.missing.empty() ? name + ": missing arguments" : std::string(c.missing));
+    return;
+  }
+  (this->*c.run)(a);
+}
 
 // The autoplay passes when the gate is open and nothing is left in the bar.
 int autoplayVerdict(Host& h) {
@@ -885,6 +1157,13 @@ int autoplayVerdict(Host& h) {
 
 }  // namespace
 
+std::vector<CommandHelp> commandHelp() {
+  std::vector<CommandHelp> out;
+  for (const Command& c : kCommands)
+    if (!c.usage.empty()) out.push_back({std::string(c.usage), std::string(c.help)});
+  return out;
+}
+
 ScriptRunner::ScriptRunner(const rt::Layouts& layouts, const rt::Registry& registry,
                            Platform& platform, RunnerOptions options)
     : host_(std::make_unique<Host>(layouts, registry, platform, std::move(options))) {
@@ -896,6 +1175,7 @@ ScriptRunner::~ScriptRunner() = default;
 int ScriptRunner::line(const std::string& text) {
   Host& h = *host_;
   ++h.lineNo;
+  h.error = {};
   std::string line = text;
   size_t hash = line.find('#');
   // A '#' inside a quoted text is part of the text.
@@ -926,6 +1206,8 @@ int ScriptRunner::run(std::istream& script) {
 }
 
 int ScriptRunner::lineNo() const { return host_->lineNo; }
+
+Game& ScriptRunner::game() { return host_->running(); }
 
 const std::string& ScriptRunner::message() const { return host_->error.message; }
 

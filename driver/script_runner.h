@@ -72,6 +72,10 @@ struct RunnerOptions {
   bool autoplay = false;
   // What the stand-in ad, video and rating services do at first.
   standins::Mode services = standins::Mode::Unsupported;
+  // Keys only: every tap, press and release of the script is made with the
+  // cursor of keyboard play (arrows to the thing, Enter), and a drag's moves
+  // with the arrows; a thing the arrows cannot reach fails the run.
+  bool keys = false;
 };
 
 struct Host;
@@ -86,7 +90,8 @@ class ScriptRunner {
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   // Runs the next line of the script: -1 to go on, or the exit status the
-  // run ends with (its message has gone to err()).
+  // run ends with (its message has gone to err()). A caller that goes on
+  // after a refused line (the monkey) may: each line starts afresh.
   int line(const std::string& text);
   // After the last line: 0, or the autoplay's verdict.
   int finish();
@@ -94,6 +99,8 @@ class ScriptRunner {
   int run(std::istream& script);
 
   int lineNo() const;
+  // The game process running now, started if none is (as after `restart`).
+  Game& game();
   // The message of the line that ended the run ("" when none did).
   const std::string& message() const;
   // What `dump` prints now, as one line of JSON.
@@ -102,6 +109,14 @@ class ScriptRunner {
  private:
   std::unique_ptr<Host> host_;
 };
+
+// The script language's commands as `tarnwyk --help` and docs/driver.md
+// list them, in the order of the runner's table.
+struct CommandHelp {
+  std::string usage;  // "tap PATH"
+  std::string help;   // what it does, one line
+};
+std::vector<CommandHelp> commandHelp();
 
 // What `dump` prints for a game running elsewhere (the page's own game):
 // the same fields, from the pages the game has opened so far.

@@ -320,8 +320,12 @@ void SnowEffect::loadNext() {
     pictureLoaded({false, "", 0, 0, "the entry has no url"}, request);
     return;
   }
-  p->load(*url, [this, life = life(), request](const rt::LoadResult& r) {
-    if (!life.expired()) pictureLoaded(r, request);
+  p->load(*url, [this, p, life = life(), request](const rt::LoadResult& r) {
+    // A picture that arrives after the effect is gone is still given back.
+    if (!life.expired())
+      pictureLoaded(r, request);
+    else if (r.ok)
+      p->release(r.art);
   });
 }
 

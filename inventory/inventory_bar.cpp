@@ -1,5 +1,7 @@
 #include "inventory/inventory_bar.h"
 
+#include <cmath>
+
 #include "runtime/stage.h"
 #include "shell/ads.h"
 
@@ -36,4 +38,13 @@ void InventoryBar::scrollUp() {
 
 void InventoryBar::scrollDown() {
   if (at("content")->y < 0) scrollBy(*this, kStep);
+}
+
+void InventoryBar::showHeldPage(size_t held) {
+  rt::Clip* content = at("content");
+  if (stage()->tweening(content)) return;
+  long inView = std::lround(-content->y / kStep);
+  long last = held == 0 ? 0 : static_cast<long>(held - 1) / kSlotsPerPage;
+  if (inView <= last) return;
+  stage()->tween(content, 0.5, {.y = -last * kStep}, rt::Ease::QuadOut, [this] { armArrows(); });
 }

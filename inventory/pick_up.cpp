@@ -2,6 +2,7 @@
 // of multi-piece items and their count texts, and the slot layout.
 #include <algorithm>
 
+#include "inventory/inventory_bar.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
 #include "world/items.h"
@@ -36,6 +37,7 @@ void Ads::funloop() {
     c->x = slot->x;
     c->y = slot->y;
   }
+  if (auto* bar = dynamic_cast<InventoryBar*>(find("pannals"))) bar->showHeldPage(array.size());
 }
 
 void Ads::subtakeInv(int id) {

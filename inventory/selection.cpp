@@ -28,6 +28,7 @@ void Ads::pannalscontentclicks(rt::Clip* tapped) {
     if (rt::Clip* slot = find("pannals/content/nn" + std::to_string(it - array.begin())))
       slot->gotoAndStop(2);
   same_obj_funs();
+  showItemName(id);
   int frame = items::panelFrame(id);
   rt::Clip* panel = at("panel");
   if (frame && (panel->currentFrame() == 1 || panel->currentFrame() == frame)) {
@@ -36,6 +37,38 @@ void Ads::pannalscontentclicks(rt::Clip* tapped) {
     if (rt::Clip* close = panel->find("btn"))
       close->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { btncloserfuns(); });
   }
+  showPanelLine();
+}
+
+void Ads::showPanelLine() {
+  rt::Clip* panel = find("panel");
+  rt::Clip* line = panel ? panel->find("usehint") : nullptr;
+  if (!line) return;
+  bool other = false;
+  for (int id : array)
+    other = other || (items::panelFrame(id) != panel->currentFrame() && isSelected(id));
+  line->visible = !other;
+}
+
+// The name shows beside the icon's slot, level with it, and goes after a
+// moment or at the next deselect (prev).
+void Ads::showItemName(int id) {
+  rt::Clip* label = find("pannals/itemname");
+  rt::Clip* content = find("pannals/content");
+  const Item* item = items::byId(id);
+  if (!label || !content || !item || item->label.empty()) return;
+  rt::Clip* icon = this->icon(id);
+  label->setText(item->label);
+  label->y = icon->y + content->y - label->artBox().h / 2;
+  label->inputEnabled = false;
+  label->visible = true;
+  stage()->cancel(nameTimer_);
+  nameTimer_ = stage()->after(
+      kItemNameMs,
+      [this] {
+        if (rt::Clip* l = find("pannals/itemname")) l->visible = false;
+      },
+      label->life());
 }
 
 void Ads::btncloserfuns() {

@@ -77,6 +77,18 @@ void onlyKeys(const Value& v, std::initializer_list<const std::set<std::string>*
   }
 }
 
+// Positions, sizes, scales and angles: far beyond any stage, yet small
+// enough that every product of them the renderer makes stays finite and
+// fits an int once in pixels.
+constexpr double kMaxMagnitude = 1e6;
+// Text longer than any the game shows; wrapping a longer one costs seconds.
+constexpr std::size_t kMaxTextBytes = 4096;
+// Clips one class may build, counting every span at once: the root of the
+// game builds under a thousand.
+constexpr long kMaxClips = 50000;
+
+bool inRange(double d) { return std::isfinite(d) && std::fabs(d) <= kMaxMagnitude; }
+
 double number(const Value& v, const char* key, double fallback, const Where& at) {
   if (!v.contains(key)) return fallback;
   if (!v[key].is_number()) {
@@ -84,8 +96,8 @@ double number(const Value& v, const char* key, double fallback, const Where& at)
     return fallback;
   }
   double d = v[key].get<double>();
-  if (!std::isfinite(d)) {
-    at.fail(std::string("'") + key + "' must be a finite number");
+  if (!inRange(d)) {
+    at.fail(std::string("'") + key + "' must be a number from -1e6 to 1e6");
     return fallback;
   }
   return d;
@@ -140,6 +152,8 @@ TextDef parseText(const Value& v, const Where& at) {
   TextDef t;
   if (v.is_string()) {
     t.value = v.get<std::string>();
+    if (t.value.size() > kMaxTextBytes)
+      at.fail("a text may be at most " + std::to_string(kMaxTextBytes) + " bytes");
     return t;
   }
   if (!v.is_object()) {
@@ -148,7 +162,10 @@ TextDef parseText(const Value& v, const Where& at) {
   }
   onlyKeys(v, {&kTextKeys}, "text", at);
   t.value = text(v, "value", at);
+  if (t.value.size() > kMaxTextBytes)
+    at.fail("a text may be at most " + std::to_string(kMaxTextBytes) + " bytes");
   t.style.size = number(v, "size", 24, at);
+  if (t.style.size < 0 || t.style.size > 1000) at.fail("a text size must be from 0 to 1000");
   t.style.bold = boolean(v, "bold", false, at);
   if (v.contains("color")) t.style.colour = colour(v["color"], at);
   std::string align = v.contains("align") ? text(v, "align", at) : "left";
@@ -232,7 +249,7 @@ ChildDecl parseChild(const Value& v, const ClassDef& parent, const Where& outer,
   if (v.contains("mask")) {
     const Value& m = v["mask"];
     bool ok = m.is_array() && m.size() == 4;
-    for (size_t i = 0; ok && i < 4; ++i) ok = m[i].is_number();
+    for (size_t i = 0; ok && i < 4; ++i) ok = m[i].is_number() && inRange(m[i].get<double>());
     if (ok)
       c.mask = Rect{m[0].get<double>(), m[1].get<double>(), m[2].get<double>(), m[3].get<double>()};
     else
@@ -365,6 +382,31 @@ int nestingOf(const Layouts& layouts, const ClassDef& def, std::map<const ClassD
   return deepest;
 }
 
+// How many clips a class builds at most (every child on every frame at
+// once), memoised; a fault past the limit. Runs once no class contains
+// itself. Returns -1 after a fault.
+long clipsOf(const Layouts& layouts, const ClassDef& def, std::map<const ClassDef*, long>& clips,
+             std::string& error) {
+  auto known = clips.find(&def);
+  if (known != clips.end()) return known->second;
+  long total = 0;
+  for (const ChildDecl& c : def.children) {
+    total += 1;
+    if (const ClassDef* child = layouts.resolve(c)) {
+      long n = clipsOf(layouts, *child, clips, error);
+      if (n < 0) return -1;
+      total += n;
+    }
+    if (total > kMaxClips) {
+      error = def.file + ": " + (def.name.empty() ? "(inline)" : def.name) + ": builds more than " +
+              std::to_string(kMaxClips) + " clips";
+      return -1;
+    }
+  }
+  clips[&def] = total;
+  return total;
+}
+
 }  // namespace
 
 std::string Layouts::loadText(const std::string& text, const std::string& file) {
@@ -403,6 +445,10 @@ std::string Layouts::loadText(const std::string& text, const std::string& file) 
   std::vector<const ClassDef*> path;
   for (auto& [name, def] : classes_)
     if (nestingOf(*this, *def, depth, path, error) < 0) break;
+  std::map<const ClassDef*, long> clips;
+  if (error.empty())
+    for (auto& [name, def] : classes_)
+      if (clipsOf(*this, *def, clips, error) < 0) break;
   if (!error.empty()) {
     for (auto& [name, def] : fresh) classes_.erase(name);
     return error;

@@ -41,6 +41,18 @@ class KeyValueStore {
   // Returns false when the data could not be written; the old file stays.
   virtual bool flush() = 0;
   virtual void clear() = 0;
+  // Keeps what is stored aside, as a damaged store is, and empties the
+  // store: for data that is there but cannot be used. False when it could
+  // not be moved (then nothing is erased).
+  virtual bool keepAside(const std::string& why) {
+    (void)why;
+    clear();
+    return true;
+  }
+  // What the player should be told about the store (a save kept aside, a
+  // save that could not be written), or "". It stays until dismissed.
+  virtual std::string notice() const { return {}; }
+  virtual void dismissNotice() {}
 };
 
 // Notices from the application's host: activate, deactivate, key down.

@@ -4,6 +4,7 @@
 #include "shell/snow_screens.h"
 #include "shell/splash.h"
 #include "state/my_var.h"
+#include "state/saved_game.h"
 
 using rt::PointerEvent;
 using rt::PointerType;
@@ -30,10 +31,10 @@ void Ads::registerClasses(rt::Registry& r) {
   std::vector<std::string> furniture = {
       "Right_btn",     "Left_btn", "Up_btn",        "Down_btn", "pannals",   "called", "panel",
       "mute_btn",      "mute_bg",  "tmt/timer_txt", "walk_btn", "watch_vid", "nMc",    "area/dor",
-      "area/Down_btn", "popUp",    "txt1",          "ftxt",     "ctxt"};
+      "area/Down_btn", "popUp",    "txt1",          "ftxt",     "ctxt",      "hint"};
   std::vector<rt::Needs> needs = {
       {1, "", {"popUp", "splash", "txt1", "ftxt", "ctxt"}},
-      {0, "playpage", {"play_btn", "loadbtn", "rateBtn"}},
+      {0, "playpage", {"play_btn", "loadbtn", "rateBtn", "notice"}},
       {0, "instrcutionpage", {"next_btn", "rateBtn"}},
       {0, "finalpages", {"total_txt", "again_btn", "rateBtn"}},
   };
@@ -41,6 +42,7 @@ void Ads::registerClasses(rt::Registry& r) {
     needs.push_back({0, area, furniture});
   r.add<Ads>("Ads", needs);
   r.add<Splash>("Symbol1copy173_27");
+  r.add<HintOutline>("HintOutline");
   r.add<AreaContainer>("Symbol85_114", {{1, "", {"dor", "Down_btn"}}});
 }
 
@@ -60,6 +62,7 @@ void Ads::startupFrame() {
   gametimePause = gameStatus = timedeactive = gametimeStart = timeback = false;
   timeCnt = 0;
   hint.install(this);
+  cursor.install(this);
   if (!noticesSubscribed_ && services().app) {
     // Every device gets the notices: a desktop player's game must be saved
     // when the window goes away just like a phone's.
@@ -75,6 +78,7 @@ void Ads::startupFrame() {
     });
     services().app->onKeyDown([this, life](const rt::KeyEvent& k) {
       if (life.expired()) return;
+      cursor.key(k.key);
       hint.key(k.key);
       handleKeys(k.key);
     });
@@ -91,15 +95,31 @@ void Ads::startupFrame() {
 
 bool Ads::canContinue() const {
   rt::KeyValueStore* so = MyVar::so();
-  if (!so || so->size() == 0) return false;
-  rt::Value last = so->read("lastFrame");
-  if (!last.is_number_integer()) return false;
-  long f = last.get<long>();
-  return f >= kFirstArea && f <= kLastArea;
+  return so && state::storedArea(*so, kFirstArea, kLastArea);
+}
+
+// What the store must tell the player (a save kept aside, a save that could
+// not be written) lies over the screen until it is tapped away.
+void Ads::showStoreNotice() {
+  rt::Clip* box = find("notice");
+  rt::KeyValueStore* so = MyVar::so();
+  if (!box || !so) return;
+  std::string text = so->notice();
+  box->visible = !text.empty();
+  if (text.empty()) return box->disarm();
+  // Above the bar and the buttons, which the areas bring forward.
+  bringToFront(box);
+  box->at("text")->setText(text);
+  box->arm(PointerType::Click, [this](PointerEvent&) {
+    if (rt::KeyValueStore* so = MyVar::so()) so->dismissNotice();
+    at("notice")->visible = false;
+    at("notice")->disarm();
+  });
 }
 
 void Ads::menuFrame() {
   stop();
+  showStoreNotice();
   placeMenuSnow(at("snow"));
   armRateButton(at("rateBtn"));
   at("play_btn")->arm(PointerType::Down, [this](PointerEvent&) { playNow1(); });
@@ -117,8 +137,17 @@ void Ads::menuFrame() {
 void Ads::playNow1() {
   playSound("button");
   at("play_btn")->disarm();
-  if (MyVar::so()) MyVar::so()->clear();
+  // A new game replaces a save it can continue; one it cannot is data the
+  // player may still want, so it is kept aside rather than erased.
+  if (rt::KeyValueStore* so = MyVar::so()) {
+    std::string why;
+    if (state::storedArea(*so, kFirstArea, kLastArea, &why))
+      so->clear();
+    else
+      so->keepAside("holds a game that cannot be continued (" + why + ")");
+  }
   gotoAndStop("instrcutionpage");
+  showStoreNotice();
 }
 
 void Ads::introFrame() {

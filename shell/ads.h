@@ -22,6 +22,7 @@
 #include "runtime/stage.h"
 #include "runtime/value.h"
 #include "shell/hotspot_hint.h"
+#include "shell/key_cursor.h"
 #include "state/root_field.h"
 
 class Ads : public rt::Clip, public CloseUpHost {
@@ -49,6 +50,8 @@ class Ads : public rt::Clip, public CloseUpHost {
   // The settings switch of the places hint (a preference, not saved).
   bool hintsShown = true;
   HotspotHint hint;
+  // Keyboard and controller play: the cursor over what is live.
+  KeyCursor cursor;
   // The icon last selected and the enlarged item; they read as gone once
   // their clips are (a finished game leaves the screens that hold them).
   rt::ClipRef anothermov;
@@ -180,6 +183,12 @@ class Ads : public rt::Clip, public CloseUpHost {
 
   // --- selection, inspect panel, use (inventory/selection.cpp) -------------------
   void pannalscontentclicks(rt::Clip* icon);
+  // How long the selected item's name shows beside the bar.
+  static constexpr double kItemNameMs = 2000;
+  void showItemName(int id);
+  // The open inspect panel says that items are used on its view, while no
+  // item but the one inspected is selected.
+  void showPanelLine();
   void btncloserfuns();
   void coomonremo() override;
   void bottle_used_fun() override;
@@ -204,6 +213,7 @@ class Ads : public rt::Clip, public CloseUpHost {
   void created() override;
   void startupFrame();
   void menuFrame();
+  void showStoreNotice();
   void introFrame();
   void endFrame();
   void musicOn();
@@ -212,6 +222,7 @@ class Ads : public rt::Clip, public CloseUpHost {
   bool noticesSubscribed_ = false;
   bool networkSubscribed_ = false;
   rt::Stage::TimerId netPopupTimer_ = 0;
+  rt::Stage::TimerId nameTimer_ = 0;
   // The services when the device supports them, else nullptr.
   rt::BannerAds* bannerAds();
   rt::VideoAds* videoAds();

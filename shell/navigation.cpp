@@ -71,8 +71,10 @@ void Ads::Down_btnFun() {
 void Ads::prev() {
   rt::Clip* content = find("pannals/content");
   if (!content) return;
+  if (rt::Clip* name = find("pannals/itemname")) name->visible = false;
   for (int id = 1; id <= total; ++id)
     if (rt::Clip* icon = content->find("md" + std::to_string(id))) icon->gotoAndStop(1);
   for (size_t k = 0; k < array.size(); ++k)
     if (rt::Clip* slot = content->find("nn" + std::to_string(k))) slot->gotoAndStop(1);
+  showPanelLine();
 }

@@ -50,6 +50,8 @@ void Ads::handleDeactivate() {
 
 void Ads::handleActivate() {
   if (services().app) services().app->keepAwake(true);
+  // A save that failed on the way out is told on the way back.
+  showStoreNotice();
 }
 
 void Ads::onResume() {

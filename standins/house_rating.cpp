@@ -1,5 +1,7 @@
 #include "standins/house_rating.h"
 
+#include "runtime/json_limits.h"
+
 namespace standins {
 
 namespace {
@@ -38,9 +40,16 @@ void HouseRating::raise(rt::RatingNotice n) {
 }
 
 // The file is outside input: a value that does not fit counts as absent.
+// Counts and day numbers stay far below what a long holds, so a count
+// read back can always be counted on.
 long HouseRating::count(const std::string& key, long fallback) const {
+  constexpr long kMost = 100000000;
   rt::Value v = file_ ? file_->read(key) : rt::Value();
-  return v.is_number_integer() && v.get<long>() >= 0 ? v.get<long>() : fallback;
+  if (v.is_null()) return fallback;
+  std::optional<long> n = v.is_number_integer() ? rt::wholeNumber(v) : std::nullopt;
+  if (n && *n >= 0 && *n <= kMost) return *n;
+  if (log_) log_->line("rating: ignoring " + key + " = " + rt::dumpSafe(v) + " (not a count)");
+  return fallback;
 }
 
 bool HouseRating::flag(const std::string& key) const {

@@ -143,6 +143,18 @@ std::optional<rt::Value> restoreField(const RootField& f, const Reader& in) {
 
 }  // namespace
 
+std::optional<int> storedArea(const rt::KeyValueStore& so, int firstArea, int lastArea,
+                              std::string* why) {
+  rt::Value v = so.read("lastFrame");
+  std::optional<long> f = rt::wholeNumber(v);
+  if (f && *f >= firstArea && *f <= lastArea) return static_cast<int>(*f);
+  if (why)
+    *why = v.is_null() ? "no lastFrame"
+                       : "lastFrame = " + rt::dumpSafe(v) + " is not an area frame " +
+                             std::to_string(firstArea) + ".." + std::to_string(lastArea);
+  return std::nullopt;
+}
+
 bool saveGame(const RootFields& fields, rt::KeyValueStore& so, rt::Log* log) {
   // The order of writing: "clueArr", "lastFrame", the other root fields,
   // then the game flags.
@@ -162,7 +174,9 @@ bool saveGame(const RootFields& fields, rt::KeyValueStore& so, rt::Log* log) {
 void restoreGame(const RootFields& fields, rt::KeyValueStore& so, rt::Log* log,
                  const WorldLimits& limits) {
   Reader in{so, log};
-  long last = in.integer("lastFrame", limits.firstArea, limits.lastArea);
+  std::string why;
+  long last = storedArea(so, limits.firstArea, limits.lastArea, &why).value_or(0);
+  if (!last && log) log->line("saved game: " + why);
   MyVar::set("lastFrame", last);
   // Clock texts last: a damaged one is made again from the restored seconds.
   for (bool clocks : {false, true})

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "runtime/services.h"
@@ -21,6 +22,12 @@ struct WorldLimits {
   std::function<long(int areaFrame)> hotspots;     // how many the area has
   std::function<long(const std::string&)> pieces;  // a piece counter's most
 };
+
+// The area a stored game goes on in: "lastFrame" as a whole number (5 and
+// 5.0 alike) of one of the area frames; nothing otherwise, and then `why`
+// says what is there. The menu's Continue and the restore both ask this.
+std::optional<int> storedArea(const rt::KeyValueStore& so, int firstArea, int lastArea,
+                              std::string* why = nullptr);
 
 // Writes "clueArr", "lastFrame", the other saved root fields in table
 // order, then the game flags; then flushes. False when the flush failed.

@@ -123,7 +123,8 @@ void AreaClip::setFun() {
 void AreaClip::endFun() {
   if (parent()) parent()->at("Down_btn")->visible = false;
   rt::Clip* r = root();
-  r->at("Left_btn")->visible = true;
+  // Nothing lies to the left of the first area: its arrow stays hidden.
+  r->at("Left_btn")->visible = !world::areas().empty() && info_ != &world::areas().front();
   r->at("Right_btn")->visible = true;
   for (size_t i = 0; i < spots_.size(); ++i) {
     rt::Clip* h = hotspot(static_cast<int>(i) + 1);

@@ -16,6 +16,7 @@ std::vector<Item> load() {
     i.id = v["id"].get<int>();
     if (i.id != static_cast<int>(out.size()) + 1) break;  // ids run 1, 2, 3...
     i.name = world::textAt(v, "name");
+    i.label = world::textAt(v, "label");
     i.taken = world::textsAt(v, "taken");
     if (v.contains("counter") && v["counter"].is_string())
       i.counter = v["counter"].get<std::string>();
@@ -39,6 +40,12 @@ namespace items {
 const Item* byId(int id) {
   if (id < 1 || id > static_cast<int>(catalogue().size())) return nullptr;
   return &catalogue()[id - 1];
+}
+
+int idOf(const std::string& name) {
+  for (const Item& i : catalogue())
+    if (i.name == name) return i.id;
+  return 0;
 }
 
 int count() { return static_cast<int>(catalogue().size()); }

@@ -9,6 +9,7 @@
 struct Item {
   int id = 0;
   std::string name;
+  std::string label;  // the short name a player reads when it is selected
   // Taken flags: one for a whole item, one per piece for a multi-piece item.
   std::vector<std::string> taken;
   std::string counter;              // piece counter of a multi-piece item, else ""
@@ -19,6 +20,8 @@ struct Item {
 namespace items {
 
 const Item* byId(int id);
+// The id of the item with that name ("plate": 20), 0 when there is none.
+int idOf(const std::string& name);
 bool isMultiPiece(int id);
 // The piece counter's flag name, or "" for a whole item.
 std::string counterOf(int id);

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 
+#include "backends/sdl/files.h"
+
 SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int exactH) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  std::string bytes;
+  int err = 0;
+  if (files::readBounded(path, files::kMaxAssetBytes, bytes, err) != files::Read::Ok)
+    return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
   SDL_Surface* s = (w > 0 && h > 0) ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
   SDL_RWclose(rw);

@@ -30,9 +30,9 @@ class RasterWorker {
     std::string art, path;
     int bucket = 0;
     int w = 0, h = 0, exactW = 0, exactH = 0;
-    int generation = 0;  // the output size it was asked for
-    int load = 0;        // a picture load's ticket: kept whatever the size
-    bool urgent = false; // for the frame about to be drawn
+    int generation = 0;   // the output size it was asked for
+    int load = 0;         // a picture load's ticket: kept whatever the size
+    bool urgent = false;  // for the frame about to be drawn
     // The pixel format wanted for a translucent and for an opaque picture
     // (0: RGBA32 as rasterised). Converting here spares the drawing thread.
     Uint32 format = 0, opaqueFormat = 0;

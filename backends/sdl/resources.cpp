@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <utility>
+
+#include "backends/sdl/files.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string executableDir() {
 
 }  // namespace
 
-ResourcePaths findResources(const std::string& sourceTree) {
+ResourcePaths findResources() {
   ResourcePaths r;
   std::vector<std::string> assets;
   if (const char* env = std::getenv("TARNWYK_ASSETS")) assets.push_back(env);
@@ -38,7 +39,6 @@ ResourcePaths findResources(const std::string& sourceTree) {
   if (!exe.empty())
     for (const char* rel : {"assets", "../assets", "../share/tarnwyk/assets"})
       assets.push_back(exe + rel);
-  if (!sourceTree.empty()) assets.push_back(sourceTree);
   r.assets = "assets";
   for (auto& a : assets)
     if (isDir(a + "/layout")) {
@@ -71,11 +71,9 @@ std::string readTextFiles(const std::string& dir, const std::string& ext,
   closedir(d);
   std::sort(names.begin(), names.end());
   for (auto& n : names) {
-    std::ifstream in(dir + "/" + n, std::ios::binary);
-    if (!in) return dir + "/" + n + ": cannot be read";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out->emplace_back(n, ss.str());
+    std::string text, error;
+    if (!files::readBounded(dir + "/" + n, files::kMaxAssetBytes, text, error)) return error;
+    out->emplace_back(n, std::move(text));
   }
   return {};
 }

@@ -13,9 +13,11 @@ struct ResourcePaths {
 };
 
 // Assets: $TARNWYK_ASSETS, then beside the executable (assets, ../assets,
-// ../share/tarnwyk/assets), then `sourceTree` (the tree it was built from).
+// ../share/tarnwyk/assets). The build folder holds a link `assets` to the
+// source tree's; an installed game finds its own share folder, whatever the
+// prefix, and carries no path of the tree it was built from.
 // Fonts: $TARNWYK_FONTS, then assets/fonts, then Debian's DejaVu folder.
-ResourcePaths findResources(const std::string& sourceTree);
+ResourcePaths findResources();
 
 using NamedText = std::pair<std::string, std::string>;  // file name, contents
 // Every file of `dir` whose name ends in `ext`, sorted by name. Returns ""

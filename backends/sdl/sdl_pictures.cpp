@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "backends/sdl/blur.h"
+#include "backends/sdl/files.h"
+#include "backends/sdl/pixels.h"
 #include "backends/sdl/sdl_renderer.h"
 
 namespace {
@@ -33,8 +35,8 @@ bool SdlRenderer::assetSize(const std::string& art, double& w, double& h) const 
 // The sample is drawn in premultiplied floats, blurred, then stored straight.
 SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d, SDL_Rect& kept) {
   ++flakeBakes_;
-  int pw = std::max(1, static_cast<int>(std::lround(r.w * d)));
-  int ph = std::max(1, static_cast<int>(std::lround(r.h * d)));
+  int pw = std::max(1, checkedInt(r.w * d));
+  int ph = std::max(1, checkedInt(r.h * d));
   std::vector<float> px(static_cast<size_t>(pw) * ph * 4, 0.0f);
   double cx = r.originX * d, cy = r.originY * d;
   if (r.sample.empty()) {
@@ -48,12 +50,12 @@ SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d, SDL_Rec
         p[0] = p[1] = p[2] = p[3] = cov;
       }
   } else {
-    int sw = std::max(1, static_cast<int>(std::lround(r.sampleW * r.scale * d)));
-    int sh = std::max(1, static_cast<int>(std::lround(r.sampleH * r.scale * d)));
+    int sw = std::max(1, checkedInt(r.sampleW * r.scale * d));
+    int sh = std::max(1, checkedInt(r.sampleH * r.scale * d));
     if (SDL_Surface* s = rasterise(r.sample, sw, sh)) {
       if (SDL_LockSurface(s) == 0) {
-        int ox = static_cast<int>(std::lround(cx - s->w / 2.0));
-        int oy = static_cast<int>(std::lround(cy - s->h / 2.0));
+        int ox = checkedInt(cx - s->w / 2.0);
+        int oy = checkedInt(cy - s->h / 2.0);
         for (int y = 0; y < s->h; ++y)
           for (int x = 0; x < s->w; ++x) {
             int tx = x + ox, ty = y + oy;
@@ -138,8 +140,8 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
       return nullptr;
     }
     double d = density();
-    int pw = std::max(1, static_cast<int>(std::lround(in.w * d)));
-    int ph = std::max(1, static_cast<int>(std::lround(in.h * d)));
+    int pw = std::max(1, checkedInt(in.w * d));
+    int ph = std::max(1, checkedInt(in.h * d));
     w = in.w, h = in.h;
     if (onWorker) {
       // The worker rasterises it; the answer comes with its pixels.
@@ -153,9 +155,17 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
     }
     s = rasterise(rel, pw, ph);
   } else {
-    s = IMG_Load(path.c_str());
+    std::string bytes, readError;
+    if (!files::readBounded(path, files::kMaxAssetBytes, bytes, readError)) {
+      error = readError;
+      return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (s) {
-      s = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_Surface* loaded = s;
+      s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
       w = s ? s->w : 0, h = s ? s->h : 0;
     }
   }
@@ -208,8 +218,8 @@ std::string SdlRenderer::makeBitmap(int w, int h, rt::Colour fill) {
   m.kind = Made::Bitmap;
   m.w = std::max(1, w), m.h = std::max(1, h);
   m.density = density();
-  int pw = std::max(1, static_cast<int>(std::lround(m.w * m.density)));
-  int ph = std::max(1, static_cast<int>(std::lround(m.h * m.density)));
+  int pw = std::max(1, checkedInt(m.w * m.density));
+  int ph = std::max(1, checkedInt(m.h * m.density));
   m.pixels = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
   m.opaque = true;
   if (m.pixels)
@@ -231,8 +241,8 @@ void SdlRenderer::drawInto(const std::string& bitmap, const std::string& art, do
   if (a != made_.end()) {
     src = a->second.pixels;
   } else if (info(art).exists) {
-    src = rasterise(art, std::max(1, static_cast<int>(std::lround(artW * m.a * b->second.density))),
-                    std::max(1, static_cast<int>(std::lround(artH * m.d * b->second.density))));
+    src = rasterise(art, std::max(1, checkedInt(artW * m.a * b->second.density)),
+                    std::max(1, checkedInt(artH * m.d * b->second.density)));
     own = true;
   }
   if (!src) return;

@@ -12,9 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "backends/sdl/files.h"
+#include "backends/sdl/pixels.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ bool opaqueBase(const std::string& text, std::size_t from, const double box[4]) 
     break;
   }
   if (tag.rfind("rect", 0) != 0 || !std::isspace(static_cast<unsigned char>(tag[4]))) return false;
-  for (const char* risky : {"opacity", "fill-opacity", "transform", "style", "rx", "ry", "mask",
-                            "clip-path", "filter"})
+  for (const char* risky :
+       {"opacity", "fill-opacity", "transform", "style", "rx", "ry", "mask", "clip-path", "filter"})
     if (!attribute(tag, risky).empty()) return false;
   double x = std::strtod(attribute(tag, "x").c_str(), nullptr);
   double y = std::strtod(attribute(tag, "y").c_str(), nullptr);
@@ -122,7 +123,8 @@ bool opaqueBase(const std::string& text, std::size_t from, const double box[4]) 
   if (close == std::string::npos) return false;
   std::string stops = text.substr(end, close - end);
   if (stops.find("stop-color") == std::string::npos) return false;
-  for (std::size_t s = stops.find("<stop"); s != std::string::npos; s = stops.find("<stop", s + 1)) {
+  for (std::size_t s = stops.find("<stop"); s != std::string::npos;
+       s = stops.find("<stop", s + 1)) {
     std::size_t e = 0;
     std::string stop = tagAt(stops, s, e);
     std::string o = attribute(stop, "stop-opacity");
@@ -132,13 +134,18 @@ bool opaqueBase(const std::string& text, std::size_t from, const double box[4]) 
   return true;
 }
 
+// Art is drawn in stage units (960 x 640); no picture is bigger than this.
+constexpr double kMaxArtUnits = 100000;
+
 // Natural size from the root element: width/height, else the viewBox; and
-// whether an opaque rectangle covers it from the start.
-bool svgSize(const std::string& path, double& w, double& h, bool& opaque) {
-  opaque = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// whether an opaque rectangle covers it from the start. A size that is not
+// finite or beyond kMaxArtUnits is `refused` (it would reach the pixel
+// conversions): the art is then not drawn at all.
+bool svgSize(const std::string& path, double& w, double& h, bool& opaque, bool& refused) {
+  opaque = refused = false;
+  std::string text;
+  int err = 0;
+  if (files::readBounded(path, files::kMaxAssetBytes, text, err) != files::Read::Ok) return false;
   std::size_t open = text.find("<svg");
   if (open == std::string::npos) return false;
   std::size_t close = text.find('>', open);
@@ -148,12 +155,17 @@ bool svgSize(const std::string& path, double& w, double& h, bool& opaque) {
   h = length(attribute(tag, "height"));
   double box[4] = {0, 0, 0, 0};
   std::string vb = attribute(tag, "viewBox");
-  bool hasBox = std::sscanf(vb.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1],
-                            &box[2], &box[3]) == 4 &&
+  bool hasBox = std::sscanf(vb.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &box[0], &box[1], &box[2],
+                            &box[3]) == 4 &&
                 box[2] > 0 && box[3] > 0;
   if (!(w > 0 && h > 0)) {
     if (!hasBox) return false;
     w = box[2], h = box[3];
+  }
+  auto fits = [](double v) { return std::isfinite(v) && v <= kMaxArtUnits; };
+  if (!fits(w) || !fits(h) || (hasBox && (!fits(box[2]) || !fits(box[3])))) {
+    refused = true;
+    return false;
   }
   if (!hasBox) box[0] = box[1] = 0, box[2] = w, box[3] = h;
   if (close != std::string::npos) opaque = opaqueBase(text, close + 1, box);
@@ -331,10 +343,10 @@ void SdlRenderer::end() {
 }
 
 void SdlRenderer::pushClip(const rt::Rect& stageRect) {
-  int x0 = static_cast<int>(std::floor(stageRect.x * sx_));
-  int y0 = static_cast<int>(std::floor(stageRect.y * sy_));
-  int x1 = static_cast<int>(std::ceil((stageRect.x + stageRect.w) * sx_));
-  int y1 = static_cast<int>(std::ceil((stageRect.y + stageRect.h) * sy_));
+  int x0 = checkedInt(std::floor(stageRect.x * sx_));
+  int y0 = checkedInt(std::floor(stageRect.y * sy_));
+  int x1 = checkedInt(std::ceil((stageRect.x + stageRect.w) * sx_));
+  int y1 = checkedInt(std::ceil((stageRect.y + stageRect.h) * sy_));
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   if (!clips_.empty()) {
     SDL_Rect both;
@@ -369,9 +381,13 @@ const SdlRenderer::ArtInfo& SdlRenderer::info(const std::string& art) const {
   if (!art.empty()) {
     std::string path = pathOf(art);
     double w = 0, h = 0;
-    bool opaque = false;
-    if (svgSize(path, w, h, opaque)) {
+    bool opaque = false, refused = false;
+    if (svgSize(path, w, h, opaque, refused)) {
       in = {true, w, h, opaque};
+    } else if (refused) {
+      sayOnce(art, "art: '" + art + "' (" + path + ") is refused: its size is not a number up to " +
+                       std::to_string(static_cast<int>(kMaxArtUnits)));
+      return info_.emplace(art, in).first->second;
     } else if (SDL_Surface* s = rasterise(art, 0, 0)) {
       // No size written in the file: take the rasteriser's word for it.
       in = {true, double(s->w), double(s->h)};
@@ -414,12 +430,12 @@ SDL_Surface* SdlRenderer::rasterise(const std::string& art, int w, int h, int ex
 void SdlRenderer::rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW,
                              int& exactH) const {
   double s = bucketScale(bucket);
-  w = std::max(1, static_cast<int>(std::lround(in.w * s)));
-  h = std::max(1, static_cast<int>(std::lround(in.h * s)));
+  w = std::max(1, checkedInt(in.w * s));
+  h = std::max(1, checkedInt(in.h * s));
   exactW = exactH = 0;
   if (bucket == 0) {
-    exactW = static_cast<int>(std::lround(in.w * sx_));
-    exactH = static_cast<int>(std::lround(in.h * sy_));
+    exactW = checkedInt(in.w * sx_);
+    exactH = checkedInt(in.h * sy_);
   }
 }
 
@@ -448,7 +464,7 @@ void SdlRenderer::forgetUnused() {
   Uint64 now = SDL_GetTicks64();
   for (auto it = textures_.begin(); it != textures_.end();)
     it = now - it->second.usedMs >= (it->second.drawn ? kForgetMs : kKeepAheadMs) ? drop(it)
-                                                                                    : std::next(it);
+                                                                                  : std::next(it);
   long bytes = textureBytes();
   // A quick walk through many screens keeps them all within the time above:
   // beyond a byte budget, the art drawn longest ago goes first (never what
@@ -520,7 +536,7 @@ int SdlRenderer::bucketFor(const ArtInfo& in, double pixelsPerUnit) const {
   // The smallest bucket at least 0.8 of the drawn size: a little softness
   // while growing is cheaper than rasterising on every step of a tween.
   double want = 0.8 * pixelsPerUnit / std::max(sx_, sy_);
-  int k = static_cast<int>(std::ceil(std::log2(want) - 1e-9));
+  int k = checkedInt(std::ceil(std::log2(want) - 1e-9));
   k = std::clamp(k, kMinBucket, kMaxBucket);
   while (k > kMinBucket && std::max(in.w, in.h) * bucketScale(k) > maxTexture_) --k;
   return k;
@@ -545,8 +561,7 @@ const SdlRenderer::Raster* SdlRenderer::raster(const std::string& art, const Art
   // The worker may have just finished it, or have it in hand: then its
   // answer is awaited rather than the picture rasterised twice.
   if (worker_.busy()) {
-    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished)
-      installFinished();
+    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished) installFinished();
     it = rasters.find(bucket);
     if (it != rasters.end()) return it->second.tex ? &it->second : nullptr;
   }
@@ -589,7 +604,7 @@ const SdlRenderer::GlowTexture* SdlRenderer::glowTexture(const std::string& art,
     // The blur is in stage units; a bucket is drawn at about one texture
     // pixel per output pixel, so one stage unit is about one output scale.
     double radiusPx = std::max(0.0, glow.blur) * std::max(sx_, sy_);
-    int box = radiusPx > 0 ? std::max(1, static_cast<int>(std::lround(radiusPx / 2))) : 0;
+    int box = radiusPx > 0 ? std::max(1, checkedInt(radiusPx / 2)) : 0;
     int m = box > 0 ? 3 * box + 1 : 0;  // room for the blur to spread
     int w = src->w, h = src->h, pw = w + 2 * m, ph = h + 2 * m;
     float strength = static_cast<float>(std::clamp(glow.strength, 0.0, 1e6));
@@ -817,8 +832,23 @@ TTF_Font* SdlRenderer::font(int px, bool bold) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   std::string path = fontDir_ + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-  TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-  if (!f) sayOnce(path, "text: cannot open font " + path + ": " + TTF_GetError());
+  // Read once through the bounded reader; every size opens the same bytes.
+  auto bytes = fontBytes_.find(path);
+  if (bytes == fontBytes_.end()) {
+    std::string data, error;
+    if (!files::readBounded(path, files::kMaxAssetBytes, data, error)) {
+      sayOnce(path, "text: " + error);
+      data.clear();
+    }
+    bytes = fontBytes_.emplace(path, std::move(data)).first;
+  }
+  TTF_Font* f = nullptr;
+  if (!bytes->second.empty()) {
+    SDL_RWops* rw =
+        SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+    f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (!f) sayOnce(path, "text: cannot open font " + path + ": " + TTF_GetError());
+  }
   fonts_.emplace(key, f);
   return f;
 }
@@ -872,9 +902,9 @@ void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
   // stretched stage stays about as sharp one way as the other.
   double scale = std::sqrt(std::fabs(full.a * full.d - full.b * full.c));
   if (scale < 1e-6) return;
-  int px = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 1000);
+  int px = std::clamp(checkedInt(style.size * scale), 1, 1000);
   double perUnit = px / style.size;  // texture pixels per local unit
-  int wrap = std::max(1, static_cast<int>(std::floor(w * perUnit)));
+  int wrap = std::max(1, checkedInt(std::floor(w * perUnit)));
 
   const TextEntry* e = textTexture(value, {px, style.bold, style.colour, wrap, style.align});
   if (!e) return;
@@ -893,36 +923,65 @@ void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
 
 // --- hit-testing and screenshots ----------------------------------------------
 
+SdlRenderer::AlphaMap SdlRenderer::alphaMap(const std::string& art, double scale) const {
+  // Only the alpha is kept: a quarter of the pixels' memory.
+  AlphaMap m;
+  const ArtInfo& in = info(art);
+  if (!in.exists) return m;
+  SDL_Surface* surf = rasterise(art, std::max(1, checkedInt(in.w * scale)),
+                                std::max(1, checkedInt(in.h * scale)));
+  if (surf && SDL_LockSurface(surf) == 0) {
+    m.w = surf->w, m.h = surf->h;
+    m.alpha.resize(static_cast<size_t>(m.w) * m.h);
+    for (int y = 0; y < m.h; ++y) {
+      const Uint8* row = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch;
+      for (int x = 0; x < m.w; ++x) m.alpha[static_cast<size_t>(y) * m.w + x] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(surf);
+  }
+  if (surf) SDL_FreeSurface(surf);
+  return m;
+}
+
+namespace {
+// A quarter of the pixels: a 960 x 640 scene is tested on a 480 x 320 map.
+constexpr double kCoarseScale = 0.5;
+
+Uint8 alphaAt(const std::vector<Uint8>& a, int w, int h, double u, double v) {
+  int x = std::min(w - 1, static_cast<int>(u * w));
+  int y = std::min(h - 1, static_cast<int>(v * h));
+  return a[static_cast<size_t>(y) * w + x];
+}
+
+// 0 or 255 when the coarse pixel under (u, v) and its eight neighbours all
+// have that alpha, which the full-size picture then has there too; the
+// neighbours count because anti-aliasing differs a little between sizes.
+int settledAlpha(const std::vector<Uint8>& a, int w, int h, double u, double v) {
+  int cx = std::min(w - 1, static_cast<int>(u * w));
+  int cy = std::min(h - 1, static_cast<int>(v * h));
+  int first = a[static_cast<size_t>(cy) * w + cx];
+  if (first != 0 && first != 255) return -1;
+  for (int y = std::max(0, cy - 1); y <= std::min(h - 1, cy + 1); ++y)
+    for (int x = std::max(0, cx - 1); x <= std::min(w - 1, cx + 1); ++x)
+      if (a[static_cast<size_t>(y) * w + x] != first) return -1;
+  return first;
+}
+}  // namespace
+
 double SdlRenderer::coverage(const std::string& art, double u, double v) const {
   if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return 0;
   // Pictures made at run time (snow, backgrounds) never take a tap.
   if (!art.empty() && art[0] == '#') return 0;
   auto it = coverage_.find(art);
-  if (it == coverage_.end()) {
-    // Only the alpha is kept: a quarter of the pixels' memory.
-    Coverage c;
-    const ArtInfo& in = info(art);
-    SDL_Surface* surf = nullptr;
-    if (in.exists)
-      surf = rasterise(art, std::max(1, static_cast<int>(std::lround(in.w))),
-                       std::max(1, static_cast<int>(std::lround(in.h))));
-    if (surf && SDL_LockSurface(surf) == 0) {
-      c.w = surf->w, c.h = surf->h;
-      c.alpha.resize(static_cast<size_t>(c.w) * c.h);
-      for (int y = 0; y < c.h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch;
-        for (int x = 0; x < c.w; ++x) c.alpha[static_cast<size_t>(y) * c.w + x] = row[x * 4 + 3];
-      }
-      SDL_UnlockSurface(surf);
-    }
-    if (surf) SDL_FreeSurface(surf);
-    it = coverage_.emplace(art, std::move(c)).first;
-  }
-  const Coverage& c = it->second;
-  if (c.alpha.empty()) return 0;
-  int x = std::min(c.w - 1, static_cast<int>(u * c.w));
-  int y = std::min(c.h - 1, static_cast<int>(v * c.h));
-  return c.alpha[static_cast<size_t>(y) * c.w + x] / 255.0;
+  if (it == coverage_.end())
+    it = coverage_.emplace(art, Coverage{alphaMap(art, kCoarseScale)}).first;
+  Coverage& c = it->second;
+  if (c.coarse.alpha.empty()) return 0;
+  int settled = settledAlpha(c.coarse.alpha, c.coarse.w, c.coarse.h, u, v);
+  if (settled >= 0) return settled / 255.0;
+  if (!c.fineMade) c.fine = alphaMap(art, 1), c.fineMade = true;
+  if (c.fine.alpha.empty()) return alphaAt(c.coarse.alpha, c.coarse.w, c.coarse.h, u, v) / 255.0;
+  return alphaAt(c.fine.alpha, c.fine.w, c.fine.h, u, v) / 255.0;
 }
 
 bool SdlRenderer::savePng(const std::string& path) {

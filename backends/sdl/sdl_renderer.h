@@ -141,9 +141,9 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct ArtTextures {
     std::map<int, Raster> rasters;  // by bucket
     std::map<GlowParams, GlowTexture> glows;
-    long used = 0;      // the frame it was last drawn (or asked for ahead: older)
-    Uint64 usedMs = 0;  // and when
-    bool drawn = false; // ever, rather than only asked for ahead
+    long used = 0;       // the frame it was last drawn (or asked for ahead: older)
+    Uint64 usedMs = 0;   // and when
+    bool drawn = false;  // ever, rather than only asked for ahead
   };
   struct TextParams {
     int px;
@@ -242,10 +242,18 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void startFrame();
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
-  struct Coverage {
+  // A picture's alpha for hit-testing: a coarse map answers wherever it is
+  // wholly in or out, and the full-size map is made only for a point on an
+  // edge, so the answers are the full-size ones at a fraction of the cost.
+  struct AlphaMap {
     int w = 0, h = 0;
     std::vector<Uint8> alpha;
   };
+  struct Coverage {
+    AlphaMap coarse, fine;
+    bool fineMade = false;
+  };
+  AlphaMap alphaMap(const std::string& art, double scale) const;
   mutable std::unordered_map<std::string, Coverage> coverage_;
   mutable std::set<std::string> said_;
   mutable int rasterisations_ = 0;
@@ -258,7 +266,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
   bool usedStale_ = false;
   int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
-  long frame_ = 0;  // counts begin()
+  long frame_ = 0;      // counts begin()
   // Frees the textures of arts neither drawn nor asked for lately.
   void forgetUnused();
   static long bytesOf(const ArtTextures& t);
@@ -269,6 +277,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW, int& exactH) const;
   void installFinished();
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // The font files' bytes, which the open fonts read from.
+  std::map<std::string, std::string> fontBytes_;
   std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
   TextAge textAge_;  // most recently used first
 

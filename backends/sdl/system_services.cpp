@@ -3,8 +3,55 @@
 #include <SDL.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef __linux__
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#endif
+
+NetworkNotices::NetworkNotices() {
+#ifdef __linux__
+  fd_ = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+  if (fd_ < 0) return;
+  sockaddr_nl addr{};
+  addr.nl_family = AF_NETLINK;
+  addr.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+#endif
+}
+
+NetworkNotices::~NetworkNotices() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool NetworkNotices::changed() {
+  if (fd_ < 0) return true;
+  // What the notices say does not matter, only that one came: the
+  // interfaces are read whole afterwards. An overrun queue is a change too.
+  bool any = false;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n > 0) {
+      any = true;
+      continue;
+    }
+    if (n < 0 && errno == ENOBUFS) {
+      any = true;
+      continue;
+    }
+    break;
+  }
+  return any;
+}
 
 std::vector<rt::NetworkInterface> SystemNetwork::interfaces() const {
   std::vector<rt::NetworkInterface> out;

@@ -10,19 +10,42 @@
 
 #include "runtime/services.h"
 
+// The system's notices of links and addresses coming and going (a netlink
+// route socket on Linux), so the interfaces are read only when something
+// changed. Where there is no such socket, every check says "maybe".
+class NetworkNotices {
+ public:
+  NetworkNotices();
+  ~NetworkNotices();
+  NetworkNotices(const NetworkNotices&) = delete;
+  NetworkNotices& operator=(const NetworkNotices&) = delete;
+  // True when a notice came since the last call (drained without waiting),
+  // or when notices cannot be had here.
+  bool changed();
+  bool listening() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // An interface counts as active when it is up, running and not loopback.
-// The window polls a few times a second; every change raises the notice.
+// The window checks a few times a second; every change raises the notice.
 class SystemNetwork : public rt::NetworkStatus {
  public:
   std::vector<rt::NetworkInterface> interfaces() const override;
   void onChange(std::function<void()> handler) override { handlers_.push_back(std::move(handler)); }
   // Reads the interfaces again and raises the change notice if they differ.
   void poll();
+  // Reads them again only when the system said something changed.
+  void check() {
+    if (notices_.changed()) poll();
+  }
 
  private:
   std::vector<std::function<void()>> handlers_;
   std::vector<rt::NetworkInterface> last_;
   bool polled_ = false;
+  NetworkNotices notices_;
 };
 
 class SystemBrowser : public rt::Browser {

@@ -1,14 +1,14 @@
 #include "backends/web/local_store.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "backends/web/host_calls.h"
-#include "runtime/json_limits.h"
 
 namespace {
 
 // The text under `key`; false when there is none.
-bool get(const std::string& key, std::string& text) {
+bool storeGet(const std::string& key, std::string& text) {
   char* p = host_store_get(key.data(), static_cast<int>(key.size()));
   if (!p) return false;
   text = p;
@@ -16,79 +16,70 @@ bool get(const std::string& key, std::string& text) {
   return true;
 }
 
+bool storeSet(const std::string& key, const std::string& text) {
+  return host_store_set(key.data(), static_cast<int>(key.size()), text.data(),
+                        static_cast<int>(text.size())) != 0;
+}
+
+void storeRemove(const std::string& key) {
+  host_store_remove(key.data(), static_cast<int>(key.size()));
+}
+
+class StorageBytes : public rt::ByteStorage {
+ public:
+  explicit StorageBytes(std::string key) : key_(std::move(key)) {}
+
+  Got get(std::string& bytes, std::size_t limit, std::string&) override {
+    if (!storeGet(key_, bytes)) return Got::Absent;
+    return bytes.size() > limit ? Got::TooLarge : Got::Ok;
+  }
+
+  bool put(const std::string& bytes, rt::WriteFault& fault) override {
+    if (storeSet(key_, bytes)) return true;
+    fault.log =
+        "the browser refused to store " + std::to_string(bytes.size()) + " bytes under " + key_;
+    fault.player = "the browser's storage is full or turned off";
+    return false;
+  }
+
+  void remove() override { storeRemove(key_); }
+
+  // The browser cannot rename: the bytes are copied, then the key removed.
+  // When every place is taken the copies move down one and the oldest goes.
+  std::string keepAside(const std::string& bytes, std::string& why) override {
+    auto place = [&](int n) { return key_ + ".corrupt" + (n ? "." + std::to_string(n) : ""); };
+    std::string there;
+    int free = 0;
+    while (free < rt::kKeptCopies && storeGet(place(free), there)) ++free;
+    if (free == rt::kKeptCopies) {
+      for (int n = 1; n < rt::kKeptCopies; ++n)
+        if (storeGet(place(n), there)) storeSet(place(n - 1), there);
+      free = rt::kKeptCopies - 1;
+    }
+    if (!storeSet(place(free), bytes)) {
+      why = "the browser refused to store the copy";
+      return "";
+    }
+    storeRemove(key_);
+    return place(free);
+  }
+
+  std::string name() const override { return "saved game " + key_; }
+  std::string shortName(const std::string& aside) const override {
+    return aside + " in the browser";
+  }
+
+ private:
+  std::string key_;
+};
+
 }  // namespace
 
-LocalStore::LocalStore(std::string key, rt::Log* log)
-    : key_(std::move(key)), log_(log), data_(rt::Value::object()) {
-  std::string text;
-  if (!get(key_, text)) return;
-  bool tooDeep = false;
-  rt::Value v = rt::parseJson(text, rt::kMaxJsonDepth, &tooDeep);
-  if (v.is_discarded() || !v.is_object()) {
-    moveAside(text, text.empty() ? "is empty"
-                    : tooDeep ? "nests deeper than " + std::to_string(rt::kMaxJsonDepth) + " levels"
-                              : "is not a JSON object");
-    return;
-  }
-  data_ = std::move(v);
-}
-
-std::size_t LocalStore::size() const { return data_.empty() ? 0 : rt::dumpSafeSize(data_); }
-
-rt::Value LocalStore::read(const std::string& key) const {
-  auto it = data_.find(key);
-  return it == data_.end() ? rt::Value() : *it;
-}
-
-void LocalStore::write(const std::string& key, const rt::Value& value) { data_[key] = value; }
-
-bool LocalStore::flush() {
-  if (damagedInPlace_ && !moveAside(damaged_, "could not be read earlier")) return false;
-  std::string text = rt::dumpSafe(data_);
-  if (host_store_set(key_.data(), static_cast<int>(key_.size()), text.data(),
-                     static_cast<int>(text.size())))
-    return true;
-  say("save not written: the browser refused to store " + std::to_string(text.size()) +
-      " bytes under " + key_);
-  return false;
-}
-
-void LocalStore::clear() {
-  data_ = rt::Value::object();
-  if (damagedInPlace_ && !moveAside(damaged_, "could not be read earlier")) return;
-  host_store_remove(key_.data(), static_cast<int>(key_.size()));
-}
+LocalStore::LocalStore(const std::string& key, rt::Log* log)
+    : rt::JsonStore(std::make_unique<StorageBytes>(key), log) {}
 
 rt::Value LocalStore::readStored(const std::string& key) {
   std::string text;
-  if (!get(key, text)) return rt::Value();
-  rt::Value v = rt::parseJson(text, rt::kMaxJsonDepth);
-  if (v.is_discarded() || !v.is_object()) return rt::Value();
-  return v;
-}
-
-bool LocalStore::moveAside(const std::string& text, const std::string& why) {
-  const std::string base = key_ + ".corrupt";
-  for (int n = 0; n < 10000; ++n) {
-    std::string to = n == 0 ? base : base + "." + std::to_string(n);
-    std::string there;
-    if (get(to, there)) continue;
-    if (!host_store_set(to.data(), static_cast<int>(to.size()), text.data(),
-                        static_cast<int>(text.size())))
-      break;
-    host_store_remove(key_.data(), static_cast<int>(key_.size()));
-    say("saved game " + key_ + " " + why + "; moved it to " + to + " and started empty");
-    damagedInPlace_ = false;
-    damaged_.clear();
-    return true;
-  }
-  damagedInPlace_ = true;
-  damaged_ = text;
-  say("saved game " + key_ + " " + why +
-      "; could not move it aside, so it stays where it is and nothing will replace it");
-  return false;
-}
-
-void LocalStore::say(const std::string& text) const {
-  if (log_) log_->line(text);
+  if (!storeGet(key, text) || text.size() > rt::kMaxStoreBytes) return rt::Value();
+  return rt::JsonStore::parse(text);
 }

@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
-#include "app/window_shape.h"
-#include "backends/sdl/synth.h"
 #include "backends/web/draw_list.h"
 #include "backends/web/host_calls.h"
 #include "backends/web/local_store.h"
 #include "backends/web/web_art.h"
 #include "backends/web/web_sound.h"
 #include "driver/script_runner.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
+#include "runtime/frame_hash.h"
+#include "runtime/stage_fit.h"
 #include "standins/device.h"
+#include "synth/synth.h"
 
 #define TW_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
+#include "runtime/frame_hash.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"
@@ -52,7 +52,7 @@ struct Playing {
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer =
         std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
-                                      findResources(TARNWYK_SOURCE_ASSETS).fonts, &fakes.log);
+                                      findResources().fonts, &fakes.log);
     renderer->setOutputSize(w, h);
     renderer->setTextureFormat(surface->format->format);
     char tmpl[] = "/tmp/tarnwyk-bench-XXXXXX";
@@ -193,7 +193,7 @@ void StartUpToFirstFrame(benchmark::State& state) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
       SdlRenderer renderer(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
-                           findResources(TARNWYK_SOURCE_ASSETS).fonts, &fakes.log);
+                           findResources().fonts, &fakes.log);
       renderer.setOutputSize(960, 640);
       Game game(layouts, registry, &renderer, fakes.services());
       game.stage().tick();

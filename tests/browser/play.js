@@ -105,6 +105,13 @@ async function main() {
   );
   const stats = await page.evaluate(() => window.tarnwyk.stats());
   check("the page reaches the menu", true);
+  // The player is told over the menu; the first tap closes the notice.
+  await waitGame(page, 300);
+  await page.screenshot({ path: path.join(site, "..", "web-notice.png") });
+  await tap(page, "play_btn", true);
+  await waitGame(page, 300);
+  s = await state(page);
+  check("the notice of the kept save takes the first tap", s.label === "playpage", s.label);
   await tap(page, "play_btn", true);
   await until(page, "the intro", (s) => s.label === "instrcutionpage");
   await waitGame(page, 900); // Next is armed after 800 ms

@@ -2,8 +2,11 @@
 // game states, and is killed with SIGKILL at a random moment. After every
 // kill the store must load to exactly one of the two states (never a damaged
 // or empty one) and the next start must leave no temporary file behind.
+// With --writers 2, two children start on the one folder as two copies of
+// the game would: each takes the folder's lock first (the one that waits
+// tries again until the holder is killed), and both are killed in turn.
 //
-//   kill_loop [--trials N] [--seed S]
+//   kill_loop [--trials N] [--seed S] [--writers 1|2]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +15,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
+#include "backends/sdl/files.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
@@ -57,7 +63,16 @@ rt::Value expectedSave(Content& c, int which) {
   return fakes.store.disk;
 }
 
-[[noreturn]] void saveForever(Content& c, const std::string& path, int ready) {
+[[noreturn]] void saveForever(Content& c, const std::string& path, int ready, bool lock) {
+  // As a second copy of the game that is started again until it may run.
+  std::unique_ptr<files::DataFolderLock> held;
+  while (lock && !held) {
+    std::string why;
+    bool busy = false;
+    held = files::DataFolderLock::take(files::parentOf(path), why, busy);
+    if (!held && !busy) _exit(5);
+    if (!held) ::usleep(100);
+  }
   rt::FakeServices fakes;
   FileStore store(path, &fakes.log);
   rt::Services s = fakes.services();
@@ -73,15 +88,26 @@ rt::Value expectedSave(Content& c, int which) {
 
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
+// The temporary files of writers beside `path`.
+std::vector<std::string> tempsBeside(const std::string& path) {
+  std::vector<std::string> found;
+  const std::string dir = files::parentOf(path), prefix = files::baseName(path) + ".tmp";
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path().string());
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long trials = 300;
   unsigned seed = 1;
+  int writers = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--trials") trials = std::atol(argv[i + 1]);
     if (a == "--seed") seed = static_cast<unsigned>(std::atol(argv[i + 1]));
+    if (a == "--writers") writers = std::atoi(argv[i + 1]) == 2 ? 2 : 1;
   }
   Content c;
   if (std::string error = loadContentFrom(TARNWYK_SOURCE_ASSETS, c.layouts, c.registry);
@@ -103,32 +129,45 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<int> delayUs(0, 4000);
   long seen[2] = {0, 0}, failures = 0, insideFlush = 0;
 
+  long tookOver = 0;
+  auto tempLeft = [&] { return !tempsBeside(path).empty(); };
   for (long t = 0; t < trials && failures == 0; ++t) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return std::perror("pipe"), 2;
     std::fflush(nullptr);
-    pid_t child = ::fork();
-    if (child < 0) return std::perror("fork"), 2;
-    if (child == 0) {
-      ::close(pipeFds[0]);
-      saveForever(c, path, pipeFds[1]);
+    pid_t children[2] = {-1, -1};
+    for (int w = 0; w < writers; ++w) {
+      children[w] = ::fork();
+      if (children[w] < 0) return std::perror("fork"), 2;
+      if (children[w] == 0) {
+        ::close(pipeFds[0]);
+        saveForever(c, path, pipeFds[1], writers == 2);
+      }
     }
     ::close(pipeFds[1]);
     char byte;
     bool ready = ::read(pipeFds[0], &byte, 1) == 1;
-    ::close(pipeFds[0]);
-    if (ready) ::usleep(static_cast<useconds_t>(delayUs(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // Each is killed in turn, at a random moment: a second copy waiting
+    // for the lock takes over the folder when the first dies.
+    bool killed = true;
+    for (int w = 0; w < writers; ++w) {
+      if (ready) ::usleep(static_cast<useconds_t>(delayUs(rng)));
+      ::kill(children[w], SIGKILL);
+      int status = 0;
+      while (::waitpid(children[w], &status, 0) < 0 && errno == EINTR) {
+      }
+      killed = killed && WIFSIGNALED(status);
     }
-    if (!ready || !WIFSIGNALED(status)) {
+    // Both saved, one after the other.
+    if (writers == 2 && ::read(pipeFds[0], &byte, 1) == 1) ++tookOver;
+    ::close(pipeFds[0]);
+    if (!ready || !killed) {
       std::fprintf(stderr, "kill_loop: trial %ld: the child did not save and get killed\n", t);
       return 2;
     }
 
     // A temp file left behind means the kill landed inside a flush.
-    if (exists(path + ".tmp")) ++insideFlush;
+    if (tempLeft()) ++insideFlush;
     // The next start.
     rt::FakeLog log;
     FileStore store(path, &log);
@@ -139,7 +178,7 @@ int main(int argc, char** argv) {
       ++failures;
     };
     if (which < 0) fail("the store is neither state: " + rt::Value(disk).dump().substr(0, 200));
-    if (exists(path + ".tmp")) fail("a temporary file was left after the start");
+    if (tempLeft()) fail("a temporary file was left after the start");
     if (exists(path + ".corrupt")) fail("the save was moved aside as damaged");
     for (auto& line : log.lines) fail("the start logged: " + line);
     if (which >= 0) ++seen[which];
@@ -147,8 +186,11 @@ int main(int argc, char** argv) {
   std::string cmd = "rm -rf '" + dir + "'";
   if (std::system(cmd.c_str()) != 0) std::perror("cleanup");
   std::printf(
-      "kill_loop: %ld kills (%ld inside a flush), store loaded to state A %ld times and B %ld "
-      "times, %ld faults\n",
-      seen[0] + seen[1] + failures, insideFlush, seen[0], seen[1], failures);
+      "kill_loop: %ld trials of %d writer(s) (%ld ended inside a flush), store loaded to state A "
+      "%ld times and B %ld times, %ld faults\n",
+      seen[0] + seen[1] + failures, writers, insideFlush, seen[0], seen[1], failures);
+  if (writers == 2)
+    std::printf("kill_loop: the second copy took over the folder and saved in %ld trials\n",
+                tookOver);
   return failures == 0 ? 0 : 1;
 }

@@ -30,10 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"
+#include "driver/script_runner.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 #include "state/my_var.h"
@@ -61,22 +62,45 @@ class NullLog : public rt::Log {
   void line(const std::string&) override {}
 };
 
-// The same process set-up as the driver's: real art for hit tests, a real
-// store on disk, stand-in services.
+// The driver's platform for the monkey: the store on disk in the run's
+// folder, the art rasterised off screen, no screenshots, no output (a line
+// the driver refuses is only left out of the run).
+class MonkeyPlatform : public driver::Platform {
+ public:
+  MonkeyPlatform(std::string dir, SdlRenderer* renderer)
+      : dir_(std::move(dir)), renderer_(renderer) {}
+  std::unique_ptr<rt::KeyValueStore> openStore(rt::Log* log) override {
+    return std::make_unique<FileStore>(dir_ + "/tarnwyk.json", log);
+  }
+  std::unique_ptr<rt::KeyValueStore> openRatingFile(rt::Log* log) override {
+    return std::make_unique<FileStore>(dir_ + "/rating.json", log);
+  }
+  rt::Value storedGame() const override { return FileStore::readFile(dir_ + "/tarnwyk.json"); }
+  rt::ArtSource* art() override { return renderer_; }
+  rt::Pictures* pictures() override { return renderer_; }
+  std::string screenshot(const std::string&, rt::Stage&, const standins::Device&) override {
+    return "the monkey takes no screenshots";
+  }
+  void out(const std::string&) override {}
+  void err(const std::string&) override {}
+
+ private:
+  std::string dir_;
+  SdlRenderer* renderer_;
+};
+
+// The driver's own runner on a fresh data folder: every event is a line it
+// runs, so a reproducer replays the same in `tarnwyk --headless`.
 struct Host {
   std::string assets, dir;
   rt::Layouts layouts;
   rt::Registry registry;
-  NullLog log;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
+  NullLog log;
   std::unique_ptr<SdlRenderer> renderer;
-  std::unique_ptr<FileStore> store;
-  std::unique_ptr<rt::FakeSound> sound;
-  std::unique_ptr<rt::FakeApp> app;
-  rt::FakeNetwork network;
-  rt::FakeBrowser browser;
-  std::unique_ptr<Game> game;
+  std::unique_ptr<MonkeyPlatform> platform;
+  std::unique_ptr<driver::ScriptRunner> runner;
 
   Host() : assets(TARNWYK_SOURCE_ASSETS) {
     if (std::string error = loadContentFrom(assets, layouts, registry); !error.empty()) {
@@ -86,41 +110,34 @@ struct Host {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer =
-        std::make_unique<SdlRenderer>(sdl, assets + "/art", findResources(assets).fonts, &log);
+        std::make_unique<SdlRenderer>(sdl, assets + "/art", findResources().fonts, &log);
   }
   ~Host() {
-    game.reset();
+    end();
     renderer.reset();
     if (sdl) SDL_DestroyRenderer(sdl);
     if (surface) SDL_FreeSurface(surface);
   }
   std::string storePath() const { return dir + "/tarnwyk.json"; }
-  void boot() {
-    game.reset();
-    store = std::make_unique<FileStore>(storePath(), &log);
-    sound = std::make_unique<rt::FakeSound>([this] { return game ? game->stage().now() : 0.0; });
-    app = std::make_unique<rt::FakeApp>();
-    // No ad, video or rating service: a device without them.
-    rt::Services s;
-    s.sound = sound.get(), s.store = store.get(), s.app = app.get(), s.network = &network;
-    s.browser = &browser, s.log = &log, s.pictures = renderer.get();
-    game = std::make_unique<Game>(layouts, registry, renderer.get(), s);
-  }
   // A fresh data directory and a first start, as for every driver run.
   void fresh() {
-    game.reset();
-    store.reset();
-    if (!dir.empty()) removeDir();
+    end();
     char tmpl[] = "/tmp/tarnwyk-monkey-XXXXXX";
     dir = mkdtemp(tmpl);
-    boot();
+    platform = std::make_unique<MonkeyPlatform>(dir, renderer.get());
+    runner = std::make_unique<driver::ScriptRunner>(layouts, registry, *platform,
+                                                    driver::RunnerOptions{"monkey"});
   }
-  void removeDir() {
+  void end() {
+    runner.reset();
+    platform.reset();
+    if (dir.empty()) return;
     std::string cmd = "rm -rf '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) std::perror("cleanup");
+    dir.clear();
   }
-  Ads& root() { return game->root(); }
-  rt::Stage& stage() { return game->stage(); }
+  Ads& root() { return runner->game().root(); }
+  rt::Stage& stage() { return runner->game().stage(); }
 };
 
 // Where the driver's `tap PATH` presses.
@@ -209,66 +226,10 @@ std::vector<std::string> makeEvent(Host& h, Rng& rng) {
   return {"set flag shell_hitted true", "set flag handle_hitted true", "set flag sym true"};
 }
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
-  return out;
-}
-
-// Runs one line as the driver would. False when the line does nothing here
-// (a path that names nothing, an item that cannot enter the bar), which the
-// driver would refuse; such lines are left out of a reproducer.
-bool run(Host& h, const std::string& line) {
-  std::vector<std::string> w = words(line);
-  if (w.empty()) return false;
-  const std::string& cmd = w[0];
-  auto pointAt = [&](const std::string& path) -> std::optional<rt::Point> {
-    rt::Clip* c = h.root().find(path);
-    return c ? tapPoint(c) : std::nullopt;
-  };
-  if (cmd == "tap" || cmd == "press") {
-    std::optional<rt::Point> p = pointAt(w.at(1));
-    if (!p) return false;
-    h.stage().pointerDown(*p);
-    if (cmd == "tap") h.stage().pointerUp(*p);
-  } else if (cmd == "tapxy") {
-    rt::Point p{std::stod(w.at(1)), std::stod(w.at(2))};
-    h.stage().pointerDown(p);
-    h.stage().pointerUp(p);
-  } else if (cmd == "moveto") {
-    rt::Point to{std::stod(w.at(1)), std::stod(w.at(2))}, from = h.stage().pointer();
-    long steps = std::stol(w.at(3));
-    for (long i = 1; i <= steps; ++i) {
-      double t = double(i) / steps;
-      h.stage().pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-      h.stage().tick();
-    }
-  } else if (cmd == "release") {
-    h.stage().pointerUp(h.stage().pointer());
-  } else if (cmd == "wait") {
-    h.stage().advance(std::stod(w.at(1)));
-  } else if (cmd == "key") {
-    h.app->raiseKey(w.at(1));
-  } else if (cmd == "deactivate") {
-    h.app->raiseDeactivate();
-  } else if (cmd == "activate") {
-    h.app->raiseActivate();
-  } else if (cmd == "restart") {
-    h.boot();
-  } else if (cmd == "give") {
-    if (!h.root().find("pannals/content")) return false;
-    int pieces = w.size() > 2 ? std::stoi(w[2]) : 1;
-    if (!h.root().giveItem(std::stoi(w.at(1)), pieces)) return false;
-    if (auto* area = dynamic_cast<AreaClip*>(h.root().find("area/dor"))) area->hideTakenLoose();
-  } else if (cmd == "set") {
-    return MyVar::set(w.at(2), w.at(3) == "true");
-  } else {
-    return false;
-  }
-  return true;
-}
+// Runs one line as the driver does. False when the driver refuses it (a
+// path that names nothing, an item that cannot enter the bar); such lines
+// are left out of a reproducer.
+bool run(Host& h, const std::string& line) { return h.runner->line(line) < 0; }
 
 // What the checks remember between events.
 struct Watch {
@@ -466,9 +427,7 @@ int main(int argc, char** argv) {
         status = 1;
       }
     }
-    h.game.reset();
-    h.store.reset();
-    h.removeDir();
+    h.end();
   }
   TTF_Quit();
   IMG_Quit();

@@ -302,7 +302,41 @@ TEST(Layout, FaultsNameTheFileAndTheEntry) {
            "B": {"children": [{"name": "i", "children": [{"name": "a", "class": "A"}]}]}})",
        "contains itself"},
       {R"({"A": {"children": [{"name": "m", "visible": "yes"}]}})", "A.m: 'visible' must be true"},
+      // Sizes that reach the renderer's conversions to pixels.
+      {R"({"A": {"w": 1e300, "h": 10}})", "bad.json: A: 'w' must be a number from -1e6 to 1e6"},
+      {R"({"A": {"w": "inf"}})", "A: 'w' must be a number"},
+      {R"({"A": {"children": [{"name": "c", "scale": 1e300}]}})", "A.c: 'scale' must be a number"},
+      {R"({"A": {"children": [{"name": "c", "x": -1e7}]}})", "A.c: 'x' must be a number"},
+      {R"({"A": {"children": [{"name": "c", "mask": [0, 0, 1e300, 5]}]}})", "'mask' must be"},
+      {R"({"A": {"children": [{"name": "c", "motion": [{"f": 1, "y": 1e300}]}]}})", "'y' must be"},
+      {R"({"A": {"text": {"value": "x", "size": 5000}}})", "A: a text size must be from 0 to 1000"},
   };
+  // A text longer than any the game shows, as an object and as a string.
+  const std::string longText(5000, 'x');
+  const std::string texts[] = {
+      R"({"A": {"text": {"value": ")" + longText + R"("}}})",
+      R"({"A": {"children": [{"name": "t", "text": ")" + longText + R"("}]}})"};
+  for (const std::string& t : texts) {
+    Layouts l;
+    EXPECT_NE(l.loadText(t, "bad.json").find("a text may be at most 4096 bytes"),
+              std::string::npos);
+  }
+  // Ten children of the next class over nine levels: 10^9 clips.
+  std::string bomb = "{";
+  for (int i = 0; i < 9; ++i) {
+    bomb += "\"L" + std::to_string(i) + "\": {\"children\": [";
+    for (int k = 0; k < 10; ++k)
+      bomb += std::string(k ? "," : "") + "{\"name\": \"c" + std::to_string(k) +
+              "\", \"class\": \"L" + std::to_string(i + 1) + "\"}";
+    bomb += "]},";
+  }
+  bomb += "\"L9\": {}}";
+  {
+    Layouts l;
+    std::string error = l.loadText(bomb, "bomb.json");
+    EXPECT_NE(error.find("bomb.json: L"), std::string::npos) << error;
+    EXPECT_NE(error.find("builds more than 50000 clips"), std::string::npos) << error;
+  }
   for (auto& c : cases) {
     Layouts l;
     std::string error = l.loadText(c.text, "bad.json");

@@ -234,6 +234,17 @@ TEST(Snow, APictureThatFailsToLoadKeepsTheBackdropOfTheOneBefore) {
   EXPECT_EQ(w.fakes.pictures.bitmaps.size(), 1u);
 }
 
+TEST(Snow, APictureThatArrivesAfterTheEffectIsGoneIsGivenBack) {
+  SnowWorld w;
+  w.snow->load(R"(<bg url="day.png" duration="4"/>)");
+  ASSERT_EQ(w.fakes.pictures.requested.size(), 1u);
+  w.snow->parent()->removeChild(w.snow);
+  w.snow = nullptr;
+  w.fakes.pictures.deliver();
+  ASSERT_EQ(w.fakes.pictures.released.size(), 1u);
+  EXPECT_EQ(w.fakes.pictures.released[0], "#pic1");
+}
+
 TEST(Snow, AMalformedEntryIsSkippedWithALogLine) {
   SnowWorld w;
   w.snow->load(R"(<bg url=day.png/><bg url="night.png" wind="x"/><bg url="a" url="b"/>)");

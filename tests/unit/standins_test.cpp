@@ -199,11 +199,18 @@ TEST(HouseRating, OfflineOrFailingItSaysItCannotShow) {
 }
 
 TEST(HouseRating, ADamagedFileCountsAsNew) {
-  Bench b;
-  b.ratingFile.memory["launches"] = "many";
-  b.ratingFile.memory["never"] = "yes";
-  b.device->rating.launched();
-  EXPECT_EQ(b.ratingFile.memory["launches"], 1);
+  // Counts no launch could reach would overflow when counted on.
+  for (rt::Value bad :
+       {rt::Value("many"), rt::Value(9223372036854775807L), rt::Value(18446744073709551615UL),
+        rt::Value(-3), rt::Value(1e300), rt::Value(2.5)}) {
+    Bench b;
+    b.ratingFile.memory["launches"] = bad;
+    b.ratingFile.memory["firstDay"] = bad;
+    b.ratingFile.memory["never"] = "yes";
+    b.device->rating.launched();
+    EXPECT_EQ(b.ratingFile.memory["launches"], 1) << bad.dump();
+    EXPECT_TRUE(b.log.has("rating: ignoring launches")) << bad.dump();
+  }
 }
 
 TEST(HouseRating, TheStorePageComesFromASixDigitIdOnly) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/json_store.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,6 +43,16 @@ std::string readText(const std::string& path) {
 bool exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The temporary files of writers beside `path` ("<path>.tmp.<unique>").
+std::vector<std::string> tempsBeside(const std::string& path) {
+  std::vector<std::string> found;
+  const fs::path p(path);
+  for (auto& e : fs::directory_iterator(p.parent_path()))
+    if (e.path().filename().string().rfind(p.filename().string() + ".tmp", 0) == 0)
+      found.push_back(e.path().string());
+  return found;
 }
 
 // Starts `body` in a child process whose return value is its exit code.
@@ -109,7 +121,7 @@ TEST_F(FileStoreTest, RoundTripsValuesThroughTheFile) {
     store.write("area", "lighthouse");  // later writes win
     ASSERT_TRUE(store.flush());
   }
-  EXPECT_FALSE(exists(path_ + ".tmp"));
+  EXPECT_TRUE(tempsBeside(path_).empty());
 
   FileStore again(path_, &log_);
   EXPECT_EQ(again.read("area"), "lighthouse");
@@ -188,12 +200,15 @@ TEST_F(FileStoreTest, FlushCreatesMissingFolders) {
   EXPECT_EQ(FileStore::readFile(deep)["area"], "dock");
 }
 
-TEST_F(FileStoreTest, LeftoverTempFileIsIgnoredAndRemoved) {
+TEST_F(FileStoreTest, LeftoverTempFilesAreIgnoredAndRemoved) {
   const rt::Value saved = saveSomething(path_);
   writeText(path_ + ".tmp", "{\"area\": \"half-writ");
+  writeText(path_ + ".tmp.a1B2c3", "{\"area\": \"half-writ");
+  // An empty folder by that name goes too; one with files in it is not ours.
+  ASSERT_EQ(::mkdir((path_ + ".tmp.xyzxyz").c_str(), 0755), 0);
   FileStore store(path_, &log_);
   EXPECT_EQ(store.read("area"), saved["area"]);
-  EXPECT_FALSE(exists(path_ + ".tmp"));
+  EXPECT_TRUE(tempsBeside(path_).empty());
   EXPECT_FALSE(exists(path_ + ".corrupt"));
   EXPECT_TRUE(log_.lines.empty());
 }
@@ -228,6 +243,7 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(readText(path_ + ".corrupt"), bytes);
   ASSERT_EQ(log_.lines.size(), 1u);
   EXPECT_NE(log_.lines[0].find(path_ + ".corrupt"), std::string::npos) << log_.lines[0];
+  EXPECT_EQ(store.notice(), "Your saved game could not be read. It was kept as save.json.corrupt.");
 
   // A new save goes to the usual place; the damaged copy is kept.
   store.write("area", "beach");
@@ -238,14 +254,16 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedFileTest,
-    ::testing::Values(Damage{"TruncatedJson", "{\"area\": \"cellar\", \"inventory\": [\"ke"},
-                      Damage{"NotJson", "area=cellar\ninventory=key\n"}, Damage{"Empty", ""},
-                      Damage{"Array", "[\"area\", \"cellar\"]"}, Damage{"Number", "42"},
-                      Damage{"BinaryNoise", std::string("\0\xff\xfe{\x01", 5)},
-                      Damage{"NestedDeeperThanAnySave",
-                             "{\"zz\":" + std::string(75000, '[') + std::string(75000, ']') + "}"},
-                      Damage{"OneLevelTooDeep",
-                             "{\"zz\":" + std::string(16, '[') + std::string(16, ']') + "}"}),
+    ::testing::Values(
+        Damage{"TruncatedJson", "{\"area\": \"cellar\", \"inventory\": [\"ke"},
+        Damage{"NotJson", "area=cellar\ninventory=key\n"}, Damage{"Empty", ""},
+        Damage{"Array", "[\"area\", \"cellar\"]"}, Damage{"Number", "42"},
+        Damage{"BinaryNoise", std::string("\0\xff\xfe{\x01", 5)},
+        Damage{"NestedDeeperThanAnySave",
+               "{\"zz\":" + std::string(75000, '[') + std::string(75000, ']') + "}"},
+        Damage{"OneLevelTooDeep", "{\"zz\":" + std::string(16, '[') + std::string(16, ']') + "}"},
+        // Valid, but larger than any game writes.
+        Damage{"LargerThanAnySave", "{\"zz\":\"" + std::string(rt::kMaxStoreBytes, 'x') + "\"}"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(FileStoreTest, LaterDamagedFilesGetNumberedNamesAndNothingIsOverwritten) {
@@ -261,6 +279,28 @@ TEST_F(FileStoreTest, LaterDamagedFilesGetNumberedNamesAndNothingIsOverwritten) 
   EXPECT_FALSE(exists(path_));
   ASSERT_EQ(log_.lines.size(), 2u);
   EXPECT_NE(log_.lines[1].find(".corrupt.2"), std::string::npos) << log_.lines[1];
+}
+
+TEST_F(FileStoreTest, OnlyTheLastFewDamagedFilesAreKeptHoweverManyLieAround) {
+  // Thousands of copies (someone else's, or years of damage) neither block
+  // the start nor grow: the newest damage takes the place of the oldest of
+  // the numbered few.
+  for (int n = 0; n < 2000; ++n)
+    writeText(path_ + ".corrupt" + (n ? "." + std::to_string(n) : ""), "old " + std::to_string(n));
+  const std::string oldest = path_ + ".corrupt.3";
+  struct timespec times[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, oldest.c_str(), times, 0), 0);
+  writeText(path_, "damaged");
+  const auto before = std::distance(fs::directory_iterator(root_), fs::directory_iterator());
+  FileStore store(path_, &log_);
+  store.write("area", "beach");
+  EXPECT_TRUE(store.flush());
+
+  EXPECT_EQ(readText(oldest), "damaged");
+  EXPECT_EQ(readText(path_ + ".corrupt.4"), "old 4");
+  EXPECT_EQ(readText(path_ + ".corrupt.5"), "old 5");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), before);
+  EXPECT_EQ(FileStore::readFile(path_)["area"], "beach");
 }
 
 // What the store does once a damaged file it could not move becomes movable.
@@ -344,16 +384,18 @@ TEST_P(KilledFlushTest, PreviousSaveSurvivesWhole) {
 
   EXPECT_EQ(FileStore::readFile(path_), before);
   // The child really died midway: the temp file is what it got to.
-  const rt::Value tmp = FileStore::readFile(path_ + ".tmp");
+  const std::vector<std::string> temps = tempsBeside(path_);
+  ASSERT_EQ(temps.size(), 1u);
+  const rt::Value tmp = FileStore::readFile(temps[0]);
   if (GetParam().second == &FileStore::afterTempWrittenHook)
     EXPECT_EQ(tmp, after);
   else
-    EXPECT_TRUE(tmp.is_null() && exists(path_ + ".tmp"));
+    EXPECT_TRUE(tmp.is_null());
 
   FileStore next(path_, &log_);
   EXPECT_EQ(next.read("area"), before["area"]);
   EXPECT_EQ(next.read("inventory"), before["inventory"]);
-  EXPECT_FALSE(exists(path_ + ".tmp"));
+  EXPECT_TRUE(tempsBeside(path_).empty());
   EXPECT_FALSE(exists(path_ + ".corrupt"));
   EXPECT_TRUE(log_.lines.empty());
 }
@@ -389,17 +431,28 @@ TEST_P(BlockedFlushTest, ReturnsFalseLogsOnceAndKeepsWhatWasThere) {
 
   EXPECT_EQ(readText(kept), keptBytes);
   EXPECT_FALSE(exists(path_ + ".corrupt"));
-  EXPECT_EQ(store.read("area"), "attic");  // still there for a retry
+  EXPECT_TRUE(tempsBeside(path_).empty());
+  EXPECT_NE(store.notice().find("could not be saved"), std::string::npos) << store.notice();
+  // What is in the way is never replaced by a plain file.
+  struct stat st;
+  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+  EXPECT_FALSE(S_ISREG(st.st_mode));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, BlockedFlushTest,
-    ::testing::Values(Obstacle{"TempPathIsAFolder",
+    ::testing::Values(Obstacle{"SavePathIsALink",
                                [](const std::string& path) {
-                                 ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0755), 0);
-                                 writeText(path + ".tmp/inside", "x");
+                                 ASSERT_EQ(::rename(path.c_str(), (path + ".real").c_str()), 0);
+                                 ASSERT_EQ(::symlink((path + ".real").c_str(), path.c_str()), 0);
                                },
-                               ""},
+                               ".real"},
+                      Obstacle{"SavePathIsAFifo",
+                               [](const std::string& path) {
+                                 ASSERT_EQ(::rename(path.c_str(), (path + ".real").c_str()), 0);
+                                 ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+                               },
+                               ".real"},
                       Obstacle{"SavePathIsAFolder",
                                [](const std::string& path) {
                                  ASSERT_EQ(::unlink(path.c_str()), 0);
@@ -426,12 +479,13 @@ TEST_F(FileStoreTest, FailedWriteLikeADiskFullFailsAndKeepsTheOldSave) {
           FileStore store(path_, &log);
           store.write("journal", std::string(5000, 'x'));
           if (store.flush()) return 2;
+          if (store.notice() != "The game could not be saved: the disk is full.") return 4;
           return log.lines.size() == 1 ? 0 : 3;
         },
         false));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(FileStore::readFile(path_), before);
-    EXPECT_FALSE(exists(path_ + ".tmp"));
+    EXPECT_TRUE(tempsBeside(path_).empty());
   }
 }
 
@@ -449,11 +503,12 @@ TEST_F(FileStoreTest, FlushIntoReadOnlyFolderFailsAndKeepsTheOldSave) {
     if (store.read("area") != before["area"]) return 1;
     store.write("area", "attic");
     if (store.flush()) return 2;
+    if (store.notice() != "The game could not be saved: its folder cannot be written to.") return 4;
     return log.lines.size() == 1 ? 0 : 3;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(FileStore::readFile(path), before);
-  EXPECT_FALSE(exists(path + ".tmp"));
+  EXPECT_TRUE(tempsBeside(path).empty());
 }
 
 }  // namespace

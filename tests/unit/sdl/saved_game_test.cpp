@@ -171,12 +171,68 @@ TEST(SavedGame, DamagedFilesGiveACleanMenuAndAreKeptAside) {
     std::ifstream aside(g.path() + ".corrupt");
     std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(kept == text) << text.substr(0, 40);
+    // The player is told, over the menu, until the notice is tapped away.
+    rt::Clip* notice = g.root().find("notice");
+    ASSERT_TRUE(notice && notice->visible);
+    EXPECT_EQ(notice->find("text")->text(),
+              "Your saved game could not be read. It was kept as tarnwyk.json.corrupt.");
+    g.tap("play_btn");
+    EXPECT_EQ(g.root().currentLabel(), "playpage") << "the notice takes the tap";
+    EXPECT_FALSE(notice->visible);
+    EXPECT_EQ(g.file->notice(), "");
     // A new game saves normally next to the kept file.
     g.tap("play_btn");
     g.wait(800);
     g.tap("next_btn");
     g.fakes.app.raiseDeactivate();
     EXPECT_EQ(FileStore::readFile(g.path())["lastFrame"], 4) << text.substr(0, 40);
+  }
+}
+
+TEST(SavedGame, TheMenuAndTheRestoreAgreeOnLastFrameAndANewGameKeepsWhatCannotGoOn) {
+  // A real save whose only damage is lastFrame.
+  struct Case {
+    const char* lastFrame;
+    bool offered;
+  } cases[] = {{"5", true},
+               {"5.0", true},
+               {"\"5\"", false},
+               {"-1", false},
+               {"1e308", false},
+               {"4.0000000001", false},
+               {"5, \"lastFrame\": 6", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.lastFrame);
+    FileGame g;
+    const std::string text = std::string("{\"lastFrame\": ") + c.lastFrame +
+                             ", \"score\": 70, \"timerunss\": 10, \"array\": [3]}";
+    g.launchOn(text);
+    g.wait(8000);
+    EXPECT_EQ(g.root().find("loadbtn")->currentFrame(), c.offered ? 2 : 1);
+    if (c.offered) {
+      g.tap("loadbtn");
+      EXPECT_GE(g.root().currentFrame(), Ads::kFirstArea);
+      EXPECT_EQ(g.root().score, 70);
+      continue;
+    }
+    // Play keeps the save aside before the new game clears the store.
+    g.tap("play_btn");
+    EXPECT_EQ(g.root().currentLabel(), "instrcutionpage");
+    std::ifstream aside(g.path() + ".corrupt");
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, text);
+    EXPECT_TRUE(g.fakes.log.has("cannot be continued (lastFrame = ")) << c.lastFrame;
+    EXPECT_TRUE(FileStore::readFile(g.path()).is_null());
+    // The player is told where it went, and the new game goes on.
+    rt::Clip* notice = g.root().find("notice");
+    ASSERT_TRUE(notice && notice->visible);
+    EXPECT_EQ(notice->find("text")->text(),
+              "Your saved game could not be continued. It was kept as tarnwyk.json.corrupt.");
+    g.tap("notice");
+    EXPECT_FALSE(notice->visible);
+    g.wait(800);
+    g.tap("next_btn");
+    EXPECT_EQ(g.root().currentLabel(), "main");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "backends/sdl/synth.h"
+#include "synth/synth.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -3,9 +3,13 @@
 #include "app/window_shape.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+
+#include "runtime/fakes.h"
 
 TEST(WindowShape, StretchedOrLetterboxedPointerLandsOnTheSameStagePoint) {
   struct Row {
@@ -53,20 +57,56 @@ TEST(WindowShape, OpensAtTheLargestComfortableSizeOrTheOneRemembered) {
 }
 
 TEST(WindowShape, SettingsFileRoundTripsAndADamagedOneGivesTheDefaults) {
-  std::string path = testing::TempDir() + "window_settings_test.json";
+  std::string dir = testing::TempDir() + "window_settings_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/settings.json";
   ASSERT_TRUE(writeWindowSettings(path, {1300, 866, true, true}));
   WindowSettings s = readWindowSettings(path);
   EXPECT_EQ(s.width, 1300);
   EXPECT_EQ(s.height, 866);
   EXPECT_TRUE(s.fullscreen);
   EXPECT_TRUE(s.softwareRenderer);
-  for (const char* bad : {"{not json", "[1,2]", "{\"width\": -5, \"height\": 9e99}",
-                          "{\"width\": \"big\", \"fullscreen\": 1}"}) {
-    std::ofstream(path) << bad;
-    WindowSettings d = readWindowSettings(path);
-    EXPECT_EQ(d.width, 0) << bad;
-    EXPECT_FALSE(d.fullscreen) << bad;
+  // Not JSON, or not an object: kept aside. Values out of range: ignored.
+  struct Case {
+    std::string text;
+    bool keptAside;
+    std::size_t logLines;
+  } cases[] = {{"{not json", true, 1},
+               {"[1,2]", true, 1},
+               {"", true, 1},
+               {"{\"w\": \"" + std::string(100000, 'x') + "\"}", true, 1},  // beyond any settings
+               {"{\"width\": -5, \"height\": 9e99}", false, 2},
+               {"{\"width\": 18446744073709551615, \"height\": 900}", false, 1},
+               {"{\"width\": \"big\", \"fullscreen\": 1}", false, 2}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::filesystem::remove(path + ".corrupt");
+    std::ofstream(path) << c.text;
+    rt::FakeLog log;
+    WindowSettings d = readWindowSettings(path, &log);
+    EXPECT_EQ(d.width, 0);
+    EXPECT_FALSE(d.fullscreen);
+    EXPECT_EQ(std::filesystem::exists(path + ".corrupt"), c.keptAside);
+    EXPECT_EQ(log.lines.size(), c.logLines);
   }
-  std::remove(path.c_str());
+  std::filesystem::remove(path);
   EXPECT_EQ(readWindowSettings(path).width, 0);
+  // A FIFO or a device at the path neither hangs nor fills the memory, and
+  // is left where it is.
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  EXPECT_EQ(readWindowSettings(path).width, 0);
+  EXPECT_FALSE(writeWindowSettings(path, {1300, 866, false, false}));
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink("/dev/zero", path);
+  EXPECT_EQ(readWindowSettings(path).width, 0);
+  // A write that fails leaves no temporary file.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(writeWindowSettings(path, {1300, 866, false, false}));
+  int left = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    left += e.path().filename().string().find(".tmp") != std::string::npos;
+  EXPECT_EQ(left, 0);
+  std::filesystem::remove_all(dir);
 }
