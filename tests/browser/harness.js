@@ -21,10 +21,11 @@ const TYPES = {
 };
 
 // Serves `root`, and `/scenarios/NAME` from the first of the `scenarios`
-// folders that has NAME, on 127.0.0.1; resolves to { url, close }. A file
+// folders that has NAME, on 127.0.0.1 (on `port`, or any free one);
+// resolves to { url, close }. A file
 // with a NAME.gz beside it goes compressed to a client that takes gzip, as
 // scripts/serve-web sends it.
-function serve(root, scenarios) {
+function serve(root, scenarios, port = 0) {
   const dirs = [].concat(scenarios);
   const scenario = (name) =>
     dirs.map((d) => path.join(d, name)).find((f) => fs.existsSync(f)) || path.join(dirs[0], name);
@@ -60,8 +61,12 @@ function serve(root, scenarios) {
     });
   });
   return new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () =>
-      resolve({ url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() })
+    server.listen(port, "127.0.0.1", () =>
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}`,
+        // Gone at once, open connections too: the page is offline.
+        close: () => (server.close(), server.closeAllConnections()),
+      })
     )
   );
 }

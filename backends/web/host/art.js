@@ -57,13 +57,16 @@ export class Art {
   loadPack(n) {
     const pack = this.packs[n];
     if (!pack) return Promise.resolve();
-    if (!pack.loading) {
-      pack.loading = this.fetchPack(pack.file).then((texts) => {
-        for (const p of this.pictures) if (p && p.pack === n && !p.made) p.text = texts[p.name];
-        pack.ready = true;
-      });
-    }
+    if (!pack.loading) pack.loading = this.fetchPack(pack.file).then((texts) => this.addPack(n, texts));
     return pack.loading;
+  }
+
+  // The texts of pack n, fetched by whoever fetched it.
+  addPack(n, texts) {
+    const pack = this.packs[n];
+    if (!pack.loading) pack.loading = Promise.resolve();
+    for (const p of this.pictures) if (p && p.pack === n && !p.made) p.text = texts[p.name];
+    pack.ready = true;
   }
 
   // Every pack, one after the other from `first`, for a player walking on.

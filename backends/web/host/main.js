@@ -10,6 +10,7 @@ const STAGE_W = 960, STAGE_H = 640;
 const FRAME_MS = 1000 / 30;
 const MOST_CATCH_UP = 4; // frames run at once after a stall
 const MENU_SCREEN = 2; // the root's frame of the menu
+const HOLD_MS = 1000; // the longest a tap waits for the pictures under it
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById("stage");
@@ -168,13 +169,13 @@ async function boot() {
   const site = await fetchJson("files.json", false);
   const first = ["tarnwyk.wasm", "content.json", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "art-0.json"];
   progress.total = first.reduce((sum, f) => sum + (site.files[f] || 0), 0);
-  const [wasm, content, regular, bold] = await Promise.all([
+  const [wasm, content, regular, bold, startArt] = await Promise.all([
     fetchCounted("tarnwyk.wasm", true),
     fetchJson("content.json", true),
     fetchCounted("fonts/DejaVuSans.ttf", true),
     fetchCounted("fonts/DejaVuSans-Bold.ttf", true),
-    // The start-up screen's pack, counted; the art takes it from there.
-    fetchCounted("art-0.json", true),
+    // The start-up screen's pack, counted, handed to the art below.
+    fetchJson("art-0.json", true),
   ]);
   for (const [data, weight] of [[regular, "normal"], [bold, "bold"]]) {
     const face = new FontFace("DejaVu Sans", data, { weight });
@@ -185,6 +186,7 @@ async function boot() {
   sound = new Sound(module);
   for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
   art.register(content.art, content.packs, module);
+  art.addPack(0, startArt);
   const fault = module.load();
   stats.loadedMs = performance.now();
   if (fault) throw new Error(fault);
@@ -254,6 +256,22 @@ function play() {
       wake();
     }, ms);
   };
+  // While the screen shown still lacks pictures, taps wait for them (a
+  // picture not yet made cannot be hit-tested), for at most HOLD_MS.
+  let whole = false, heldSince = 0;
+  const held = [];
+  const input = (kind, x, y) => {
+    if (!whole && (held.length || kind === 0)) {
+      if (!held.length) heldSince = performance.now();
+      held.push([kind, x, y]);
+    } else {
+      module.pointer(kind, x, y);
+    }
+  };
+  const letInput = () => {
+    if (!held.length || (!whole && performance.now() - heldSince < HOLD_MS)) return;
+    for (const [kind, x, y] of held.splice(0)) module.pointer(kind, x, y);
+  };
   // One pointer: a second finger while the first is down is ignored.
   let pointer = null;
   canvas.addEventListener("pointerdown", (e) => {
@@ -263,18 +281,18 @@ function play() {
     if (pointer !== null || e.button > 0) return;
     pointer = e.pointerId;
     canvas.setPointerCapture(e.pointerId);
-    module.pointer(0, ...toStage(e));
+    input(0, ...toStage(e));
   });
   canvas.addEventListener("pointermove", (e) => {
     wake();
     if (pointer === e.pointerId || (pointer === null && e.pointerType === "mouse"))
-      module.pointer(1, ...toStage(e));
+      input(1, ...toStage(e));
   });
   const release = (e) => {
     if (pointer !== e.pointerId) return;
     wake();
     pointer = null;
-    module.pointer(2, ...toStage(e));
+    input(2, ...toStage(e));
   };
   canvas.addEventListener("pointerup", release);
   canvas.addEventListener("pointercancel", release);
@@ -338,13 +356,14 @@ function play() {
     stats.frames += n;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
-      const whole = draw();
+      whole = draw();
       mustDraw = false;
       stats.draws += 1;
       stats.drawMs += performance.now() - t1;
       if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
       if (stats.firstWholeFrameMs === null && whole) stats.firstWholeFrameMs = performance.now();
     }
+    letInput();
     const shown = module.screen();
     if (shown !== screen) {
       screen = shown;
@@ -360,7 +379,7 @@ function play() {
     const cursor = module.hand() ? "pointer" : "default";
     if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
     const due = module.idleMs();
-    still = due !== -2 && !mustDraw;
+    still = due !== -2 && !mustDraw && !held.length;
     if (still) sleep(due < 0 ? 1000 : Math.min(1000, Math.max(0, due - FRAME_MS / 2)));
     else wake();
   }
