@@ -47,10 +47,11 @@ browser-deps: deps
 	   echo "*** the browser tests will be SKIPPED") >&2
 
 # The game in the browser: $(BUILD)/web/ holds the page, the module and the art.
-web: deps
+# The native build's artview draws the page's icons.
+web: build
 	cmake -S backends/web -B $(BUILD)/wasm -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-wasi.cmake \
-	  -DTARNWYK_WEB_OUT=$(abspath $(BUILD))/web >/dev/null
+	  -DTARNWYK_WEB_OUT=$(abspath $(BUILD))/web -DTARNWYK_ARTVIEW=$(abspath $(BUILD))/artview >/dev/null
 	cmake --build $(BUILD)/wasm -j $(JOBS)
 
 PORT ?= 8000
