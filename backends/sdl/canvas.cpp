@@ -1,0 +1,70 @@
+#include "backends/sdl/canvas.h"
+
+#include "backends/sdl/damage.h"
+
+Canvas::Canvas(SDL_Renderer* sdl, SdlRenderer& drawer, Uint32 format)
+    : sdl_(sdl), drawer_(drawer), format_(format), shown_(drawer), now_(drawer) {}
+
+Canvas::~Canvas() {
+  if (kept_) SDL_DestroyTexture(kept_);
+}
+
+DrawList& Canvas::start(const SDL_Rect& viewport) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (w != keptW_ || h != keptH_) {
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
+    keptW_ = w, keptH_ = h;
+    if (SDL_RenderTargetSupported(sdl_))
+      kept_ = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
+    fresh_ = true;
+  }
+  if (kept_ && SDL_SetRenderTarget(sdl_, kept_) != 0) {
+    SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
+  }
+  if (!SDL_RectEquals(&viewport, &viewport_)) fresh_ = true;
+  viewport_ = viewport;
+  drawer_.setViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+  return now_;
+}
+
+bool Canvas::finish(bool everything) {
+  now_.measure();
+  // Old-size stand-ins, on screen or about to be, and pictures redrawn
+  // under their old names are not told apart by their calls: all anew.
+  bool all = everything || fresh_ || drawer_.drewStandIns() || shownStandIns_ ||
+             drawer_.contentChanges() != shownChanges_;
+  Damage damage;
+  if (!all) {
+    damage = damageBetween(shown_.calls(), now_.calls(), viewport_.w, viewport_.h);
+    // Without a kept frame, a frame is drawn whole or not at all.
+    all = damage.full || (!kept_ && !damage.rects.empty());
+  }
+  bool drew = all || !damage.rects.empty();
+  rectsDrawn_ = 0;
+  if (all) {
+    now_.drawAll();
+    rectsDrawn_ = -1;
+  } else if (drew) {
+    now_.drawIn(damage.rects);
+    rectsDrawn_ = static_cast<int>(damage.rects.size());
+  }
+  if (kept_) {
+    SDL_SetRenderTarget(sdl_, nullptr);
+    if (drew) {
+      SDL_RenderSetViewport(sdl_, nullptr);
+      SDL_RenderSetClipRect(sdl_, nullptr);
+      SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(sdl_, kept_, nullptr, nullptr);
+    }
+  }
+  if (drew) SDL_RenderPresent(sdl_);
+  fresh_ = false;
+  shownStandIns_ = drawer_.drewStandIns();
+  shownChanges_ = drawer_.contentChanges();
+  // What is hidden changed nothing seen: the screen is this frame either way.
+  shown_.swapWith(now_);
+  return drew;
+}

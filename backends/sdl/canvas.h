@@ -1,0 +1,55 @@
+// The frame kept between presents: each frame's draw calls are recorded,
+// compared with those of the frame on screen, and only what changed is
+// drawn again into a kept texture, which is then shown. Nothing is shown
+// when nothing visible changed.
+//
+//   DrawList& list = canvas.start(viewport);
+//   stage.render(list);  // and anything drawn over it
+//   canvas.finish(mustDraw);
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "backends/sdl/draw_list.h"
+#include "backends/sdl/sdl_renderer.h"
+
+class Canvas {
+ public:
+  // `format`: the window's pixel format, for the kept frame.
+  Canvas(SDL_Renderer* sdl, SdlRenderer& drawer, Uint32 format);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  // Told of every picture recorded, so its pixels can be started early.
+  void onSeen(std::function<void(const std::string&, const rt::Affine&, double, double)> f) {
+    now_.seen = std::move(f);
+  }
+  // Points the drawing at the kept frame, with the stage in this rectangle
+  // of the output; returns the list to record the frame into.
+  DrawList& start(const SDL_Rect& viewport);
+  // Draws and presents what changed; with `everything`, the whole frame
+  // (the window was covered, say). False when nothing was presented.
+  bool finish(bool everything);
+  // The kept frame's pixels are gone (the renderer lost its targets).
+  void lost() { fresh_ = true; }
+
+  // What the last finish() did, for measuring.
+  std::uint64_t fingerprint() const { return shown_.fingerprint(); }
+  int rectsDrawn() const { return rectsDrawn_; }  // -1: the whole frame, 0: nothing
+
+ private:
+  SDL_Renderer* sdl_;
+  SdlRenderer& drawer_;
+  Uint32 format_;
+  SDL_Texture* kept_ = nullptr;  // null when the renderer has no targets
+  int keptW_ = 0, keptH_ = 0;
+  SDL_Rect viewport_{0, 0, 0, 0};
+  bool fresh_ = true;  // the kept frame holds nothing to build on
+  bool shownStandIns_ = false;
+  long shownChanges_ = 0;
+  int rectsDrawn_ = 0;
+  DrawList shown_, now_;
+};

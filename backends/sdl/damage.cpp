@@ -1,0 +1,169 @@
+#include "backends/sdl/damage.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTile = 32;        // damage is kept in tiles of this many pixels
+constexpr int kLookAhead = 64;   // how far on a list is searched to pair a call again
+constexpr double kFullAt = 0.6;  // beyond this share of the output, draw it all
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+bool inside(const SDL_Rect& in, const SDL_Rect& out) {
+  return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
+         in.y + in.h <= out.y + out.h;
+}
+
+// Pairs the calls the two lists share, in order (any common subsequence
+// will do: a pixel that no unpaired call touches sees the same calls in
+// the same order in both frames).
+void pair(const std::vector<DrawCall>& a, const std::vector<DrawCall>& b, std::vector<char>& inA,
+          std::vector<char>& inB) {
+  inA.assign(a.size(), 0);
+  inB.assign(b.size(), 0);
+  std::size_t i = 0, j = 0;
+  auto find = [](const std::vector<DrawCall>& list, std::size_t from, const DrawCall& c) {
+    for (std::size_t k = from; k < list.size() && k < from + kLookAhead; ++k)
+      if (list[k].sameAs(c)) return k;
+    return list.size();
+  };
+  while (i < a.size() && j < b.size()) {
+    if (a[i].sameAs(b[j])) {
+      inA[i++] = inB[j++] = 1;
+      continue;
+    }
+    std::size_t inAAt = find(a, i + 1, b[j]), inBAt = find(b, j + 1, a[i]);
+    if (inAAt == a.size() && inBAt == b.size())
+      ++i, ++j;
+    else if (inBAt == b.size() || (inAAt != a.size() && inAAt - i <= inBAt - j))
+      i = inAAt;
+    else
+      j = inBAt;
+  }
+}
+
+// The boxes of one list's unpaired calls that a later paired opaque
+// picture does not hide.
+void unpairedBoxes(const std::vector<DrawCall>& list, const std::vector<char>& paired,
+                   std::vector<SDL_Rect>& out) {
+  std::vector<std::size_t> covers;
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (paired[k] && !empty(list[k].cover)) covers.push_back(k);
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (paired[k] || empty(list[k].box)) continue;
+    bool hidden = false;
+    for (std::size_t c : covers) hidden |= c > k && inside(list[k].box, list[c].cover);
+    if (!hidden) out.push_back(list[k].box);
+  }
+}
+
+struct Tiles {
+  int w, h;
+  std::vector<char> dirty;
+  Tiles(int outW, int outH)
+      : w((outW + kTile - 1) / kTile), h((outH + kTile - 1) / kTile), dirty(w * h, 0) {}
+  // Calls f(tile) for the tiles under r.
+  template <class F>
+  void under(const SDL_Rect& r, F f) {
+    int x0 = std::max(0, r.x / kTile), y0 = std::max(0, r.y / kTile);
+    int x1 = std::min(w - 1, (r.x + r.w - 1) / kTile),
+        y1 = std::min(h - 1, (r.y + r.h - 1) / kTile);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) f(dirty[y * w + x]);
+  }
+  bool any(const SDL_Rect& r) {
+    bool seen = false;
+    under(r, [&](char& t) { seen |= t != 0; });
+    return seen;
+  }
+  // Marks the tiles; true when one was clean.
+  bool mark(const SDL_Rect& r) {
+    bool added = false;
+    under(r, [&](char& t) { added |= t == 0, t = 1; });
+    return added;
+  }
+  // Runs of dirty tiles along each row, stacked where rows repeat them.
+  std::vector<SDL_Rect> rects(int outW, int outH) const {
+    std::vector<SDL_Rect> out, open;
+    for (int y = 0; y < h; ++y) {
+      std::vector<SDL_Rect> row;
+      for (int x = 0; x < w;) {
+        if (!dirty[y * w + x]) {
+          ++x;
+          continue;
+        }
+        int x0 = x;
+        while (x < w && dirty[y * w + x]) ++x;
+        row.push_back({x0 * kTile, y * kTile, (x - x0) * kTile, kTile});
+      }
+      std::vector<SDL_Rect> still;
+      for (SDL_Rect& r : row) {
+        auto above = std::find_if(open.begin(), open.end(), [&](const SDL_Rect& o) {
+          return o.x == r.x && o.w == r.w && o.y + o.h == r.y;
+        });
+        if (above != open.end()) {
+          r.y = above->y, r.h += above->h;
+          open.erase(above);
+        }
+        still.push_back(r);
+      }
+      out.insert(out.end(), open.begin(), open.end());
+      open = still;
+    }
+    out.insert(out.end(), open.begin(), open.end());
+    SDL_Rect all{0, 0, outW, outH};
+    for (SDL_Rect& r : out) SDL_IntersectRect(&r, &all, &r);
+    return out;
+  }
+};
+
+}  // namespace
+
+Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now, int outW,
+                     int outH) {
+  Damage d;
+  std::vector<char> inShown, inNow;
+  pair(shown, now, inShown, inNow);
+  std::vector<SDL_Rect> boxes;
+  unpairedBoxes(shown, inShown, boxes);
+  unpairedBoxes(now, inNow, boxes);
+  if (boxes.empty()) return d;
+
+  Tiles tiles(outW, outH);
+  for (const SDL_Rect& b : boxes) tiles.mark(b);
+  // A stretched copy cut by a new clip samples its texture a little
+  // differently: one that is drawn again is drawn whole.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const DrawCall& c : now)
+      if (c.scaled && !empty(c.box) && tiles.any(c.box)) grew |= tiles.mark(c.box);
+  }
+  d.rects = tiles.rects(outW, outH);
+  // ... and whole within one rectangle.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (const DrawCall& c : now) {
+      if (!c.scaled || empty(c.box)) continue;
+      SDL_Rect joined = c.box;
+      int reached = 0;
+      bool within = false;
+      for (const SDL_Rect& r : d.rects)
+        if (SDL_HasIntersection(&r, &c.box)) ++reached, within |= inside(c.box, r);
+      if (reached == 0 || (reached == 1 && within)) continue;
+      std::vector<SDL_Rect> kept;
+      for (const SDL_Rect& r : d.rects)
+        if (SDL_HasIntersection(&r, &c.box))
+          SDL_UnionRect(&joined, &r, &joined);
+        else
+          kept.push_back(r);
+      kept.push_back(joined);
+      d.rects = std::move(kept);
+      merged = true;
+    }
+  }
+  double area = 0;
+  for (const SDL_Rect& r : d.rects) area += static_cast<double>(r.w) * r.h;
+  if (area > kFullAt * outW * outH) d.full = true, d.rects.clear();
+  return d;
+}
