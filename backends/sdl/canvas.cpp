@@ -1,9 +1,20 @@
 #include "backends/sdl/canvas.h"
 
+#include <cstring>
+
 #include "backends/sdl/damage.h"
 
-Canvas::Canvas(SDL_Renderer* sdl, SdlRenderer& drawer, Uint32 format)
-    : sdl_(sdl), drawer_(drawer), format_(format), shown_(drawer), now_(drawer) {}
+Canvas::Canvas(SDL_Renderer* sdl, SdlRenderer& drawer, Uint32 format, bool inTexture)
+    : sdl_(sdl), drawer_(drawer), format_(format), shown_(drawer), now_(drawer) {
+  SDL_RendererInfo info;
+  if (!inTexture && SDL_GetRendererInfo(sdl, &info) == 0 &&
+      std::strcmp(info.name, "software") == 0) {
+    keep_ = Keep::Output;
+    window_ = SDL_RenderGetWindow(sdl);
+  } else if (SDL_RenderTargetSupported(sdl)) {
+    keep_ = Keep::Texture;
+  }
+}
 
 Canvas::~Canvas() {
   if (kept_) SDL_DestroyTexture(kept_);
@@ -16,13 +27,16 @@ DrawList& Canvas::start(const SDL_Rect& viewport) {
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = nullptr;
     keptW_ = w, keptH_ = h;
-    if (SDL_RenderTargetSupported(sdl_))
+    if (keep_ == Keep::Texture) {
       kept_ = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!kept_) keep_ = Keep::Nothing;
+    }
     fresh_ = true;
   }
   if (kept_ && SDL_SetRenderTarget(sdl_, kept_) != 0) {
     SDL_DestroyTexture(kept_);
     kept_ = nullptr;
+    keep_ = Keep::Nothing;
   }
   if (!SDL_RectEquals(&viewport, &viewport_)) fresh_ = true;
   viewport_ = viewport;
@@ -40,7 +54,7 @@ bool Canvas::finish(bool everything) {
   if (!all) {
     damage = damageBetween(shown_.calls(), now_.calls(), viewport_.w, viewport_.h);
     // Without a kept frame, a frame is drawn whole or not at all.
-    all = damage.full || (!kept_ && !damage.rects.empty());
+    all = damage.full || (keep_ == Keep::Nothing && !damage.rects.empty());
   }
   bool drew = all || !damage.rects.empty();
   rectsDrawn_ = 0;
@@ -51,20 +65,31 @@ bool Canvas::finish(bool everything) {
     now_.drawIn(damage.rects);
     rectsDrawn_ = static_cast<int>(damage.rects.size());
   }
-  if (kept_) {
-    SDL_SetRenderTarget(sdl_, nullptr);
-    if (drew) {
-      SDL_RenderSetViewport(sdl_, nullptr);
-      SDL_RenderSetClipRect(sdl_, nullptr);
-      SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(sdl_, kept_, nullptr, nullptr);
-    }
-  }
-  if (drew) SDL_RenderPresent(sdl_);
+  if (kept_) SDL_SetRenderTarget(sdl_, nullptr);
+  if (drew) show(all, damage.rects);
   fresh_ = false;
   shownStandIns_ = drawer_.drewStandIns();
   shownChanges_ = drawer_.contentChanges();
   // What is hidden changed nothing seen: the screen is this frame either way.
   shown_.swapWith(now_);
   return drew;
+}
+
+void Canvas::show(bool all, const std::vector<SDL_Rect>& rects) {
+  if (kept_) {
+    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl_, kept_, nullptr, nullptr);
+  }
+  if (keep_ != Keep::Output || !window_ || all) {
+    SDL_RenderPresent(sdl_);
+    return;
+  }
+  // The software renderer's present shows the whole window surface; only
+  // these rectangles of it changed.
+  SDL_RenderFlush(sdl_);
+  shownRects_ = rects;
+  for (SDL_Rect& r : shownRects_) r.x += viewport_.x, r.y += viewport_.y;
+  SDL_UpdateWindowSurfaceRects(window_, shownRects_.data(), static_cast<int>(shownRects_.size()));
 }

@@ -11,14 +11,16 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/sdl_renderer.h"
 
 class Canvas {
  public:
-  // `format`: the window's pixel format, for the kept frame.
-  Canvas(SDL_Renderer* sdl, SdlRenderer& drawer, Uint32 format);
+  // `format`: the window's pixel format, for the kept frame. `inTexture`
+  // keeps it in a texture even where the output itself would keep it.
+  Canvas(SDL_Renderer* sdl, SdlRenderer& drawer, Uint32 format, bool inTexture = false);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -41,10 +43,19 @@ class Canvas {
   int rectsDrawn() const { return rectsDrawn_; }  // -1: the whole frame, 0: nothing
 
  private:
+  // Where the frame on screen is kept: the software renderer draws into
+  // memory that stays between presents, and shows only the rectangles
+  // given; another renderer's back buffer is lost at each present, so a
+  // texture keeps the frame (or, with no render targets, nothing does).
+  enum class Keep { Output, Texture, Nothing };
+  void show(bool all, const std::vector<SDL_Rect>& rects);
   SDL_Renderer* sdl_;
   SdlRenderer& drawer_;
   Uint32 format_;
-  SDL_Texture* kept_ = nullptr;  // null when the renderer has no targets
+  Keep keep_ = Keep::Nothing;
+  SDL_Window* window_ = nullptr;  // the software renderer's, if it has one
+  SDL_Texture* kept_ = nullptr;
+  std::vector<SDL_Rect> shownRects_;
   int keptW_ = 0, keptH_ = 0;
   SDL_Rect viewport_{0, 0, 0, 0};
   bool fresh_ = true;  // the kept frame holds nothing to build on

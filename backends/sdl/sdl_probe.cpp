@@ -54,6 +54,9 @@ void SdlRenderer::probePolygon() {
   if (!clips_.empty()) area = both(area, clips_.back());
   int l = floorInt(x0) - 1, t = floorInt(y0) - 1;
   grow(probe_->box, both(SDL_Rect{l, t, ceilInt(x1) + 2 - l, ceilInt(y1) + 2 - t}, area));
+  // Turned, or seen through the iris: whether a new clip moves its samples
+  // is the software renderer's affair; drawn again, it is drawn whole.
+  probe_->scaled = true;
 }
 
 void SdlRenderer::clearPixels(const SDL_Rect& r) {

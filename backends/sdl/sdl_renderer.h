@@ -83,7 +83,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct Probe {
     SDL_Rect box{0, 0, 0, 0};    // everything it may touch, clip applied
     SDL_Rect cover{0, 0, 0, 0};  // what it surely paints over with opaque pixels
-    bool scaled = false;         // a stretched copy: clipping it anew moves its samples
+    bool scaled = false;         // stretched or turned: clipping it anew may move its samples
   };
   // While set, calls are measured into the probe (widened) instead of drawn;
   // textures are still made, as drawing would.

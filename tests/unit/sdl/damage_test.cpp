@@ -27,14 +27,14 @@ namespace {
 // both ways and the two compared.
 class BothWays : public driver::Platform {
  public:
-  BothWays(int w, int h) : w_(w), h_(h) {
+  BothWays(int w, int h, bool inTexture) : w_(w), h_(h) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
     renderer_ = std::make_unique<SdlRenderer>(sdl_, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
                                               findResources().fonts, &log_);
     renderer_->setTextureFormat(surface_->format->format);
     renderer_->setOutputSize(w, h);
-    canvas_ = std::make_unique<Canvas>(sdl_, *renderer_, surface_->format->format);
+    canvas_ = std::make_unique<Canvas>(sdl_, *renderer_, surface_->format->format, inTexture);
   }
   ~BothWays() override {
     canvas_.reset();
@@ -74,6 +74,9 @@ class BothWays : public driver::Platform {
     device_->render(*renderer_);
     renderer_->end();
     std::vector<Uint8> whole = pixels();
+    // The output may be where the frame is kept: the next frame is to be
+    // drawn over the damage-built one, as in the window.
+    std::memcpy(surface_->pixels, damaged.data(), damaged.size());
     ++frames;
     if (damaged != whole && differing == 0) {
       for (std::size_t i = 0; i < whole.size(); i += 4)
@@ -92,9 +95,9 @@ class BothWays : public driver::Platform {
 
  private:
   std::vector<Uint8> pixels() {
-    std::vector<Uint8> px(static_cast<std::size_t>(w_) * h_ * 4);
-    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), w_ * 4);
-    return px;
+    SDL_RenderFlush(sdl_);
+    const Uint8* p = static_cast<const Uint8*>(surface_->pixels);
+    return std::vector<Uint8>(p, p + static_cast<std::size_t>(surface_->pitch) * h_);
   }
   int w_, h_;
   rt::FakeLog log_;
@@ -143,7 +146,12 @@ const Screen kScreens[] = {
      Screen::Nothing},
 };
 
-class DamageDrawing : public ::testing::TestWithParam<std::pair<int, int>> {
+struct Output {
+  int w, h;
+  bool inTexture;  // the frame kept in a texture, as on a renderer with a GPU
+};
+
+class DamageDrawing : public ::testing::TestWithParam<Output> {
  protected:
   static void SetUpTestSuite() {
     IMG_Init(IMG_INIT_PNG);
@@ -157,7 +165,7 @@ TEST_P(DamageDrawing, EveryScreenDrawsTheSameEitherWay) {
   ASSERT_EQ(loadContentFrom(TARNWYK_SOURCE_ASSETS, layouts, registry), "");
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(s.name);
-    BothWays platform(GetParam().first, GetParam().second);
+    BothWays platform(GetParam().w, GetParam().h, GetParam().inTexture);
     driver::ScriptRunner runner(layouts, registry, platform, {s.name});
     std::istringstream script(s.script);
     ASSERT_EQ(runner.run(script), 0) << runner.message();
@@ -177,7 +185,8 @@ TEST_P(DamageDrawing, EveryScreenDrawsTheSameEitherWay) {
 }
 
 // The window at its opening size, and stretched so pictures are scaled.
-INSTANTIATE_TEST_SUITE_P(Sizes, DamageDrawing,
-                         ::testing::Values(std::make_pair(960, 640), std::make_pair(1350, 900)));
+INSTANTIATE_TEST_SUITE_P(Outputs, DamageDrawing,
+                         ::testing::Values(Output{960, 640, false}, Output{1350, 900, false},
+                                           Output{960, 640, true}, Output{1350, 900, true}));
 
 }  // namespace
