@@ -45,14 +45,18 @@ DrawList& Canvas::start(const SDL_Rect& viewport) {
 }
 
 bool Canvas::finish(bool everything) {
-  now_.measure();
+  now_.close();
   // Old-size stand-ins, on screen or about to be, and pictures redrawn
   // under their old names are not told apart by their calls: all anew.
-  bool all = everything || fresh_ || drawer_.drewStandIns() || shownStandIns_ ||
-             drawer_.contentChanges() != shownChanges_;
+  bool all = everything || fresh_ || shownStandIns_ || drawer_.contentChanges() != shownChanges_;
+  // A call drawn as it was on the frame shown is not measured again.
+  pairOf_.clear();
+  if (!all) pairCalls(shown_.calls(), now_.calls(), pairOf_);
+  now_.measure(all ? nullptr : &shown_.calls(), all ? nullptr : &pairOf_);
+  all |= drawer_.drewStandIns();
   Damage damage;
   if (!all) {
-    damage = damageBetween(shown_.calls(), now_.calls(), viewport_.w, viewport_.h);
+    damage = damageBetween(shown_.calls(), now_.calls(), pairOf_, viewport_.w, viewport_.h);
     // Without a kept frame, a frame is drawn whole or not at all.
     all = damage.full || (keep_ == Keep::Nothing && !damage.rects.empty());
   }

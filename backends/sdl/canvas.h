@@ -56,6 +56,7 @@ class Canvas {
   SDL_Window* window_ = nullptr;  // the software renderer's, if it has one
   SDL_Texture* kept_ = nullptr;
   std::vector<SDL_Rect> shownRects_;
+  std::vector<int> pairOf_;
   int keptW_ = 0, keptH_ = 0;
   SDL_Rect viewport_{0, 0, 0, 0};
   bool fresh_ = true;  // the kept frame holds nothing to build on

@@ -1,46 +1,20 @@
 #include "backends/sdl/damage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
-constexpr int kTile = 32;        // damage is kept in tiles of this many pixels
-constexpr int kLookAhead = 64;   // how far on a list is searched to pair a call again
-constexpr double kFullAt = 0.6;  // beyond this share of the output, draw it all
+constexpr int kTile = 32;         // damage is kept in tiles of this many pixels
+constexpr int kLookAhead = 4096;  // how far on the shown list a call is looked for
+constexpr double kFullAt = 0.6;   // beyond this share of the output, draw it all
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
 bool inside(const SDL_Rect& in, const SDL_Rect& out) {
   return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
          in.y + in.h <= out.y + out.h;
-}
-
-// Pairs the calls the two lists share, in order (any common subsequence
-// will do: a pixel that no unpaired call touches sees the same calls in
-// the same order in both frames).
-void pair(const std::vector<DrawCall>& a, const std::vector<DrawCall>& b, std::vector<char>& inA,
-          std::vector<char>& inB) {
-  inA.assign(a.size(), 0);
-  inB.assign(b.size(), 0);
-  std::size_t i = 0, j = 0;
-  auto find = [](const std::vector<DrawCall>& list, std::size_t from, const DrawCall& c) {
-    for (std::size_t k = from; k < list.size() && k < from + kLookAhead; ++k)
-      if (list[k].sameAs(c)) return k;
-    return list.size();
-  };
-  while (i < a.size() && j < b.size()) {
-    if (a[i].sameAs(b[j])) {
-      inA[i++] = inB[j++] = 1;
-      continue;
-    }
-    std::size_t inAAt = find(a, i + 1, b[j]), inBAt = find(b, j + 1, a[i]);
-    if (inAAt == a.size() && inBAt == b.size())
-      ++i, ++j;
-    else if (inBAt == b.size() || (inAAt != a.size() && inAAt - i <= inBAt - j))
-      i = inAAt;
-    else
-      j = inBAt;
-  }
 }
 
 // The boxes of one list's unpaired calls that a later paired opaque
@@ -120,11 +94,40 @@ struct Tiles {
 
 }  // namespace
 
-Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now, int outW,
-                     int outH) {
+// Any common subsequence will do: a pixel that no unpaired call touches
+// sees the same calls in the same order in both frames. Each call is looked
+// up by its key and paired unless that would pass over more than one call
+// of the frame on screen that could have been paired later on.
+void pairCalls(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+               std::vector<int>& pairOf) {
+  std::unordered_map<std::uint64_t, int> inShown, inNow;
+  inShown.reserve(shown.size());
+  inNow.reserve(now.size());
+  for (std::size_t k = shown.size(); k-- > 0;) inShown[shown[k].key] = static_cast<int>(k);
+  for (std::size_t k = 0; k < now.size(); ++k) inNow[now[k].key] = static_cast<int>(k);
+  pairOf.assign(now.size(), -1);
+  int from = 0;
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    auto it = inShown.find(now[j].key);
+    if (it == inShown.end() || it->second < from || !shown[it->second].sameAs(now[j])) continue;
+    int lost = 0;
+    for (int m = from; m < it->second && lost < 2; ++m) {
+      if (m - from > kLookAhead) lost = 2;
+      auto later = inNow.find(shown[m].key);
+      if (later != inNow.end() && later->second > static_cast<int>(j)) ++lost;
+    }
+    if (lost > 1) continue;
+    pairOf[j] = it->second;
+    from = it->second + 1;
+  }
+}
+
+Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+                     const std::vector<int>& pairOf, int outW, int outH) {
   Damage d;
-  std::vector<char> inShown, inNow;
-  pair(shown, now, inShown, inNow);
+  std::vector<char> inShown(shown.size(), 0), inNow(now.size(), 0);
+  for (std::size_t j = 0; j < now.size(); ++j)
+    if (pairOf[j] >= 0) inNow[j] = inShown[pairOf[j]] = 1;
   std::vector<SDL_Rect> boxes;
   unpairedBoxes(shown, inShown, boxes);
   unpairedBoxes(now, inNow, boxes);

@@ -15,6 +15,12 @@ struct Damage {
   std::vector<SDL_Rect> rects;  // otherwise these; none: nothing to draw
 };
 
-// `shown` and `now` are measured lists; the output is outW x outH pixels.
-Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now, int outW,
-                     int outH);
+// Pairs the calls the two lists share, in the same order: pairOf[j] is the
+// index in `shown` of now[j], or -1.
+void pairCalls(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+               std::vector<int>& pairOf);
+
+// `shown` and `now` are measured lists paired as above; the output is
+// outW x outH pixels.
+Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+                     const std::vector<int>& pairOf, int outW, int outH);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/stage.h"
+
 namespace {
 
 // FNV-1a over the bytes of plain values.
@@ -70,18 +72,8 @@ void DrawList::art(const std::string& art, const rt::Affine& world, double w, do
   c->name = art;
   c->world = world, c->w = w, c->h = h, c->alpha = alpha;
   c->hasGlow = glow != nullptr, c->hasIris = iris != nullptr;
-  Hasher k;
-  k.mix(art), k.mix(world), k.mix(w), k.mix(h), k.mix(alpha);
-  if (glow) {
-    c->glow = *glow;
-    k.mix(glow->colour), k.mix(glow->blur), k.mix(glow->strength), k.mix(glow->inner);
-  }
-  if (iris) {
-    c->iris = *iris;
-    k.mix(iris->centre.x), k.mix(iris->centre.y), k.mix(iris->radius);
-  }
-  if (c->clipped) k.mix(c->clip.x), k.mix(c->clip.y), k.mix(c->clip.w), k.mix(c->clip.h);
-  c->key = k.h;
+  if (glow) c->glow = *glow;
+  if (iris) c->iris = *iris;
 }
 
 void DrawList::text(const std::string& value, const rt::TextStyle& style, const rt::Affine& world,
@@ -93,12 +85,6 @@ void DrawList::text(const std::string& value, const rt::TextStyle& style, const 
   c->style = style;
   c->world = world, c->w = w, c->h = h, c->alpha = alpha;
   c->hasGlow = c->hasIris = false;
-  Hasher k;
-  k.mix(0x7E), k.mix(value), k.mix(style.size), k.mix(style.bold), k.mix(style.colour);
-  k.mix(static_cast<int>(style.align));
-  k.mix(world), k.mix(w), k.mix(h), k.mix(alpha);
-  if (c->clipped) k.mix(c->clip.x), k.mix(c->clip.y), k.mix(c->clip.w), k.mix(c->clip.h);
-  c->key = k.h;
 }
 
 // Nested clips join into one rectangle, as the drawer joins them.
@@ -134,10 +120,52 @@ void DrawList::issue(const DrawCall& c) {
   if (c.clipped) drawer_.popClip();
 }
 
-void DrawList::measure() {
+// The call's key: a hash of all that sameAs compares.
+static std::uint64_t keyOf(const DrawCall& c) {
+  Hasher k;
+  k.mix(c.kind), k.mix(c.name), k.mix(c.world), k.mix(c.w), k.mix(c.h), k.mix(c.alpha);
+  if (c.hasGlow)
+    k.mix(c.glow.colour), k.mix(c.glow.blur), k.mix(c.glow.strength), k.mix(c.glow.inner);
+  if (c.hasIris) k.mix(c.iris.centre.x), k.mix(c.iris.centre.y), k.mix(c.iris.radius);
+  if (c.kind == DrawCall::Text)
+    k.mix(c.style.size), k.mix(c.style.bold), k.mix(c.style.colour),
+        k.mix(static_cast<int>(c.style.align));
+  if (c.clipped) k.mix(c.clip.x), k.mix(c.clip.y), k.mix(c.clip.w), k.mix(c.clip.h);
+  return k.h;
+}
+
+// An opaque picture over the whole stage, unturned and unfaded.
+bool DrawList::coversStage(const DrawCall& c) const {
+  if (c.kind != DrawCall::Art || c.alpha < 1 || c.hasIris || c.clipped || c.world.b != 0 ||
+      c.world.c != 0 || c.world.a <= 0 || c.world.d <= 0)
+    return false;
+  rt::Point tl = c.world.apply({0, 0}), br = c.world.apply({c.w, c.h});
+  return tl.x <= 0 && tl.y <= 0 && br.x >= rt::Stage::kWidth && br.y >= rt::Stage::kHeight &&
+         drawer_.opaque(c.name);
+}
+
+void DrawList::close() {
   calls_.resize(size_);
+  for (std::size_t k = calls_.size(); k-- > 0;)
+    if (coversStage(calls_[k])) {
+      if (k > 0) calls_.erase(calls_.begin(), calls_.begin() + static_cast<long>(k));
+      covered_ = true;
+      break;
+    }
+  size_ = calls_.size();
+  for (DrawCall& c : calls_) c.key = keyOf(c);
+}
+
+void DrawList::measure(const std::vector<DrawCall>* shown, const std::vector<int>* pairOf) {
   drawer_.startFrame();
-  for (DrawCall& c : calls_) {
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    DrawCall& c = calls_[i];
+    if (shown && pairOf && (*pairOf)[i] >= 0) {
+      const DrawCall& was = (*shown)[(*pairOf)[i]];
+      c.box = was.box, c.cover = was.cover, c.scaled = was.scaled;
+      if (c.kind == DrawCall::Art) drawer_.keepOnScreen(c.name);
+      continue;
+    }
     SdlRenderer::Probe probe;
     drawer_.setProbe(&probe);
     issue(c);

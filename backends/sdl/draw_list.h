@@ -49,13 +49,18 @@ class DrawList : public rt::Renderer {
   void popClip() override;
   bool opaque(const std::string& art) const override { return drawer_.opaque(art); }
 
-  // The calls recorded, once measured.
+  // Ends the recording: what lies under a picture that covers the whole
+  // stage is dropped (it cannot be seen), and each call gets its key.
+  void close();
+  // The calls recorded, once closed.
   const std::vector<DrawCall>& calls() const { return calls_; }
   // A fingerprint of the whole frame.
   std::uint64_t fingerprint() const;
   // Asks the drawer what each call would touch (its textures are made or
-  // awaited here, as drawing would). Ends the recording.
-  void measure();
+  // awaited here, as drawing would). A call paired with one of `shown`
+  // (pairOf[i] >= 0) is drawn as that one was, so its measure is copied.
+  void measure(const std::vector<DrawCall>* shown = nullptr,
+               const std::vector<int>* pairOf = nullptr);
   // Draws every call, as the stage would have.
   void drawAll();
   // Draws only inside these output rectangles: each is cleared and the
@@ -71,6 +76,7 @@ class DrawList : public rt::Renderer {
  private:
   void start(bool covered);
   DrawCall* next();
+  bool coversStage(const DrawCall& c) const;
   void issue(const DrawCall& c);
   SdlRenderer& drawer_;
   // Kept across frames so recording reuses the strings' storage.

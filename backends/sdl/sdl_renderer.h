@@ -90,6 +90,9 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void setProbe(Probe* p) { probe_ = p; }
   // A clip in output pixels below the stage's own; the stage's nest inside it.
   void pushPixelClip(const SDL_Rect& r);
+  // A picture still on screen, though not drawn again this frame: its
+  // textures are not to be forgotten as unused.
+  void keepOnScreen(const std::string& art);
   // Paints a rectangle of output pixels in the background colour.
   void clearPixels(const SDL_Rect& r);
   // Counts changes to the pixels of a picture under a name already drawn:
