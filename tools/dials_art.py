@@ -541,7 +541,8 @@ def draw_all():
     far_colour()
     far_shape()
     # main m7, the colour clue's far view, is drawn by hand
-    # (assets/art/spots/main_m7.svg): it shows the bowls as the clue does.
+    # (assets/art/spots/main_m7.svg): the twelve bowls, their paint hidden
+    # by their rims, which only the close-up looks into.
 
 
 def main(argv):
