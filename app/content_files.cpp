@@ -1,6 +1,6 @@
 // The layout documents read from the assets folder, for the window and the
 // driver; the core itself reads no files.
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/resources.h"
 
 std::string loadContentFrom(const std::string& assets, rt::Layouts& layouts,

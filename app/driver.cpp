@@ -7,7 +7,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
@@ -165,7 +165,7 @@ int runScript(std::istream& script, const DriverOptions& options) {
     if (!options.watch || platform.watcher) {
       driver::ScriptRunner runner(
           layouts, registry, platform,
-          {options.scriptName, options.echo, options.autoplay, options.services});
+          {options.scriptName, options.echo, options.autoplay, options.services, options.keys});
       status = runner.run(script);
     }
   }

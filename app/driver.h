@@ -19,6 +19,7 @@ struct DriverOptions {
   // run passes only on the end screen with an empty bar.
   bool autoplay = false;
   bool watch = false;  // show every frame in a window at normal speed
+  bool keys = false;   // taps and drags made with the cursor's keys
   // What the stand-in ad, video and rating services do at first.
   standins::Mode services = standins::Mode::Unsupported;
 };

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/driver.h"
-#include "app/game.h"
+#include "game/game.h"
 #include "app/window.h"
 #include "backends/sdl/resources.h"
 #include "driver/script_runner.h"
@@ -24,8 +24,9 @@ void usage(FILE* to = stderr) {
       to,
       "usage: tarnwyk [--data-dir DIR] [--letterbox] [--services fills|fails|unsupported]\n"
       "       tarnwyk --headless --script FILE|- [--data-dir DIR] [--echo]\n"
-      "               [--services fills|fails|unsupported]\n"
-      "       tarnwyk [--headless] --autoplay\n");
+      "               [--services fills|fails|unsupported] [--keys]\n"
+      "       tarnwyk [--headless] --autoplay [--keys]\n"
+      "  --keys: every tap and drag of the script is made with the keyboard cursor\n");
 }
 // --help: the options, then the script language from the runner's table.
 void help() {
@@ -65,7 +66,7 @@ bool freshDataDir(std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, echo = false, autoplay = false, letterbox = false;
+  bool headless = false, echo = false, autoplay = false, letterbox = false, keys = false;
   std::string script, dataDir;
   std::optional<standins::Mode> services;
   for (int i = 1; i < argc; ++i) {
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--autoplay") {
       autoplay = true;
+    } else if (a == "--keys") {
+      keys = true;
     } else if (a == "--help" || a == "-h") {
       help();
       return 0;
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
     opt.services = services.value_or(standins::Mode::Unsupported);
     opt.autoplay = true;
     opt.watch = !headless;
+    opt.keys = keys;
     status = runScript(in, opt);
     std::error_code ignored;
     if (ownFolder) std::filesystem::remove_all(dataDir, ignored);
@@ -132,6 +136,7 @@ int main(int argc, char** argv) {
     if (dataDir.empty() && !freshDataDir(dataDir)) return 2;
     DriverOptions opt{assets, dataDir, script == "-" ? "stdin" : script, echo, paths.fonts};
     opt.services = services.value_or(standins::Mode::Unsupported);
+    opt.keys = keys;
     if (script == "-") {
       status = runScript(std::cin, opt);
     } else {

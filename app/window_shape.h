@@ -9,11 +9,7 @@
 
 #include "runtime/geometry.h"
 #include "runtime/services.h"
-
-// The stage's rectangle, in window units.
-rt::Rect fitStage(double windowW, double windowH, bool letterbox);
-// A window position in stage units under that fit.
-rt::Point windowToStage(const rt::Rect& fit, double wx, double wy);
+#include "runtime/stage_fit.h"
 
 struct WindowSettings {
   int width = 0, height = 0;  // 0: none remembered
@@ -34,12 +30,3 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& s);
 // The size to open at: the remembered one if it fits the usable display
 // area, else the largest of the stage's aspect that fits comfortably in it.
 void openingSize(int usableW, int usableH, const WindowSettings& saved, int& w, int& h);
-
-namespace rt {
-class Layouts;
-}
-
-// Every art a frame of a class shows when it is entered: its own and that
-// of the children living on it, each on its first frame.
-std::vector<std::string> artsOnEntry(const rt::Layouts& layouts, const std::string& className,
-                                     int frame);

@@ -1,11 +1,11 @@
 #include "closeups/book.h"
 
-#include "runtime/stage.h"
 #include "closeups/host.h"
+#include "runtime/stage.h"
 #include "state/my_var.h"
 
 namespace {
-constexpr int kCards = 24, kPairs = 12, kMachine = 38;
+constexpr int kCards = 24, kPairs = 12;
 // The value on each card, cards 1 to 24; only equality matters.
 constexpr int propArr[kCards + 1] = {0, 1,  2, 3,  1,  5,  6, 7,  6,  8, 5,  2, 8,
                                      9, 10, 7, 11, 10, 12, 3, 13, 12, 9, 13, 11};
@@ -17,12 +17,13 @@ CardBook::CardBook() {
   dispatch(1, {ifSet("match_done", "s2")});
   cover(1, "w1", 2);
   onFrame(2, [this] { match_fun(); });
+  usesFlags(2, {"match_done"});
   dispatch(2, {ifSet("match_done", "s2")});
   armNumbered(2, "m", kCards, [this](int k, rt::Clip*) { on_clk(k); });
   cover(2, "dd", 1);
   blockedAnimation(3, 16);
   waitingFrame(17);
-  pickUp(17, "sk", kMachine, "machine_taken", [this] {
+  pickUp(17, "sk", item("machine"), "machine_taken", [this] {
     if (CloseUpHost* g = game()) g->book_used_fun();
   });
 }

@@ -29,9 +29,9 @@ void shakeSelected(CloseUpHost* g) {
       [icon] { icon->rotation = 0; });
 }
 
-// The answer to a wrong entry: a shake of the lock over its first part, the
-// retry control lit over all of it, fading in three steps (each step's glow
-// picture is made once). The shake ends each part where it started.
+// The answer to a wrong entry: the lock shakes sideways for 0.36 s and ends
+// each part where it started; the retry control glows for 1.2 s, fading in
+// three steps (each step's glow picture is made once).
 constexpr double kAnswerMs = 1200, kAnswerShakeMs = 360, kAnswerShift = 9, kAnswerSwings = 3;
 struct GlowStep {
   double untilMs, strength;
@@ -52,6 +52,29 @@ double answerShift(double ms) {
   double s = ms / kAnswerShakeMs;
   return s >= 1 ? 0 : kAnswerShift * (1 - s) * std::sin(s * kAnswerSwings * 2 * M_PI);
 }
+
+std::vector<std::string> flagsPlus(std::vector<std::string> flags,
+                                   const std::vector<std::string>& more) {
+  flags.insert(flags.end(), more.begin(), more.end());
+  return flags;
+}
+
+rt::Needs flagNames(std::vector<std::string> flags) {
+  rt::Needs n;
+  n.flags = std::move(flags);
+  return n;
+}
+
+// What a pick-up names: its taken flag (and a piece's counter), its item,
+// and the item's picture that its child must show.
+rt::Needs pickUpNames(int item, const std::string& takenFlag, const std::string& counter = "") {
+  rt::Needs n = flagNames({takenFlag});
+  if (!counter.empty()) n.flags.push_back(counter);
+  n.items = {item};
+  n.picture = item;
+  return n;
+}
+
 }  // namespace
 
 struct CloseUp::WrongEntry {
@@ -118,8 +141,7 @@ void CloseUp::runFrame(int frame) {
   }
 }
 
-void CloseUp::record(int frame, const std::string& child, PointerType type) {
-  rt::Needs need;
+void CloseUp::record(int frame, const std::string& child, PointerType type, rt::Needs need) {
   need.frame = frame;
   need.children = {child};
   need.event = static_cast<int>(type);
@@ -134,12 +156,39 @@ void CloseUp::uses(int frame, std::vector<std::string> children) {
   uses_.push_back(std::move(need));
 }
 
+void CloseUp::usesFlags(int frame, std::vector<std::string> flags) {
+  rt::Needs need;
+  need.frame = frame;
+  need.flags = std::move(flags);
+  uses_.push_back(std::move(need));
+}
+
+int CloseUp::item(const std::string& name) {
+  int id = items::idOf(name);
+  if (id == 0) {
+    rt::Needs need;
+    need.missing = {"item named '" + name + "'"};
+    uses_.push_back(std::move(need));
+  }
+  return id;
+}
+
+CloseUp::Condition CloseUp::isSet(const std::string& flag) {
+  usesFlags(0, {flag});
+  return [flag] { return MyVar::b(flag); };
+}
+
+CloseUp::Condition CloseUp::isUnset(const std::string& flag) {
+  usesFlags(0, {flag});
+  return [flag] { return !MyVar::b(flag); };
+}
+
 // The first claim of a (frame, child, event) arms the child when the frame
 // shows, at its place in the frame's order; the handler asks each claim in
 // turn and stops at the first that acts.
 void CloseUp::claim(int frame, const std::string& child, PointerType type, Role role,
-                    std::function<bool(PointerEvent&)> handler) {
-  record(frame, child, type);
+                    std::function<bool(PointerEvent&)> handler, rt::Needs names) {
+  record(frame, child, type, std::move(names));
   Role& known = roles_.try_emplace({frame, child}, role).first->second;
   if (role == Role::UseTarget) known = role;
   Key key{frame, child, static_cast<int>(type)};
@@ -179,6 +228,20 @@ CloseUp::Role CloseUp::roleOf(const rt::Clip* child) {
   return best.value_or(Role::Tap);
 }
 
+bool CloseUp::opensOnUseTarget() {
+  int opens = 1;
+  for (auto& step : entry_) {
+    bool reached = true;
+    for (auto& f : step.flags) reached = reached && MyVar::b(f);
+    if (!reached) continue;
+    opens = step.label.empty() ? step.frame : frameOf(step.label);
+    break;
+  }
+  for (auto& [key, role] : roles_)
+    if (key.first == opens && role == Role::UseTarget) return true;
+  return false;
+}
+
 CloseUp::Then CloseUp::playFrom(int frame) {
   return [this, frame] { gotoAndPlay(frame); };
 }
@@ -197,14 +260,18 @@ void CloseUp::waitingFrame(int frame) {
 }
 
 void CloseUp::dispatch(int frame, std::vector<Step> latestFirst) {
+  if (frame == 1) entrySteps_.insert(entrySteps_.end(), latestFirst.begin(), latestFirst.end());
   if (!latestFirst.empty())
     for (auto& f : latestFirst.front().flags) finishesWith(f);
-  for (auto& step : latestFirst)
+  if (frame == 1) entry_ = latestFirst;
+  for (auto& step : latestFirst) {
+    usesFlags(frame, step.flags);
     if (!step.label.empty()) {
       rt::Needs need;
       need.label = step.label;
       uses_.push_back(std::move(need));
     }
+  }
   onFrame(frame, [this, latestFirst] {
     stop();
     for (auto& step : latestFirst) {
@@ -231,56 +298,71 @@ void CloseUp::cover(int frame, const std::string& child, int toFrame) {
 CloseUp::Take CloseUp::use(int item, const std::string& usedFlag, Then then, Condition also) {
   finishesWith(usedFlag);
   return {[this, item, usedFlag, then, also] {
-    CloseUpHost* g = game();
-    if (!g || !g->isSelected(item) || (also && !also())) return false;
-    MyVar::on(usedFlag);
-    g->coomonremo();
-    if (then) then();
-    return true;
-  }};
+            CloseUpHost* g = game();
+            if (!g || !g->isSelected(item) || (also && !also())) return false;
+            MyVar::on(usedFlag);
+            g->coomonremo();
+            if (then) then();
+            return true;
+          },
+          {usedFlag},
+          {item}};
 }
 
 CloseUp::Take CloseUp::useTwice(int item, const std::string& usedFlag, int animFrom,
                                 Condition also) {
   finishesWith(usedFlag);
   return {[this, item, usedFlag, animFrom, also] {
-    CloseUpHost* g = game();
-    if (!g || !g->isSelected(item) || (also && !also())) return false;
-    g->icon(item)->visible = false;
-    MyVar::on(usedFlag);
-    bool both = true;
-    for (auto f : items::twoUseFlags(item)) both = both && MyVar::b(f);
-    if (both) g->coomonremo();
-    gotoAndPlay(animFrom);
-    return true;
-  }};
+            CloseUpHost* g = game();
+            if (!g || !g->isSelected(item) || (also && !also())) return false;
+            g->icon(item)->visible = false;
+            MyVar::on(usedFlag);
+            bool both = true;
+            for (auto f : items::twoUseFlags(item)) both = both && MyVar::b(f);
+            if (both) g->coomonremo();
+            gotoAndPlay(animFrom);
+            return true;
+          },
+          flagsPlus(items::twoUseFlags(item), {usedFlag}),
+          {item}};
 }
 
 CloseUp::Take CloseUp::placePiece(int item, std::vector<std::string> slotFlags,
                                   std::function<void(const std::string&)> then) {
   for (auto& slot : slotFlags) finishesWith(slot);
   return {[this, item, slotFlags, then] {
-    CloseUpHost* g = game();
-    std::string counter = items::counterOf(item);
-    if (!g || counter.empty() || !g->isSelected(item) || MyVar::n(counter) < 1) return false;
-    for (auto& slot : slotFlags) {
-      if (MyVar::b(slot)) continue;
-      MyVar::on(slot);
-      g->usePiece(item);
-      if (then) then(slot);
-      return true;
-    }
-    return false;
-  }};
+            CloseUpHost* g = game();
+            std::string counter = items::counterOf(item);
+            if (!g || counter.empty() || !g->isSelected(item) || MyVar::n(counter) < 1)
+              return false;
+            for (auto& slot : slotFlags) {
+              if (MyVar::b(slot)) continue;
+              MyVar::on(slot);
+              g->usePiece(item);
+              if (then) then(slot);
+              return true;
+            }
+            return false;
+          },
+          flagsPlus(slotFlags, {items::counterOf(item)}),
+          {item}};
 }
 
 void CloseUp::target(int frame, const std::string& child, std::vector<Take> takes) {
-  claim(frame, child, PointerType::Click, Role::UseTarget, [this, takes](PointerEvent&) {
-    for (auto& t : takes)
-      if (t.act()) return true;
-    shakeSelected(game());
-    return false;
-  });
+  rt::Needs names;
+  for (auto& t : takes) {
+    names.flags.insert(names.flags.end(), t.flags.begin(), t.flags.end());
+    names.items.insert(names.items.end(), t.items.begin(), t.items.end());
+  }
+  claim(
+      frame, child, PointerType::Click, Role::UseTarget,
+      [this, takes](PointerEvent&) {
+        for (auto& t : takes)
+          if (t.act()) return true;
+        shakeSelected(game());
+        return false;
+      },
+      std::move(names));
 }
 
 void CloseUp::useTarget(int frame, const std::string& child, int item, const std::string& usedFlag,
@@ -295,6 +377,10 @@ void CloseUp::twoUse(int frame, const std::string& child, int item, const std::s
 }
 
 void CloseUp::iconBackAt(int frame, int item) {
+  rt::Needs need;
+  need.frame = frame;
+  need.items = {item};
+  uses_.push_back(std::move(need));
   onFrame(frame, [this, item] {
     if (CloseUpHost* g = game()) g->icon(item)->visible = true;
   });
@@ -343,16 +429,18 @@ void CloseUp::blockedTweens(double seconds, std::vector<Move> moves, rt::Ease ea
 void CloseUp::pickUp(int frame, const std::string& child, int item, const std::string& takenFlag,
                      Then beforeTake) {
   finishesWith(takenFlag);
-  claim(frame, child, PointerType::Down, Role::PickUp,
-        [this, child, item, takenFlag, beforeTake](PointerEvent&) {
-          MyVar::on(takenFlag);
-          rt::Clip* self = at(child);
-          self->visible = false;
-          if (beforeTake) beforeTake();
-          self->disarm();
-          if (CloseUpHost* g = game()) g->subtakeInv(item);
-          return true;
-        });
+  claim(
+      frame, child, PointerType::Down, Role::PickUp,
+      [this, child, item, takenFlag, beforeTake](PointerEvent&) {
+        MyVar::on(takenFlag);
+        rt::Clip* self = at(child);
+        self->visible = false;
+        if (beforeTake) beforeTake();
+        self->disarm();
+        if (CloseUpHost* g = game()) g->subtakeInv(item);
+        return true;
+      },
+      pickUpNames(item, takenFlag));
   onFrame(frame, [this, child, takenFlag] {
     rt::Clip* c = at(child);
     c->tabEnabled = false;
@@ -365,11 +453,13 @@ void CloseUp::pickUp(int frame, const std::string& child, int item, const std::s
 void CloseUp::piecePickUp(int frame, const std::string& child, int item,
                           const std::string& takenFlag) {
   finishesWith(takenFlag);
-  claim(frame, child, PointerType::Down, Role::PickUp,
-        [this, child, item, takenFlag](PointerEvent&) {
-          if (CloseUpHost* g = game()) g->pickUpPiece(item, takenFlag, at(child));
-          return true;
-        });
+  claim(
+      frame, child, PointerType::Down, Role::PickUp,
+      [this, child, item, takenFlag](PointerEvent&) {
+        if (CloseUpHost* g = game()) g->pickUpPiece(item, takenFlag, at(child));
+        return true;
+      },
+      pickUpNames(item, takenFlag, items::counterOf(item)));
   onFrame(frame, [this, child, takenFlag] {
     if (!MyVar::b(takenFlag)) return;
     rt::Clip* c = at(child);
@@ -388,12 +478,15 @@ void CloseUp::tapSpot(int frame, const std::string& child) {
 
 void CloseUp::tapStep(int frame, const std::string& child, const std::string& stepFlag, Then then) {
   finishesWith(stepFlag);
-  claim(frame, child, PointerType::Click, Role::Tap, [this, child, stepFlag, then](PointerEvent&) {
-    at(child)->disarm();
-    MyVar::on(stepFlag);
-    if (then) then();
-    return true;
-  });
+  claim(
+      frame, child, PointerType::Click, Role::Tap,
+      [this, child, stepFlag, then](PointerEvent&) {
+        at(child)->disarm();
+        MyVar::on(stepFlag);
+        if (then) then();
+        return true;
+      },
+      flagNames({stepFlag}));
 }
 
 void CloseUp::armNumbered(int frame, const std::string& stem, int count,
@@ -408,6 +501,7 @@ void CloseUp::armNumbered(int frame, const std::string& stem, int count,
 }
 
 void CloseUp::clueFrame(int frame, const std::string& flag) {
+  usesFlags(frame, {flag});
   finishesWith(flag);
   onFrame(frame, [this, flag] {
     stop();
@@ -416,19 +510,35 @@ void CloseUp::clueFrame(int frame, const std::string& flag) {
 }
 
 void CloseUp::flagOnShow(int frame, const std::string& flag) {
+  usesFlags(frame, {flag});
   finishesWith(flag);
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
 
+void CloseUp::shownIf(int frame, const std::string& child, const std::string& flag, bool whenSet) {
+  uses(frame, {child});
+  usesFlags(frame, {flag});
+  onFrame(frame, [this, child, flag, whenSet] { at(child)->visible = MyVar::b(flag) == whenSet; });
+}
+
+void CloseUp::shownWhile(int frame, const std::string& child, const std::string& flag) {
+  shownIf(frame, child, flag, true);
+}
+
+void CloseUp::shownUntil(int frame, const std::string& child, const std::string& flag) {
+  shownIf(frame, child, flag, false);
+}
+
+void CloseUp::slotFromFlag(int frame, const std::string& slot, const std::string& flag) {
+  uses(frame, {slot});
+  usesFlags(frame, {flag});
+  onFrame(frame, [this, slot, flag] { at(slot)->gotoAndStop(MyVar::b(flag) ? 2 : 1); });
+}
+
 void CloseUp::slotsFromFlags(int frame, const std::string& slotStem, const std::string& flagStem,
                              int count) {
-  std::vector<std::string> slots;
-  for (int k = 1; k <= count; ++k) slots.push_back(slotStem + std::to_string(k));
-  uses(frame, slots);
-  onFrame(frame, [this, slots, flagStem] {
-    for (size_t k = 0; k < slots.size(); ++k)
-      at(slots[k])->gotoAndStop(MyVar::b(flagStem + std::to_string(k + 1)) ? 2 : 1);
-  });
+  for (int k = 1; k <= count; ++k)
+    slotFromFlag(frame, slotStem + std::to_string(k), flagStem + std::to_string(k));
 }
 
 rt::Clip* CloseUp::backButton() {

@@ -10,7 +10,9 @@
 // of one frame run in the order given; once one of them moves the clip to
 // another frame, the rest of that frame's blocks do not run.
 //
-// Every block records which frame, child and event it uses. The registry
+// Every block records which frame, child and event it uses, and the game
+// flags and item ids it names (a pick-up also the picture its child must
+// show). The registry
 // reads those records at load time (declaredNeeds), so the layout check
 // needs no second list, and it rejects two blocks that claim the same event
 // of the same child: a child that takes several items is one `target` with
@@ -54,12 +56,18 @@ class CloseUp : public rt::Clip {
   // A condition beyond the selected item (a clue seen, an earlier step).
   using Condition = std::function<bool()>;
 
-  // One thing a target takes: returns true when it acted on the tap.
+  // One thing a target takes: returns true when it acted on the tap. The
+  // flags and items it names go into its target's record.
   struct Take {
     std::function<bool()> act;
+    std::vector<std::string> flags;
+    std::vector<int> items;
   };
 
   std::vector<rt::Needs> declaredNeeds() const override { return uses_; }
+  // The steps the entry dispatch (frame 1) reads, latest first: the far
+  // view of the hotspot that holds this close-up follows the same flags.
+  const std::vector<Step>& entrySteps() const { return entrySteps_; }
 
   // What a child armed by the blocks asks of the player.
   enum class Role { Tap, PickUp, UseTarget };
@@ -72,6 +80,9 @@ class CloseUp : public rt::Clip {
   // shows (it is never finished).
   const std::vector<std::string>& finishFlags() const { return finish_; }
   bool finished() const;
+  // Does the frame the close-up would open on now (by its entry dispatch)
+  // hold a use target? Asked of a close-up made off the tree, too.
+  bool opensOnUseTarget();
 
  protected:
   // Adds an action to a frame's entry script.
@@ -79,6 +90,16 @@ class CloseUp : public rt::Clip {
   CloseUpHost* game();
   // Records a child the close-up's own code uses on a frame, for the check.
   void uses(int frame, std::vector<std::string> children);
+  // Records the game flags the close-up's own code reads or writes (frame
+  // 0: on no frame in particular), for the check.
+  void usesFlags(int frame, std::vector<std::string> flags);
+  // The id of the item of that name in the catalogue (assets/data/items.json,
+  // which the layout generator reads too); a name it lacks is recorded as a
+  // load fault.
+  int item(const std::string& name);
+  // A condition that the flag is set, recorded for the check.
+  Condition isSet(const std::string& flag);
+  Condition isUnset(const std::string& flag);
 
   // Moves on: play from a frame or label, or show a frame and stop there.
   Then playFrom(int frame);
@@ -160,6 +181,11 @@ class CloseUp : public rt::Clip {
   void clueFrame(int frame, const std::string& flag);
   // Sets a step flag each time the frame shows (the frame goes on as it is).
   void flagOnShow(int frame, const std::string& flag);
+  // A child shown while the flag is set, or shown until it is set.
+  void shownWhile(int frame, const std::string& child, const std::string& flag);
+  void shownUntil(int frame, const std::string& child, const std::string& flag);
+  // A slot clip that shows frame 2 (filled) while the flag is set, else 1.
+  void slotFromFlag(int frame, const std::string& slot, const std::string& flag);
   // A row of slots filled from flags: when the frame shows, slot clip
   // slotStem k shows frame 2 (filled) when flag flagStem k is set, else
   // frame 1 (empty), k = 1..count.
@@ -180,17 +206,21 @@ class CloseUp : public rt::Clip {
 
  private:
   using Key = std::tuple<int, std::string, int>;  // frame, child, event
+  // `names` holds the flags, items and picture the claim uses.
   void claim(int frame, const std::string& child, rt::PointerType type, Role role,
-             std::function<bool(rt::PointerEvent&)> handler);
+             std::function<bool(rt::PointerEvent&)> handler, rt::Needs names = {});
   void finishesWith(const std::string& flag);
-  void record(int frame, const std::string& child, rt::PointerType type);
+  void record(int frame, const std::string& child, rt::PointerType type, rt::Needs names);
   void runFrame(int frame);
+  void shownIf(int frame, const std::string& child, const std::string& flag, bool whenSet);
 
   std::map<int, std::vector<std::function<void()>>> actions_;
   std::map<Key, std::vector<std::function<bool(rt::PointerEvent&)>>> claims_;
   std::map<std::pair<int, std::string>, Role> roles_;  // frame, child
   std::vector<std::string> finish_;
+  std::vector<Step> entry_;  // the dispatch of frame 1
   std::vector<rt::Needs> uses_;
+  std::vector<Step> entrySteps_;
   struct WrongEntry;
   std::shared_ptr<WrongEntry> wrongEntry_;  // the answer running now, if any
   int blocks_ = 0;                          // counts block calls: claims of one call share a number

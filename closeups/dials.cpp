@@ -39,6 +39,9 @@ Dials::Dials(Table t) : t_(std::move(t)) {
     for (int k = 1; k <= dials(); ++k) all.push_back(t_.dial + std::to_string(k));
     uses(kPuzzleFrame, all);
   }
+  std::vector<std::string> flags = t_.clues;
+  flags.push_back(t_.solved);
+  usesFlags(kPuzzleFrame, flags);
   blockedAnimation(t_.animFrom, t_.animTo);
 }
 
@@ -122,8 +125,8 @@ CodeLock::CodeLock()
              .animFrom = 3,
              .animTo = 16}) {
   waitingFrame(17);
-  pickUp(17, "sk", 18, "tool_taken");
-  piecePickUp(17, "pt", 19, "shield_taken1");
+  pickUp(17, "sk", item("tool"), "tool_taken");
+  piecePickUp(17, "pt", item("shield piece"), "shield_taken1");
 }
 
 DirectionLock::DirectionLock()
@@ -134,9 +137,10 @@ DirectionLock::DirectionLock()
            .animFrom = 3,
            .animTo = 14}) {
   waitingFrame(15);
-  piecePickUp(15, "pt", 19, "shield_taken4");
+  piecePickUp(15, "pt", item("shield piece"), "shield_taken4");
   for (int k = 1; k <= 4; ++k)
-    piecePickUp(15, "pt" + std::to_string(k), 24, "wheel_taken" + std::to_string(k));
+    piecePickUp(15, "pt" + std::to_string(k), item("wheel piece"),
+                "wheel_taken" + std::to_string(k));
 }
 
 CountLock::CountLock()
@@ -147,8 +151,8 @@ CountLock::CountLock()
              .animTo = 12,
              .alsoOnSuccess = &CloseUpHost::machine_used_fun}) {
   waitingFrame(13);
-  pickUp(13, "sk", 23, "cloth_taken");
-  piecePickUp(13, "pt", 19, "shield_taken3");
+  pickUp(13, "sk", item("cloth"), "cloth_taken");
+  piecePickUp(13, "pt", item("shield piece"), "shield_taken3");
 }
 
 ColourDiscs::ColourDiscs()
@@ -159,7 +163,7 @@ ColourDiscs::ColourDiscs()
              .animFrom = 3,
              .animTo = 19}) {
   waitingFrame(20);
-  pickUp(20, "sk", 15, "shovel_taken");
+  pickUp(20, "sk", item("shovel"), "shovel_taken");
 }
 
 LetterGrid::LetterGrid()
@@ -171,7 +175,7 @@ LetterGrid::LetterGrid()
              .animFrom = 3,
              .animTo = 15}) {
   waitingFrame(16);
-  pickUp(16, "sk", 25, "shell_taken");
+  pickUp(16, "sk", item("shell"), "shell_taken");
 }
 
 ShapeDials::ShapeDials()
@@ -183,6 +187,6 @@ ShapeDials::ShapeDials()
            .animFrom = 3,
            .animTo = 12}) {
   waitingFrame(13);
-  piecePickUp(13, "pt5", 24, "wheel_taken5");
-  pickUp(13, "sk", 35, "fan_taken");
+  piecePickUp(13, "pt5", item("wheel piece"), "wheel_taken5");
+  pickUp(13, "sk", item("fan"), "fan_taken");
 }

@@ -5,12 +5,9 @@
 #include "state/my_var.h"
 
 ExitHotspot::ExitHotspot() {
-  onFrame(1, [this] {
-    stop();
-    at("wh")->visible = MyVar::b("handle_hitted");
-    at("sk")->visible = MyVar::b("shell_hitted");
-  });
-  uses(1, {"wh", "sk"});
+  waitingFrame(1);
+  shownWhile(1, "wh", "handle_hitted");
+  shownWhile(1, "sk", "shell_hitted");
   waitingFrame(2);
   uses(2, {"cu"});
   // "c1": the exit animation, which nothing may interrupt.
@@ -26,8 +23,9 @@ ExitHotspot::ExitHotspot() {
 
 ExitCloseUp::ExitCloseUp() {
   dispatch(1, {ifSet("handle_hitted", 3), ifSet("shell_hitted", 2)});
-  useTarget(1, "w1", 25, "shell_hitted", showFrame(2));
+  useTarget(1, "w1", item("shell"), "shell_hitted", showFrame(2));
   uses(2, {"kk"});
+  usesFlags(2, {"sym"});
   onFrame(2, [this] {
     stop();
     if (!MyVar::b("sym")) {
@@ -36,7 +34,7 @@ ExitCloseUp::ExitCloseUp() {
     }
   });
   dispatch(2, {ifSet("handle_hitted", 3)});
-  useTarget(2, "w2", 33, "handle_hitted", showFrame(3));
+  useTarget(2, "w2", item("handle"), "handle_hitted", showFrame(3));
   uses(3, {"wh/ss"});
   onFrame(3, [this] {
     stop();

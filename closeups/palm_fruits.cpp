@@ -9,15 +9,16 @@ constexpr double kTrail = 0.3;
 
 PalmFruits::PalmFruits() {
   dispatch(1, {ifSet("bucket_hitted", "s2"), ifSet("stone_hitted", "s1"), ifSet("knot_hitted", 2)});
-  useTarget(1, "w1", 26, "knot_hitted", showFrame(2));
+  useTarget(1, "w1", item("knot"), "knot_hitted", showFrame(2));
   dispatch(2, {ifSet("stone_hitted", "s1")});
-  useStep(2, "w2", 8, "stone_hitted", 3, 25);
+  useStep(2, "w2", item("stone"), "stone_hitted", 3, 25);
   dispatch(26, {ifSet("bucket_hitted", "s2")});
-  useTarget(26, "w3", 1, "bucket_hitted", showFrame("s2"));
+  useTarget(26, "w3", item("bucket"), "bucket_hitted", showFrame("s2"));
   onFrame(27, [this] { armDrag(); });
   uses(27, {"b1", "dup", "ff", "ff/cc"});
+  usesFlags(27, {"fruits_hit"});
   waitingFrame(28);
-  pickUp(28, "sk", 36, "fruits_taken");
+  pickUp(28, "sk", item("fruits"), "fruits_taken");
 }
 
 void PalmFruits::armDrag() {

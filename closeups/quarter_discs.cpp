@@ -24,11 +24,12 @@ QuarterDiscs::QuarterDiscs() {
     for (int k = 1; k <= 4; ++k) at("d" + std::to_string(k))->rotation = kStart[k - 1];
   });
   uses(2, {"d1", "d2", "d3", "d4"});
+  usesFlags(2, {"angle_seen", "angle_used"});
   dispatch(2, {ifSet("angle_used", "s1")});
   armNumbered(2, "s", 4, [this](int k, rt::Clip*) { turn(k); });
   blockedAnimation(3, 12);
   waitingFrame(13);
-  pickUp(13, "sk", 27, "deer_taken");
+  pickUp(13, "sk", item("deer"), "deer_taken");
 }
 
 void QuarterDiscs::turn(int k) {

@@ -30,6 +30,7 @@ RoutePuzzle::RoutePuzzle() {
     setUp();
   });
   uses(1, {"ss", "m21"});
+  usesFlags(1, {"puzzle_solved"});
   // "reset" sends the puzzle back to its first frame, whose set-up runs again.
   onFrame(2, [this] { gotoAndStop(1); });
 }

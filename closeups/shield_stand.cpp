@@ -11,11 +11,11 @@ ShieldStand::ShieldStand() {
   cover(1, "w1", 2);
   slotsFromFlags(2, "b", "shield_hitted", 4);
   dispatch(2, {ifSet("shield_hitted4", "s1")});
-  piecePlacement(2, "ww", 19, kSlots, [this](const std::string& slot) {
+  piecePlacement(2, "ww", item("shield piece"), kSlots, [this](const std::string& slot) {
     at("b" + slot.substr(slot.size() - 1))->gotoAndStop(2);
     if (slot == kSlots.back()) gotoAndPlay(3);
   });
   blockedAnimation(3, 11);
   waitingFrame(12);
-  pickUp(12, "sk", 34, "wheel_taken");
+  pickUp(12, "sk", item("wheel"), "wheel_taken");
 }

@@ -3,29 +3,30 @@
 #include "state/my_var.h"
 
 namespace {
-constexpr int kBamboo = 7, kBag = 2, kBlackPiece = 10, kRod = 16;
-constexpr int kSecondKey = 29, kHammer = 28, kWheelPiece = 24;
 
 bool compartmentEmpty() { return MyVar::b("hammer_taken") && MyVar::b("wheel_taken6"); }
 }  // namespace
 
 BlackPieceStand::BlackPieceStand() {
   dispatch(1, {ifSet("bamboo_hitted", 2)});
-  useTarget(1, "w1", kBamboo, "bamboo_hitted", showFrame(2));
+  useTarget(1, "w1", item("bamboo"), "bamboo_hitted", showFrame(2));
   dispatch(2, {ifSet("bag_hitted", 3)});
-  useTarget(2, "w2", kBag, "bag_hitted", showFrame(3));
+  useTarget(2, "w2", item("bag"), "bag_hitted", showFrame(3));
   pieceStep(3, 1, "s2", 4, 13);
   pieceStep(14, 2, "s4", 15, 23);
   pieceStep(24, 3, "s6", 25, 34);
   pieceStep(35, 4, "s8", 36, 47);
   dispatch(48, {ifSet("rod_hitted2", "s10")});
   slotsFromFlags(48, "b", "black_hitted", 4);
-  twoUseStep(48, "ws", kRod, "rod_hitted2", 49, 54);
+  twoUseStep(48, "ws", item("rod"), "rod_hitted2", 49, 54);
   // "s10": the compartment stands open to the inner zoom until both of
   // its pick-ups are taken.
   waitingFrame(55);
+  // The pieces stay in the ring once the rod has turned it.
+  slotsFromFlags(55, "b", "black_hitted", 4);
   onFrame(55, [this] { showBackButton(true); });
   cover(55, "kk", 56);
+  usesFlags(55, {"hammer_taken", "wheel_taken6"});
   onFrame(55, [this] {
     if (compartmentEmpty()) at("kk")->disarm();
   });
@@ -41,7 +42,7 @@ void BlackPieceStand::pieceStep(int frame, int k, const std::string& reached, in
   std::string slot = "black_hitted" + std::to_string(k);
   dispatch(frame, {ifSet(slot, reached)});
   slotsFromFlags(frame, "b", "black_hitted", 4);
-  piecePlacement(frame, "ww", kBlackPiece, {slot},
+  piecePlacement(frame, "ww", item("black piece"), {slot},
                  [this, animFrom](const std::string&) { gotoAndPlay(animFrom); });
   blockedAnimation(animFrom, animTo);
 }
@@ -53,17 +54,14 @@ void BlackPieceStand::showBackButton(bool shown) {
 CompartmentBox::CompartmentBox() {
   dispatch(1, {ifSet("key_hitted1", 2)});
   waitingFrame(2);
-  uses(2, {"sk", "pt6"});
-  onFrame(2, [this] {
-    at("sk")->visible = !MyVar::b("hammer_taken");
-    at("pt6")->visible = !MyVar::b("wheel_taken6");
-  });
+  shownUntil(2, "sk", "hammer_taken");
+  shownUntil(2, "pt6", "wheel_taken6");
 }
 
 HammerCompartment::HammerCompartment() {
   dispatch(1, {ifSet("key_hitted1", "s1")});
-  useStep(1, "w1", kSecondKey, "key_hitted1", 2, 4);
+  useStep(1, "w1", item("second key"), "key_hitted1", 2, 4);
   waitingFrame(5);
-  pickUp(5, "sk", kHammer, "hammer_taken");
-  piecePickUp(5, "pt6", kWheelPiece, "wheel_taken6");
+  pickUp(5, "sk", item("hammer"), "hammer_taken");
+  piecePickUp(5, "pt6", item("wheel piece"), "wheel_taken6");
 }

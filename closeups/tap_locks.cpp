@@ -4,10 +4,24 @@
 
 #include "state/my_var.h"
 
-TapLock::TapLock(Table t)
-    : t_(std::move(t)),
-      // Every cell name starts with "m".
-      targetTaps_(static_cast<int>(std::count(t_.target.begin(), t_.target.end(), 'm'))) {
+namespace {
+// The cell names of an entry in order: "m1m3" is m1, m3 (every name starts
+// with "m").
+std::vector<std::string> cellsOf(const std::string& entry) {
+  std::vector<std::string> cells;
+  for (char ch : entry) {
+    if (ch == 'm') cells.emplace_back();
+    if (!cells.empty()) cells.back() += ch;
+  }
+  return cells;
+}
+}  // namespace
+
+TapLock::TapLock(Table t) : t_(std::move(t)) {
+  auto cells = cellsOf(t_.target);
+  targetTaps_ = static_cast<int>(cells.size());
+  std::sort(cells.begin(), cells.end());
+  onceEach_ = std::adjacent_find(cells.begin(), cells.end()) == cells.end();
   // The puzzle frame starts every visit with an empty entry.
   onFrame(t_.puzzleFrame, [this] {
     stop();
@@ -17,6 +31,9 @@ TapLock::TapLock(Table t)
     funs3();
   });
   armNumbered(t_.puzzleFrame, "m", t_.cells, [this](int, rt::Clip* cell) { fun13(cell); });
+  std::vector<std::string> flags = t_.clues;
+  flags.push_back(t_.solved);
+  usesFlags(t_.puzzleFrame, flags);
   blockedAnimation(t_.animFrom, t_.animTo);
 }
 
@@ -25,6 +42,7 @@ void TapLock::funs3() {
 }
 
 void TapLock::fun13(rt::Clip* cell) {
+  bool litAlready = cell->currentFrame() != 1;
   strr_ += cell->name();
   ++taps_;
   cell->gotoAndPlay(2);
@@ -35,9 +53,10 @@ void TapLock::fun13(rt::Clip* cell) {
     MyVar::on(t_.solved);
     return gotoAndPlay(t_.animFrom);
   }
-  // As many taps as the target has, and still shut: no later tap of this
-  // visit can open it.
-  if (taps_ >= targetTaps_) answerWrongEntry();
+  // As many taps as the target has and still shut, or a lit cell tapped
+  // again where the target takes each cell once: no later tap of this visit
+  // can open it.
+  if (taps_ >= targetTaps_ || (litAlready && onceEach_)) answerWrongEntry();
 }
 
 DotsLock::DotsLock()
@@ -51,7 +70,7 @@ DotsLock::DotsLock()
   dispatch(1, {ifSet("dots_used", "s1")});
   cover(1, "w2", 2);
   waitingFrame(12);
-  pickUp(12, "sk", 21, "key_taken");
+  pickUp(12, "sk", item("key"), "key_taken");
 }
 
 CellLock::CellLock()
@@ -63,5 +82,5 @@ CellLock::CellLock()
                .animFrom = 2,
                .animTo = 12}) {
   waitingFrame(13);
-  pickUp(13, "sk", 37, "book_taken");
+  pickUp(13, "sk", item("book"), "book_taken");
 }

@@ -1,7 +1,8 @@
 // The two tap-sequence locks of the camp: cells tapped in one fixed order
 // open them, once their clues have been seen. A wrong tap spoils the visit;
 // leaving and coming back starts a fresh entry. Once the entry is as long as
-// the target and the lock stays shut, every tap gets the wrong-entry answer.
+// the target and the lock stays shut, every tap gets the wrong-entry answer,
+// and so does a lit cell tapped again.
 #pragma once
 
 #include <string>
@@ -27,7 +28,8 @@ class TapLock : public CloseUp {
 
  private:
   Table t_;
-  int targetTaps_;
+  int targetTaps_ = 0;     // cells in the target
+  bool onceEach_ = false;  // the target names no cell twice
   std::string strr_;
   int taps_ = 0;  // cells tapped this visit
 };

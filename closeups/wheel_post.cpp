@@ -12,19 +12,18 @@ WheelPost::WheelPost() {
   cover(1, "w1", 2);
   slotsFromFlags(2, "b", "wheel_hitted", 6);
   // The wheel itself is one more part in place.
-  onFrame(2, [this] { at("bb")->gotoAndStop(MyVar::b("wheel_hitted") ? 2 : 1); });
-  uses(2, {"bb"});
+  slotFromFlag(2, "bb", "wheel_hitted");
   dispatch(2, {ifAll({"wheel_hitted6", "wheel_hitted"}, "s1")});
   // One target takes the wheel and the pieces, in any order.
   target(2, "ww",
          {use(
-              34, "wheel_hitted",
+              item("wheel"), "wheel_hitted",
               [this] {
                 at("bb")->gotoAndStop(2);
                 wheelDone();
               },
-              [] { return !MyVar::b("wheel_hitted"); }),
-          placePiece(24, kSlots, [this](const std::string& slot) {
+              isUnset("wheel_hitted")),
+          placePiece(item("wheel piece"), kSlots, [this](const std::string& slot) {
             at("b" + slot.substr(slot.size() - 1))->gotoAndStop(2);
             wheelDone();
           })});
@@ -32,7 +31,7 @@ WheelPost::WheelPost() {
   tapStep(3, "ws", "wheelhandle_clicked", playFrom("s2"));
   blockedAnimation(4, 49);
   clueFrame(50, "letters_seen4");
-  pickUp(50, "sk", 33, "handle_taken");
+  pickUp(50, "sk", item("handle"), "handle_taken");
 }
 
 void WheelPost::wheelDone() {

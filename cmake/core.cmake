@@ -1,10 +1,11 @@
 # The core, shared by the native build (CMakeLists.txt) and the browser
 # build (backends/web/CMakeLists.txt); TARNWYK_ROOT is the source tree.
-# The core: the display runtime, the game, the fake services and the local
-# stand-ins for the ad, video and rating services. No SDL
+# The core: the display runtime, the game, the fake services, the local
+# stand-ins for the ad, video and rating services, and game/, which makes a
+# game process of them. No SDL
 # target is linked into it or into its test binary core_tests, so an SDL
 # call anywhere in the core fails to link (the check sdl_stays_out proves it).
-set(CORE_FOLDERS runtime state shell inventory world closeups ads effects standins)
+set(CORE_FOLDERS runtime state shell inventory world closeups ads effects standins game)
 set(CORE_SOURCES)
 foreach(folder ${CORE_FOLDERS})
   file(GLOB folder_sources CONFIGURE_DEPENDS ${TARNWYK_ROOT}/${folder}/*.cpp)
@@ -16,7 +17,7 @@ file(READ ${TARNWYK_ROOT}/assets/data/items.json ITEMS_JSON)
 configure_file(${TARNWYK_ROOT}/world/world_data.cpp.in ${CMAKE_BINARY_DIR}/generated/world_data.cpp @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${TARNWYK_ROOT}/assets/data/world_map.json ${TARNWYK_ROOT}/assets/data/items.json)
-add_library(core STATIC ${CORE_SOURCES} ${TARNWYK_ROOT}/app/game.cpp ${CMAKE_BINARY_DIR}/generated/world_data.cpp)
+add_library(core STATIC ${CORE_SOURCES} ${CMAKE_BINARY_DIR}/generated/world_data.cpp)
 target_include_directories(core PUBLIC ${TARNWYK_ROOT})
 target_link_libraries(core PUBLIC nlohmann_json::nlohmann_json)
 

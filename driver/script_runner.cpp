@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "effects/snow_effect.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
 #include "shell/ads.h"
+#include "shell/key_cursor.h"
+#include "shell/live_things.h"
 #include "standins/device.h"
 #include "state/my_var.h"
 #include "world/area_clip.h"
@@ -274,6 +276,8 @@ struct Host {
         st.pointerMove(p);
       }
     });
+    game->root().cursor.overlay({[this] { return device->buttons(); },
+                                 [this](std::optional<rt::Rect> b) { device->setFocus(b); }});
   }
   ~Host() {
     game.reset();
@@ -335,10 +339,10 @@ class Runner {
   }
   void restart(const Args&) { h_.end(); }
   void tap(const Args& a) {
+    if (h_.opt.keys && !walkable(a.w[1])) return;
     std::optional<rt::Point> p = target(a.w[1]);
     if (!p) return;
-    down(*p);
-    up(*p);
+    tapAt(*p, a.w[1]);
   }
   void tapxy(const Args& a) {
     rt::Point p{parseNumber(a.w[1], -kMaxCoordinate, kMaxCoordinate, "tapxy: X"),
@@ -348,7 +352,12 @@ class Runner {
     up(p);
   }
   void press(const Args& a) {
-    if (std::optional<rt::Point> p = target(a.w[1])) down(*p);
+    if (h_.opt.keys && !walkable(a.w[1])) return;
+    std::optional<rt::Point> p = target(a.w[1]);
+    if (!p) return;
+    if (!h_.opt.keys) return down(*p);
+    // Enter held down is a finger held down.
+    if (cursorTo(*p, a.w[1])) h_.app->raiseKey("enter");
   }
   void pressxy(const Args& a) {
     rt::Point p{parseNumber(a.w[1], -kMaxCoordinate, kMaxCoordinate, "pressxy: X"),
@@ -356,7 +365,13 @@ class Runner {
     if (failed()) return;
     down(p);
   }
-  void release(const Args&) { up(stage().pointer()); }
+  void release(const Args&) {
+    KeyCursor& cursor = game().root().cursor;
+    if (h_.opt.keys && cursor.held())
+      cursor.release();
+    else
+      up(stage().pointer());
+  }
   void moveto(const Args& a) { moveTo(a.w); }
   void select(const Args& a) {
     long id = parseWhole(a.w[1], 1, Ads::kTotalItems, "select: ID");
@@ -484,6 +499,12 @@ class Runner {
     if (parsed.is_string()) want = parsed.get<std::string>();
     std::string got = h_.browser.opened.empty() ? "none" : h_.browser.opened.back();
     if (want != got) fail("page " + want, got);
+  }
+  void expectCursor(const Args& a) {
+    const KeyCursor& cursor = game().root().cursor;
+    rt::Clip* on = cursor.shown() ? cursor.at() : nullptr;
+    std::string got = on ? on->path() : cursor.shown() ? "nothing" : "hidden";
+    if (got != a.w[2]) fail("cursor " + a.w[2], got);
   }
   void expectLabel(const Args& a) {
     rt::Value want = parseValue(a.rest(2));
@@ -728,6 +749,7 @@ class Runner {
     }
     long steps = w.size() > stepsAt ? parseWhole(w[stepsAt], 1, kMaxFrames, "moveto: STEPS") : 1;
     if (failed() || !withinBudget(steps * kFrameMs)) return;
+    if (h_.opt.keys && game().root().cursor.held()) return dragByKeys(to);
     rt::Point from = stage().pointer();
     for (long i = 1; i <= steps && !failed(); ++i) {
       double t = double(i) / steps;
@@ -837,8 +859,7 @@ class Runner {
       rt::Clip* arrow = clip(shown < page ? "pannals/Up_Arr" : "pannals/Down_Arr");
       std::optional<rt::Point> p = arrow ? centre(arrow, arrow->path()) : std::nullopt;
       if (!p) return;
-      down(*p);
-      up(*p);
+      tapAt(*p, arrow->path());
       advance(520);
       if (failed()) return;
     }
@@ -846,8 +867,95 @@ class Runner {
     std::optional<rt::Point> p = icon ? centre(icon, icon->path()) : std::nullopt;
     if (!p) return;
     warnIfOther(*p, icon, icon->path());
-    down(*p);
-    up(*p);
+    tapAt(*p, icon->path());
+  }
+
+  // --- keys only ----------------------------------------------------------------
+
+  // A finger's tap, or with --keys the cursor's: arrows to it, then Enter.
+  void tapAt(rt::Point p, const std::string& path) {
+    if (!h_.opt.keys) {
+      down(p);
+      up(p);
+    } else if (cursorTo(p, path)) {
+      h_.app->raiseKey("enter");
+      game().root().cursor.release();
+    }
+  }
+
+  bool walkable(const std::string& path) {
+    if (path[0] != '@') return true;
+    raise(2, "keys: the cursor walks the game's live things, not the overlay " + path);
+    return false;
+  }
+
+  // Presses the arrows that bring the cursor onto what a tap at p reaches,
+  // the fewest there are, as a player would find them.
+  bool cursorTo(rt::Point p, const std::string& path) {
+    KeyCursor& cursor = game().root().cursor;
+    // The first key only brings the cursor up.
+    if (!cursor.shown()) h_.app->raiseKey("down");
+    cursor.refresh();
+    std::vector<live::Thing> things = live::things(game().root());
+    rt::Clip* hit = stage().hitTest(p);
+    int goal = -1, start = -1;
+    for (size_t i = 0; i < things.size(); ++i) {
+      for (rt::Clip* c = hit; c; c = c->parent())
+        if (c == things[i].clip) goal = static_cast<int>(i);
+      if (things[i].clip == cursor.at()) start = static_cast<int>(i);
+    }
+    if (goal < 0) {
+      raise(1, "keys: " + path + " is not among the live things the cursor walks");
+      return false;
+    }
+    if (start < 0) {
+      raise(1, "keys: the cursor is on nothing live");
+      return false;
+    }
+    // Breadth first over the arrows' moves.
+    const KeyCursor::Dir dirs[] = {KeyCursor::Dir::Up, KeyCursor::Dir::Down, KeyCursor::Dir::Left,
+                                   KeyCursor::Dir::Right};
+    const char* names[] = {"up", "down", "left", "right"};
+    std::vector<int> from(things.size(), -1), how(things.size(), -1);
+    std::vector<int> queue{start};
+    from[start] = start;
+    for (size_t q = 0; q < queue.size() && from[goal] < 0; ++q)
+      for (int d = 0; d < 4; ++d) {
+        const live::Thing* next = KeyCursor::step(things, things[queue[q]], dirs[d]);
+        if (!next) continue;
+        int n = static_cast<int>(next - things.data());
+        if (from[n] >= 0) continue;
+        from[n] = queue[q], how[n] = d;
+        queue.push_back(n);
+      }
+    if (from[goal] < 0) {
+      raise(1, "keys: the arrow keys cannot bring the cursor to " + path);
+      return false;
+    }
+    std::vector<int> path_;
+    for (int n = goal; n != start; n = from[n]) path_.push_back(how[n]);
+    for (auto it = path_.rbegin(); it != path_.rend(); ++it) h_.app->raiseKey(names[*it]);
+    if (cursor.at() != things[goal].clip) {
+      raise(1, "keys: the arrows took the cursor elsewhere than " + path);
+      return false;
+    }
+    return true;
+  }
+
+  // A drag's move with the arrows: a step at a time, along the axis that
+  // is further off, one step a frame.
+  void dragByKeys(rt::Point to) {
+    KeyCursor& cursor = game().root().cursor;
+    const double half = KeyCursor::kDragStep / 2;
+    for (int guard = 0; guard < 1000 && !failed(); ++guard) {
+      double dx = to.x - cursor.point().x, dy = to.y - cursor.point().y;
+      if (std::fabs(dx) <= half && std::fabs(dy) <= half) return;
+      if (std::fabs(dx) >= std::fabs(dy))
+        h_.app->raiseKey(dx > 0 ? "right" : "left");
+      else
+        h_.app->raiseKey(dy > 0 ? "down" : "up");
+      tick();
+    }
   }
 
   void give(const std::vector<std::string>& w) {
@@ -1011,6 +1119,8 @@ const Command kCommands[] = {
   {"expect", 1, kAny, &Runner::expect, "", ""},
   {"expect label", 1, kAny, &Runner::expectLabel, "expect label LABEL",
    "the root shows the frame with that label"},
+  {"expect cursor", 1, 1, &Runner::expectCursor, "expect cursor PATH|hidden",
+   "the cursor of keyboard play shows on the live thing at PATH (`hidden`: it does not show)"},
   {"expect frame", 2, 2, &Runner::expectFrame, "expect frame PATH N",
    "the clip at PATH shows frame N"},
   {"expect flag", 2, kAny, &Runner::expectFlag, "expect flag NAME VALUE",

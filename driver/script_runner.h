@@ -72,6 +72,10 @@ struct RunnerOptions {
   bool autoplay = false;
   // What the stand-in ad, video and rating services do at first.
   standins::Mode services = standins::Mode::Unsupported;
+  // Keys only: every tap, press and release of the script is made with the
+  // cursor of keyboard play (arrows to the thing, Enter), and a drag's moves
+  // with the arrows; a thing the arrows cannot reach fails the run.
+  bool keys = false;
   // The simulated time one script may let pass in all (four hours: a long
   // script plays the game through in well under one); a line asking for
   // more is a script error.

@@ -37,6 +37,17 @@ void Ads::pannalscontentclicks(rt::Clip* tapped) {
     if (rt::Clip* close = panel->find("btn"))
       close->arm(rt::PointerType::Down, [this](rt::PointerEvent&) { btncloserfuns(); });
   }
+  showPanelLine();
+}
+
+void Ads::showPanelLine() {
+  rt::Clip* panel = find("panel");
+  rt::Clip* line = panel ? panel->find("usehint") : nullptr;
+  if (!line) return;
+  bool other = false;
+  for (int id : array)
+    other = other || (items::panelFrame(id) != panel->currentFrame() && isSelected(id));
+  line->visible = !other;
 }
 
 // The name shows beside the icon's slot, level with it, and goes after a

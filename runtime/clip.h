@@ -49,6 +49,14 @@ struct Needs {
   std::vector<std::string> children;
   int event = -1;     // a PointerType, or -1 for no claim
   int claimant = -1;  // which block of the class claims it
+  // The game's names the block uses, checked against what the game knows
+  // (Registry::Names): game flags it reads or writes, item ids it takes or
+  // gives, and for a pick-up the item whose picture children[0] must show.
+  std::vector<std::string> flags;
+  std::vector<int> items;
+  int picture = 0;
+  // Names the class looked up that the game does not have ("item 'plat'").
+  std::vector<std::string> missing;
 };
 
 // Held by timers, tweens and deferred calls: expires when the clip is

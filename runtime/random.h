@@ -16,7 +16,9 @@ class Random {
     return ((state_ * 2685821657736338717ull) >> 11) * (1.0 / 9007199254740992.0);
   }
   // Uniform whole number in [0, n) (0 when n is 0).
-  std::uint64_t below(std::uint64_t n) { return n ? static_cast<std::uint64_t>(next() * n) % n : 0; }
+  std::uint64_t below(std::uint64_t n) {
+    return n ? static_cast<std::uint64_t>(next() * n) % n : 0;
+  }
 
  private:
   std::uint64_t state_;

@@ -72,10 +72,41 @@ void doubleClaims(const std::string& name, const std::vector<Needs>& needs,
 
 }  // namespace
 
-std::vector<std::string> Registry::check(const Layouts& layouts) const {
+namespace {
+
+// Where a need is, for messages: "class X, frame 3" or "class X, frame s1".
+std::string placeOf(const std::string& name, const Needs& n) {
+  std::string at = "class " + name;
+  if (!n.label.empty()) return at + ", frame " + n.label;
+  if (n.frame > 0) return at + ", frame " + std::to_string(n.frame);
+  return at;
+}
+
+// The flags and items a need names, against the game's own.
+void unknownNames(const std::string& name, const Needs& n, const Registry::Names& names,
+                  std::vector<std::string>& faults) {
+  for (auto& f : n.flags)
+    if (!names.flag(f)) faults.push_back(placeOf(name, n) + ": no game flag named '" + f + "'");
+  for (auto& m : n.missing) faults.push_back(placeOf(name, n) + ": no " + m);
+  for (int id : n.items)
+    if (!names.item(id))
+      faults.push_back(placeOf(name, n) + ": no item " + std::to_string(id) + " in the catalogue");
+}
+
+// The picture a child shows on its first frame.
+std::string artOf(const Layouts& layouts, const ChildDecl& c) {
+  const ClassDef* def = c.inlineDef ? c.inlineDef.get() : layouts.resolve(c);
+  return def && !def->frameArt.empty() ? def->frameArt[0] : "";
+}
+
+}  // namespace
+
+std::vector<std::string> Registry::check(const Layouts& layouts, const Names* names) const {
   std::vector<std::string> faults;
   for (auto& [name, entry] : entries_) {
     doubleClaims(name, entry.needs, faults);
+    if (names)
+      for (auto& need : entry.needs) unknownNames(name, need, *names, faults);
     auto defs = layouts.variants(name);
     if (defs.empty() && !entry.needs.empty()) faults.push_back("class " + name + ": no layout");
     for (const ClassDef* def : defs)
@@ -99,12 +130,28 @@ std::vector<std::string> Registry::check(const Layouts& layouts) const {
             continue;
           }
           std::string label = def->labelOf(f);
+          std::string at = "class " + name + ", frame " + std::to_string(f) +
+                           (label.empty() ? "" : " (" + label + ")");
+          bool childrenThere = true;
           for (auto& path : need.children) {
             std::string miss = missingStep(layouts, def, f, path);
             if (miss.empty()) continue;
-            faults.push_back("class " + name + ", frame " + std::to_string(f) +
-                             (label.empty() ? "" : " (" + label + ")") + ": no child named '" +
-                             miss + "'" + (miss == path ? "" : " (in '" + path + "')"));
+            childrenThere = false;
+            faults.push_back(at + ": no child named '" + miss + "'" +
+                             (miss == path ? "" : " (in '" + path + "')"));
+          }
+          const ChildDecl* shown =
+              names && need.picture > 0 && childrenThere && need.children.size() == 1
+                  ? def->child(need.children[0], f)
+                  : nullptr;
+          if (shown) {
+            std::string shows = artOf(layouts, *shown);
+            std::string want = names->picture(need.picture);
+            if (shows != want)
+              faults.push_back(at + ": '" + need.children[0] + "' shows " +
+                               (shows.empty() ? "no picture" : shows) +
+                               ", not the picture of item " + std::to_string(need.picture) + " (" +
+                               want + ")");
           }
         }
       }

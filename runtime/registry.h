@@ -34,9 +34,17 @@ class Registry {
   bool has(const std::string& className) const { return entries_.count(className) > 0; }
   // nullptr when the class has no behaviour of its own.
   std::unique_ptr<Clip> make(const std::string& className) const;
+  // The game's own names, to check what the classes record against: the
+  // runtime knows no flags or items, the game gives them here.
+  struct Names {
+    std::function<bool(const std::string&)> flag;  // a game flag?
+    std::function<bool(int)> item;                 // an item id of the catalogue?
+    std::function<std::string(int)> picture;       // the art of an item's picture
+  };
   // One message per fault, e.g.
-  // "class Ads, frame 2 (playpage): no child named 'loadbtn'".
-  std::vector<std::string> check(const Layouts& layouts) const;
+  // "class Ads, frame 2 (playpage): no child named 'loadbtn'"; with `names`,
+  // also every flag, item and pick-up picture the classes record.
+  std::vector<std::string> check(const Layouts& layouts, const Names* names = nullptr) const;
   std::vector<std::string> classes() const;
 
  private:

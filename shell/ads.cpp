@@ -31,7 +31,7 @@ void Ads::registerClasses(rt::Registry& r) {
   std::vector<std::string> furniture = {
       "Right_btn",     "Left_btn", "Up_btn",        "Down_btn", "pannals",   "called", "panel",
       "mute_btn",      "mute_bg",  "tmt/timer_txt", "walk_btn", "watch_vid", "nMc",    "area/dor",
-      "area/Down_btn", "popUp",    "txt1",          "ftxt",     "ctxt"};
+      "area/Down_btn", "popUp",    "txt1",          "ftxt",     "ctxt",      "hint"};
   std::vector<rt::Needs> needs = {
       {1, "", {"popUp", "splash", "txt1", "ftxt", "ctxt"}},
       {0, "playpage", {"play_btn", "loadbtn", "rateBtn", "notice"}},
@@ -42,6 +42,7 @@ void Ads::registerClasses(rt::Registry& r) {
     needs.push_back({0, area, furniture});
   r.add<Ads>("Ads", needs);
   r.add<Splash>("Symbol1copy173_27");
+  r.add<HintOutline>("HintOutline");
   r.add<AreaContainer>("Symbol85_114", {{1, "", {"dor", "Down_btn"}}});
 }
 

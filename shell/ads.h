@@ -186,6 +186,9 @@ class Ads : public rt::Clip, public CloseUpHost {
   // How long the selected item's name shows beside the bar.
   static constexpr double kItemNameMs = 2000;
   void showItemName(int id);
+  // The open inspect panel says that items are used on its view, while no
+  // item but the one inspected is selected.
+  void showPanelLine();
   void btncloserfuns();
   void coomonremo() override;
   void bottle_used_fun() override;

@@ -12,7 +12,85 @@ bool armed(const rt::Clip* c) {
          (c->hasHandler(rt::PointerType::Down) || c->hasHandler(rt::PointerType::Click));
 }
 
+// Room between a thing and its outline.
+constexpr double kPad = 4;
+// The pictures, each drawn at one size only, so each is rasterised once.
+constexpr double kCorner = 24, kCornerAt = 4;  // the bracket's corner in its box
+constexpr double kDashW = 14, kDashH = 8, kDashGap = 9;
+constexpr double kMark = 32;
+constexpr double kFaint = 0.35;
+
+rt::Affine place(const rt::Affine& world, double x, double y, double degrees) {
+  return world * rt::Affine::make(x, y, 1, 1, degrees);
+}
+
+void corners(rt::Renderer& r, const rt::Affine& world, const rt::Rect& b, double alpha) {
+  struct Corner {
+    double x, y, degrees;
+  } at[] = {
+      {b.x, b.y, 0}, {b.x + b.w, b.y, 90}, {b.x + b.w, b.y + b.h, 180}, {b.x, b.y + b.h, 270}};
+  for (auto& c : at)
+    r.art("hud/hint_corner",
+          place(world, c.x, c.y, c.degrees) * rt::Affine::make(-kCornerAt, -kCornerAt, 1, 1, 0),
+          kCorner, kCorner, alpha, nullptr, nullptr);
+}
+
+// Dashes along one edge from `from` for `length`, centred on it.
+void dashes(rt::Renderer& r, const rt::Affine& world, rt::Point from, double length, double degrees,
+            double alpha) {
+  int n = std::max(1, static_cast<int>((length + kDashGap) / (kDashW + kDashGap)));
+  double used = n * kDashW + (n - 1) * kDashGap;
+  double start = (length - used) / 2;
+  double rad = degrees * M_PI / 180;
+  for (int k = 0; k < n; ++k) {
+    double along = start + k * (kDashW + kDashGap) + kDashW / 2;
+    double cx = from.x + along * std::cos(rad), cy = from.y + along * std::sin(rad);
+    r.art("hud/hint_dash",
+          place(world, cx, cy, degrees) * rt::Affine::make(-kDashW / 2, -kDashH / 2, 1, 1, 0),
+          kDashW, kDashH, alpha, nullptr, nullptr);
+  }
+}
+
+// The item mark sits on the top right corner, kept on the stage.
+void mark(rt::Renderer& r, const rt::Affine& world, const rt::Rect& b, double alpha) {
+  double mx = std::clamp(b.x + b.w - kMark / 2, 0.0, rt::Stage::kWidth - kMark);
+  double my = std::clamp(b.y - kMark / 2, 0.0, rt::Stage::kHeight - kMark);
+  r.art("hud/hint_mark", place(world, mx, my, 0), kMark, kMark, alpha, nullptr, nullptr);
+}
+
 }  // namespace
+
+void HintOutline::drawOwn(rt::Renderer& r, const rt::Affine& world, double alpha) const {
+  if (box.empty()) return;
+  const rt::Rect& b = box;
+  switch (currentFrame()) {
+    case kUse: {
+      dashes(r, world, {b.x, b.y}, b.w, 0, alpha);
+      dashes(r, world, {b.x + b.w, b.y}, b.h, 90, alpha);
+      dashes(r, world, {b.x + b.w, b.y + b.h}, b.w, 180, alpha);
+      dashes(r, world, {b.x, b.y + b.h}, b.h, 270, alpha);
+      mark(r, world, b, alpha);
+      break;
+    }
+    case kInside:
+      corners(r, world, b, alpha);
+      mark(r, world, b, alpha);
+      break;
+    case kDone:
+      corners(r, world, b, alpha * kFaint);
+      break;
+    default:
+      corners(r, world, b, alpha);
+      break;
+  }
+}
+
+std::string HotspotHint::outlineName(const rt::Clip* target) {
+  std::string name;
+  for (const rt::Clip* c = target; c && c->parent(); c = c->parent())
+    name = c->name() + (name.empty() ? "" : "." + name);
+  return name;
+}
 
 bool HotspotHint::onArea() const {
   int f = root_->currentFrame();
@@ -62,42 +140,80 @@ bool HotspotHint::emptyGround(rt::Clip* hit) const {
   return true;
 }
 
+namespace {
+rt::Rect padded(const rt::Rect& b) {
+  return {b.x - kPad, b.y - kPad, b.w + 2 * kPad, b.h + 2 * kPad};
+}
+}  // namespace
+
+namespace {
+int frameFor(const live::Thing& t) {
+  if (t.done) return HintOutline::kDone;
+  if (t.kind == live::Kind::UseTarget) return HintOutline::kUse;
+  return t.awaitsItem ? HintOutline::kInside : HintOutline::kTap;
+}
+}  // namespace
+
 bool HotspotHint::show() {
   if (!root_ || !onArea() || !root_->inputEnabled) return false;
+  rt::Clip* layer = root_->find("hint");
+  const rt::ClassDef* def = root_->stage()->layouts().find("HintOutline");
+  if (!layer || !def) return false;
   clear();
   for (const live::Thing& t : live::things(*root_)) {
     if (t.place != live::Place::Scene) continue;
-    lit_.push_back({t.clip, t.life, t.clip->glow});
-    t.clip->glow = rt::Glow{0xF2B134, 8, 6, false};
+    auto* o = dynamic_cast<HintOutline*>(
+        layer->addChild(root_->stage()->make(*def, outlineName(t.clip))));
+    if (!o) continue;
+    o->gotoAndStop(frameFor(t));
+    o->box = padded(t.bounds);
+    lit_.push_back({t.clip, t.life, o});
   }
   if (lit_.empty()) return false;
+  layer->inputEnabled = false;
+  layer->alpha = 1;
+  layer->onEnterFrame([this] { follow(); });
   int serial = ++shown_;
-  // Three steps down to nothing: each step's glow picture is made once.
+  // Held still, then faded out as a whole: the outlines' pictures are drawn
+  // at one size each, so the fade makes nothing new.
   fadeTimer_ = root_->stage()->after(
       kShowMs * 0.6,
-      [this, serial] {
-        if (serial == shown_) fade(1);
+      [this, serial, layer] {
+        if (serial != shown_) return;
+        root_->stage()->tween(layer, kShowMs * 0.4 / 1000, {.alpha = 0}, rt::Ease::QuadOut,
+                              [this, serial] {
+                                if (serial == shown_) clear();
+                              });
       },
-      root_->life());
+      layer->life());
   return true;
 }
 
-void HotspotHint::fade(int step) {
-  if (step >= 3) return clear();
-  double strength[] = {6, 3, 1.2};
-  for (Lit& l : lit_)
-    if (!l.life.expired()) l.clip->glow = rt::Glow{0xF2B134, 8, strength[step], false};
-  int serial = shown_;
-  fadeTimer_ = root_->stage()->after(
-      kShowMs * 0.2,
-      [this, serial, step] {
-        if (serial == shown_) fade(step + 1);
-      },
-      root_->life());
+// Outlines follow their things (a tween may move one) and go with them.
+void HotspotHint::follow() {
+  rt::Clip* layer = root_ ? root_->find("hint") : nullptr;
+  if (!layer) return;
+  const rt::Rect stage{0, 0, rt::Stage::kWidth, rt::Stage::kHeight};
+  for (size_t i = 0; i < lit_.size();) {
+    Lit& l = lit_[i];
+    rt::Rect b;
+    if (!l.life.expired() && l.target->visible) b = l.target->bounds().intersected(stage);
+    if (b.empty()) {
+      layer->removeChild(l.outline);
+      lit_.erase(lit_.begin() + static_cast<long>(i));
+      continue;
+    }
+    l.outline->box = padded(b);
+    ++i;
+  }
 }
 
 void HotspotHint::clear() {
-  for (Lit& l : lit_)
-    if (!l.life.expired()) l.clip->glow = l.before;
+  rt::Clip* layer = root_ ? root_->find("hint") : nullptr;
   lit_.clear();
+  if (!layer) return;
+  root_->stage()->killTweens(layer);
+  layer->offEnterFrame();
+  layer->alpha = 1;
+  while (layer->numChildren() > 0) layer->removeChild(layer->childAt(0));
 }

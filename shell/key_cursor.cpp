@@ -14,17 +14,24 @@ const rt::Glow KeyCursor::kLook{0xFFFFFF, 6, 12, false};
 namespace {
 
 // Re-checks after an action, for the screens it leads to: a zoom waits
-// 10 ms, a blocked animation up to a couple of seconds.
-constexpr double kRecheckMs[] = {60, 400, 1200, 2500};
+// 10 ms, a pick-up's flight most of a second. While nothing is live (an
+// animation blocks input) it looks again a little later, for a while.
+constexpr double kRecheckMs[] = {60, 400, 1000};
+constexpr double kRetryMs = 200;
+constexpr int kRetries = 40;
 
 // How far `b` lies from `a` going in `d`, or nothing when it does not lie
-// that way at all. Things across the line of travel count double, and a
-// thing in the cursor's own row or column counts as straight ahead.
+// that way: beyond a's centre, and in a's own row (or column), or else
+// within a cone about the line of travel. Things off the line count more.
 std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCursor::Dir d) {
   rt::Point ca = a.centre(), cb = b.centre();
   double along = 0, across = 0, gap = 0;
-  auto overlapGap = [](double lo1, double hi1, double lo2, double hi2) {
-    return std::max(0.0, std::max(lo1, lo2) - std::min(hi1, hi2));
+  bool sameRow = false;
+  // Sharing a quarter of the smaller one's height (or width) is one row.
+  auto overlapGap = [&sameRow](double lo1, double hi1, double lo2, double hi2) {
+    double overlap = std::min(hi1, hi2) - std::max(lo1, lo2);
+    sameRow = overlap > 0.25 * std::min(hi1 - lo1, hi2 - lo2);
+    return std::max(0.0, -overlap);
   };
   switch (d) {
     case KeyCursor::Dir::Right:
@@ -44,7 +51,7 @@ std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCurso
       gap = overlapGap(a.x, a.x + a.w, b.x, b.x + b.w);
       break;
   }
-  if (along < 1) return std::nullopt;
+  if (along < 1 || (!sameRow && along < std::fabs(across))) return std::nullopt;
   return along + 2 * gap + 0.5 * std::fabs(across);
 }
 
@@ -115,26 +122,44 @@ void KeyCursor::move(Dir d) {
   }
   // The first key only brings the cursor up where it is.
   if (!shown_) return show();
-  settle();
+  refresh();
+  if (overlayAt_) {
+    const rt::Rect* best = nullptr;
+    double bestCost = std::numeric_limits<double>::max();
+    std::vector<rt::Rect> buttons = overlayButtons();
+    for (const rt::Rect& b : buttons) {
+      std::optional<double> cost = costTowards(*overlayAt_, b, d);
+      if (cost && *cost < bestCost) bestCost = *cost, best = &b;
+    }
+    if (best) overlayAt_ = *best, overlay_.focus(overlayAt_);
+    return;
+  }
   std::vector<live::Thing> things = live::things(*root_);
-  rt::Clip* now = at();
-  rt::Rect from{point_.x, point_.y, 0, 0};
+  live::Thing from;
+  from.clip = at();
+  from.bounds = {point_.x, point_.y, 0, 0};
   for (const live::Thing& t : things)
-    if (t.clip == now) from = t.bounds;
+    if (t.clip == from.clip) from = t;
+  if (const live::Thing* next = step(things, from, d)) focus(next->clip, next->tapAt);
+}
+
+const live::Thing* KeyCursor::step(const std::vector<live::Thing>& things, const live::Thing& from,
+                                   Dir d) {
   const live::Thing* best = nullptr;
   double bestCost = std::numeric_limits<double>::max();
   for (const live::Thing& t : things) {
-    if (t.clip == now) continue;
-    std::optional<double> cost = costTowards(from, t.bounds, d);
+    if (t.clip == from.clip) continue;
+    std::optional<double> cost = costTowards(from.bounds, t.bounds, d);
     if (cost && *cost < bestCost) bestCost = *cost, best = &t;
   }
-  if (best) focus(best->clip, best->tapAt);
+  return best;
 }
 
 void KeyCursor::press() {
   if (!root_) return;
   if (!shown_) return show();
-  settle();
+  refresh();
+  if (overlayAt_) return tapAt(overlayAt_->centre());
   if (!at()) return;
   held_ = true;
   send(rt::PointerType::Move, point_);
@@ -150,31 +175,61 @@ void KeyCursor::release() {
 
 void KeyCursor::back() {
   if (!root_ || held_) return;
+  // Over the game, an overlay's first button dismisses it.
+  if (std::vector<rt::Rect> buttons = overlayButtons(); !buttons.empty())
+    return tapAt(buttons.front().centre());
   for (const live::Thing& t : live::things(*root_))
     if (isBackPlaque(*root_, t.clip)) {
       if (shown_) focus(t.clip, t.tapAt);
       point_ = t.tapAt;
-      send(rt::PointerType::Move, point_);
-      send(rt::PointerType::Down, point_);
-      send(rt::PointerType::Up, point_);
-      recheckSoon();
-      return;
+      return tapAt(point_);
     }
+}
+
+void KeyCursor::tapAt(rt::Point p) {
+  send(rt::PointerType::Move, p);
+  send(rt::PointerType::Down, p);
+  send(rt::PointerType::Up, p);
+  recheckSoon();
+}
+
+std::vector<rt::Rect> KeyCursor::overlayButtons() const {
+  return overlay_.buttons ? overlay_.buttons() : std::vector<rt::Rect>{};
+}
+
+bool KeyCursor::onOverlay() {
+  std::vector<rt::Rect> buttons = overlayButtons();
+  if (buttons.empty()) {
+    if (overlayAt_ && overlay_.focus) overlay_.focus(std::nullopt);
+    overlayAt_.reset();
+    return false;
+  }
+  unlight();
+  auto same = [this](const rt::Rect& b) {
+    return overlayAt_ && b.x == overlayAt_->x && b.y == overlayAt_->y;
+  };
+  if (std::none_of(buttons.begin(), buttons.end(), same)) overlayAt_ = buttons.front();
+  if (overlay_.focus) overlay_.focus(overlayAt_);
+  return true;
 }
 
 void KeyCursor::show() {
   shown_ = true;
-  settle();
+  refresh();
 }
 
+// Hidden, it remembers its thing: the next key brings it back there.
 void KeyCursor::hide() {
   shown_ = false;
   held_ = false;
-  unfocus();
+  unlight();
+  if (overlayAt_ && overlay_.focus) overlay_.focus(std::nullopt);
+  overlayAt_.reset();
 }
 
-void KeyCursor::settle() {
+void KeyCursor::refresh() {
   if (!root_ || !shown_) return;
+  if (onOverlay()) return;
   std::vector<live::Thing> things = live::things(*root_);
   rt::Clip* now = at();
   for (const live::Thing& t : things)
@@ -199,31 +254,44 @@ void KeyCursor::focus(rt::Clip* c, rt::Point p) {
     unfocus();
     clip_ = c;
     life_ = c->life();
+  }
+  if (!lit_) {
     before_ = c->glow;
+    c->glow = kLook;
+    lit_ = true;
   }
   point_ = p;
-  c->glow = kLook;
   send(rt::PointerType::Move, point_);
 }
 
-void KeyCursor::unfocus() {
+void KeyCursor::unlight() {
   // The hint may have lit the thing since: its glow is left to it.
-  if (rt::Clip* c = at();
-      c && c->glow && c->glow->colour == kLook.colour && c->glow->strength == kLook.strength)
+  if (rt::Clip* c = at(); lit_ && c && c->glow && c->glow->colour == kLook.colour &&
+                          c->glow->strength == kLook.strength)
     c->glow = before_;
+  lit_ = false;
+  before_.reset();
+}
+
+void KeyCursor::unfocus() {
+  unlight();
   clip_ = nullptr;
   life_.reset();
-  before_.reset();
 }
 
 void KeyCursor::recheckSoon() {
   if (!root_ || !root_->stage()) return;
   int serial = ++serial_;
-  for (double ms : kRecheckMs)
-    root_->stage()->after(
-        ms,
-        [this, serial] {
-          if (serial == serial_ && !held_) settle();
-        },
-        root_->life());
+  for (double ms : kRecheckMs) recheck(ms, serial, 0);
+}
+
+void KeyCursor::recheck(double ms, int serial, int retry) {
+  root_->stage()->after(
+      ms,
+      [this, serial, retry] {
+        if (serial != serial_ || held_ || !shown_) return;
+        refresh();
+        if (!at() && !overlayAt_ && retry < kRetries) recheck(kRetryMs, serial, retry + 1);
+      },
+      root_->life());
 }

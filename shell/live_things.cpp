@@ -1,6 +1,7 @@
 #include "shell/live_things.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,41 +76,52 @@ Kind kindIn(CloseUp& cu, rt::Clip* c) {
   return Kind::Tap;
 }
 
-// The flags of every close-up class a class holds on any frame, its nested
-// close-ups included. Each class is made once, off the tree, to read what
-// its blocks record (as the registry reads their needs).
-void finishFlagsOf(rt::Stage& st, const rt::ClassDef& def, int depth, bool skipFirstFrame,
-                   std::vector<std::string>& flags, bool& any) {
+// The close-up classes a class holds on any frame, nested ones included,
+// each made once off the tree to read what its blocks record (as the
+// registry reads their needs). `outer` is true for the hotspot's own
+// close-ups, false for those nested in them.
+void eachCloseUp(rt::Stage& st, const rt::ClassDef& def, int depth,
+                 const std::function<void(CloseUp&, bool outer)>& fn) {
   if (depth > 4) return;
   for (const rt::ChildDecl& decl : def.children) {
-    if (skipFirstFrame && decl.to < 2) continue;
+    // A hotspot's frame 1 is its far view; its close-ups live after it.
+    if (depth == 0 && decl.to < 2) continue;
     const rt::ClassDef* cdef = st.layouts().resolve(decl);
     if (!cdef) continue;
     std::unique_ptr<rt::Clip> probe = st.make(*cdef, decl.name);
-    if (auto* cu = dynamic_cast<CloseUp*>(probe.get())) {
-      for (auto& f : cu->finishFlags()) flags.push_back(f);
-      any = any || !cu->finishFlags().empty();
-    }
-    finishFlagsOf(st, *cdef, depth + 1, false, flags, any);
+    if (auto* cu = dynamic_cast<CloseUp*>(probe.get())) fn(*cu, depth == 0);
+    eachCloseUp(st, *cdef, depth + 1, fn);
   }
+}
+
+const HotspotInfo* infoOf(rt::Clip* hotspot) {
+  auto* area = hotspot ? dynamic_cast<AreaClip*>(hotspot->parent()) : nullptr;
+  if (!area || !area->info() || !hotspot->def() || !hotspot->stage()) return nullptr;
+  for (auto& h : area->info()->hotspots)
+    if (h.name == hotspot->name()) return &h;
+  return nullptr;
 }
 
 }  // namespace
 
 bool hotspotFinished(rt::Clip* hotspot) {
-  auto* area = hotspot ? dynamic_cast<AreaClip*>(hotspot->parent()) : nullptr;
-  if (!area || !area->info() || !hotspot->def() || !hotspot->stage()) return false;
-  for (auto& h : area->info()->hotspots) {
-    if (h.name != hotspot->name()) continue;
-    if (h.kind == HotspotInfo::Exit) return false;
-    std::vector<std::string> flags;
-    bool any = false;
-    // Frame 1 is the far view; the close-ups live on the frames after it.
-    finishFlagsOf(*hotspot->stage(), *hotspot->def(), 0, true, flags, any);
-    if (!any) return false;
-    return std::all_of(flags.begin(), flags.end(), [](auto& f) { return MyVar::b(f); });
-  }
-  return false;
+  const HotspotInfo* h = infoOf(hotspot);
+  if (!h || h->kind == HotspotInfo::Exit) return false;
+  bool any = false, all = true;
+  eachCloseUp(*hotspot->stage(), *hotspot->def(), 0, [&](CloseUp& cu, bool) {
+    any = any || !cu.finishFlags().empty();
+    for (auto& f : cu.finishFlags()) all = all && MyVar::b(f);
+  });
+  return any && all;
+}
+
+bool hotspotAwaitsItem(rt::Clip* hotspot) {
+  if (!infoOf(hotspot)) return false;
+  bool awaits = false;
+  eachCloseUp(*hotspot->stage(), *hotspot->def(), 0, [&](CloseUp& cu, bool outer) {
+    awaits = awaits || (outer && cu.opensOnUseTarget());
+  });
+  return awaits;
 }
 
 std::vector<Thing> things(Ads& root) {
@@ -143,7 +155,10 @@ std::vector<Thing> things(Ads& root) {
       if (auto* scene = dynamic_cast<AreaClip*>(c->parent()); scene && scene->info()) {
         for (auto& l : scene->info()->loose)
           if (l.name == c->name()) t.kind = Kind::PickUp;
-        if (t.kind == Kind::Tap) t.done = hotspotFinished(c);
+        if (t.kind == Kind::Tap) {
+          t.done = hotspotFinished(c);
+          t.awaitsItem = !t.done && hotspotAwaitsItem(c);
+        }
       } else if (CloseUp* cu = closeUpAbove(c)) {
         t.kind = kindIn(*cu, c);
       }

@@ -43,6 +43,8 @@ struct Thing {
   // more to do: every pick-up taken, every target used, its last waiting
   // frame reached.
   bool done = false;
+  // An area hotspot whose close-up opens on a place where an item goes.
+  bool awaitsItem = false;
 };
 
 // Everything live on the root's screen, in drawing order (bottom first).
@@ -51,5 +53,7 @@ std::vector<Thing> things(Ads& root);
 // Does the area hotspot's close-up hold nothing more to do? (False for a
 // view that only shows a clue, and for the exit.)
 bool hotspotFinished(rt::Clip* hotspot);
+// Would the hotspot's close-up open now on a place where an item goes?
+bool hotspotAwaitsItem(rt::Clip* hotspot);
 
 }  // namespace live

@@ -76,4 +76,5 @@ void Ads::prev() {
     if (rt::Clip* icon = content->find("md" + std::to_string(id))) icon->gotoAndStop(1);
   for (size_t k = 0; k < array.size(); ++k)
     if (rt::Clip* slot = content->find("nn" + std::to_string(k))) slot->gotoAndStop(1);
+  showPanelLine();
 }

@@ -1,7 +1,9 @@
 #include "state/my_var.h"
 
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "runtime/json_limits.h"
 
@@ -153,7 +155,15 @@ void MyVar::reset_fun() {
     if (name != "pause_clicked") flag.value = flag.initial;
 }
 
-bool MyVar::known(const std::string& name) { return flags().byName.count(name) > 0; }
+// The flag table, before any launch too: the load check asks it.
+bool MyVar::known(const std::string& name) {
+  static const std::set<std::string> names = [] {
+    std::set<std::string> all(std::begin(kSaved), std::end(kSaved));
+    all.insert(std::begin(kUnsaved), std::end(kUnsaved));
+    return all;
+  }();
+  return names.count(name) > 0;
+}
 
 MyVar::Type MyVar::type(const std::string& name) {
   auto it = flags().byName.find(name);

@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """Draws the art of the dial close-ups (assets/art/cu/dl_*.svg) and their
 far views (assets/art/spots/). Positions match tools/layout/dials.py.
-Run it after changing a picture:  python3 tools/dials_art.py"""
+
+    python3 tools/dials_art.py           rewrites the pictures
+    python3 tools/dials_art.py --check   fails when a committed one differs
+
+The output depends on nothing but this file."""
+import argparse
 import math
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ART = os.path.join(ROOT, "assets", "art")
@@ -26,10 +32,15 @@ def svg(w, h, body, defs=""):
             % (w, h, w, h, d, "\n".join(body) if isinstance(body, list) else body))
 
 
+# What the drawing functions make, by path under assets/art/, without the
+# .svg; written or checked at the end.
+OUTPUTS = {}
+
+
 def write(rel, text):
-    path = os.path.join(ART, rel + ".svg")
-    with open(path, "w") as f:
-        f.write(text)
+    if rel in OUTPUTS:
+        raise SystemExit("%s is drawn twice" % rel)
+    OUTPUTS[rel] = text
 
 
 def st(width=3, colour=INK):
@@ -167,6 +178,23 @@ def metal_front(name, w, h, window, extra=None):
     write("cu/" + name, svg(w, h, body, defs))
 
 
+def pull_handle(w, h, grip=METAL_LIGHT):
+    """What says a cover opens with a tap: a metal pull handle standing off
+    its middle and a finger gap cut into its lower edge."""
+    cx, cy, half = w / 2, h / 2, min(58, w / 4.5)
+    x1, x2 = cx - half, cx + half
+    bar = "M%g,%g L%g,%g Q%g,%g %g,%g L%g,%g Q%g,%g %g,%g L%g,%g" % (
+        x1, cy + 4, x1, cy - 10, x1, cy - 18, x1 + 8, cy - 18, x2 - 8, cy - 18, x2, cy - 18, x2, cy - 10, x2, cy + 4)
+    out = [path("M%g,%g a22,13 0 0 1 44,0 Z" % (cx - 22, h - 2), NIGHT, 2.5),
+           path(bar, sw=12, stroke="#000000", extra='opacity="0.25" transform="translate(3 6)"')]
+    for x in (x1, x2):
+        out.append(rect(x - 11, cy - 4, 22, 16, METAL_DARK, rx=4, sw=2.5))
+    out += [path(bar, sw=16, stroke=INK), path(bar, sw=10, stroke=grip),
+            path("M%g,%g L%g,%g" % (x1 + 8, cy - 20, x2 - 8, cy - 20), sw=2, stroke="#FFFFFF",
+                 extra='opacity="0.7"')]
+    return out
+
+
 def wood_lid(name, w, h, handle=True, slats=3):
     defs = lin("wl", "#A0704A", DARK_WOOD)
     body = [rect(2, 2, w - 4, h - 4, "url(#wl)", rx=12, sw=3)]
@@ -176,16 +204,15 @@ def wood_lid(name, w, h, handle=True, slats=3):
     body.append(rect(16, h / 2 - 10, 22, 20, METAL_DARK, rx=3, sw=2))
     body.append(rect(w - 38, h / 2 - 10, 22, 20, METAL_DARK, rx=3, sw=2))
     if handle:
-        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=15, stroke=INK))
-        body.append(path("M%g,%g q40,-34 80,0" % (w / 2 - 40, h / 2 + 8), sw=9, stroke=ACCENT))
+        body += pull_handle(w, h)
     write("cu/" + name, svg(w, h, body, defs))
 
 
 def metal_lid(name, w, h):
     defs = lin("ml", METAL_LIGHT, METAL_DARK)
     body = [rect(2, 2, w - 4, h - 4, "url(#ml)", rx=10, sw=3)] + screws(2, 2, w - 4, h - 4, 12, 4)
-    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=15, stroke=INK))
-    body.append(path("M%g,%g q40,-30 80,0" % (w / 2 - 40, h / 2 + 10), sw=9, stroke=ACCENT))
+    # A wooden grip, to stand out from the metal.
+    body += pull_handle(w, h, "#8B5E3C")
     write("cu/" + name, svg(w, h, body, defs))
 
 
@@ -290,12 +317,39 @@ def dot_dials():
         write("cu/dl_dots_%d" % n, round_dial(90, dots))
 
 
+# Each colour a clue relies on carries a shape of its own, so that it reads
+# without colour vision: red a heart, blue a wave, green a leaf, yellow a
+# sun. Drawn in a 100-unit box, white with an ink edge.
+COLOUR_MARKS = {
+    "red": ['<path d="M50 88 C22 68 8 52 8 34 C8 19 19 9 32 9 C40 9 46 14 50 21 C54 14 60 9 68 9 C81 9 92 19 92 34 '
+            'C92 52 78 68 50 88 Z" fill="#FFFFFF" stroke="#2B2B2B" stroke-width="7" stroke-linejoin="round"/>'],
+    "blue": ['<path d="M8 38 Q22 20 36 38 T64 38 T92 38 M8 68 Q22 50 36 68 T64 68 T92 68" fill="none" '
+             'stroke="#2B2B2B" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/>',
+             '<path d="M8 38 Q22 20 36 38 T64 38 T92 38 M8 68 Q22 50 36 68 T64 68 T92 68" fill="none" '
+             'stroke="#FFFFFF" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>'],
+    "green": ['<path d="M12 88 C10 40 40 10 90 10 C90 58 60 88 12 88 Z" fill="#FFFFFF" stroke="#2B2B2B" '
+              'stroke-width="7" stroke-linejoin="round"/>',
+              '<path d="M14 86 L66 34" fill="none" stroke="#2B2B2B" stroke-width="6" stroke-linecap="round"/>'],
+    "yellow": ['<path d="M50 4 L50 16 M50 84 L50 96 M4 50 L16 50 M84 50 L96 50 M17 17 L26 26 M74 74 L83 83 '
+               'M17 83 L26 74 M74 26 L83 17" fill="none" stroke="#2B2B2B" stroke-width="8" stroke-linecap="round"/>',
+               '<circle cx="50" cy="50" r="24" fill="#FFFFFF" stroke="#2B2B2B" stroke-width="7"/>'],
+}
+
+
+def colour_mark(colour, cx, cy, size):
+    """The colour's own shape, centred on (cx, cy), size units across."""
+    return ['<g transform="translate(%g %g) scale(%g)">' % (cx - size / 2, cy - size / 2, size / 100.0)] + \
+        COLOUR_MARKS[colour] + ['</g>']
+
+
 def colour_discs():
     for name, top, shade in (("stone", "#C9C3B6", STONE), ("blue", WATER, BLUE_SHADE), ("red", RED, RED_SHADE),
                              ("green", GREEN, GREEN_SHADE)):
         defs = rad("dc", top, shade)
         body = [circle(38, 38, 34, "url(#dc)", 3), circle(38, 38, 22, "none", 2, shade),
                 path("M24,26 Q30,18 40,17", sw=3, stroke="#FFFFFF", extra='opacity="0.6"')]
+        if name in COLOUR_MARKS:
+            body += colour_mark(name, 38, 39, 34)
         write("cu/dl_disc_" + name, svg(76, 76, body, defs))
 
 
@@ -413,6 +467,10 @@ def far_count():
     for k, n in enumerate((1, 1, 1, 1)):
         body.append(circle(17 + 16.7 * k, 56, 2, "#FFFFFF", 0))
     write("spots/f1_m1", svg(w, h, body, defs))
+    # Once it opens: the box stands open, dark inside (what lies there is
+    # drawn by the layout as item pictures).
+    body = body[:3] + [rect(4, 36, 76, 40, NIGHT, rx=4, sw=2.5), rect(4, 28, 76, 10, WOOD, rx=3, sw=2)]
+    write("spots/f1_m1_open", svg(w, h, body, defs))
 
 
 def far_colour():
@@ -428,22 +486,6 @@ def far_colour():
     write("spots/f1_m4_b", svg(w, h, stone + [rect(22, 34, 106, 40, "#2B2820", rx=8, sw=2)], defs))
 
 
-def far_colour_clue():
-    # main m7: the twelve stone bowls on the ash, seen low from afar: their
-    # rims hide the paint, which only the close-up looks down into.
-    w, h = 115, 58
-    body = [path("M8 30 Q6 10 34 7 Q60 3 88 7 Q111 11 109 30 Q110 52 80 54 Q56 57 30 54 Q6 51 8 30 Z",
-                 "#6F6A5F", 2, "#5A564F"),
-            path("M22 30 Q40 22 66 27 Q88 31 96 26", sw=6, stroke="#4F4B45", extra='opacity="0.6"')]
-    for k in range(12):
-        row, col = divmod(k, 6)
-        cx, cy = 17 + 16.4 * col, 18 + 17 * row
-        body.append(path("M%g,%g C%g,%g %g,%g %g,%g Z" % (cx - 7, cy, cx - 6, cy + 9, cx + 6, cy + 9, cx + 7, cy),
-                         "#9A9486", 1.2))
-        body.append('<ellipse cx="%g" cy="%g" rx="7" ry="1.6" fill="#5A564F" %s/>' % (cx, cy, st(1.2)))
-        body.append(path("M%g,%g Q%g,%g %g,%g" % (cx - 4.5, cy + 2.5, cx - 3.5, cy + 5, cx - 1.5, cy + 6), sw=1,
-                         stroke="#C9C3B6"))
-    write("spots/main_m7", svg(w, h, body))
 
 
 def far_shape():
@@ -465,7 +507,7 @@ def far_shape():
     write("spots/f5_m2_b", svg(w, h, panel + [rect(14, 70, 52, 34, "#120C07", rx=3, sw=1.5)], defs))
 
 
-def main():
+def draw_all():
     wall_bg("dl_code_bg", (250, 110, 460, 400))
     metal_front("dl_code_door", 460, 400, (40, 100, 380, 140))
     metal_lid("dl_code_flap", 380, 160)
@@ -498,8 +540,36 @@ def main():
     far_count()
     far_colour()
     far_shape()
-    far_colour_clue()
+    # main m7, the colour clue's far view, is drawn by hand
+    # (assets/art/spots/main_m7.svg): the twelve bowls, their paint hidden
+    # by their rims, which only the close-up looks into.
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when a committed picture differs from what this draws")
+    args = parser.parse_args(argv)
+    draw_all()
+    stale = []
+    for rel, text in sorted(OUTPUTS.items()):
+        path = os.path.join(ART, rel + ".svg")
+        if args.check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append("assets/art/%s.svg" % rel)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        print("out of date (run python3 tools/dials_art.py): " + ", ".join(stale))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

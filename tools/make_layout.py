@@ -11,6 +11,7 @@ The game logic of each hotspot lives in world/world_map.cpp; this file only
 says where things are and what they look like. Run it after changing a
 position:  python3 tools/make_layout.py
 """
+import argparse
 import importlib
 import json
 import os
@@ -20,7 +21,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from layout.common import frames_of, item, part, slide, view, with_motion  # noqa: E402
+from layout.common import frames_of, item, part, picture, slide, view, with_motion  # noqa: E402
 
 # The game's facts (which hotspots each area has, their kinds and classes,
 # their close-ups, what lies loose, which item is which) are owned by
@@ -34,7 +35,7 @@ ITEM_OF_FLAG = {flag: i["id"] for i in ITEMS for flag in i["taken"]}
 
 # Where each hotspot lies in its area's scene: (x, y, w, h).
 BOXES = {
-    "main": {"m1": (254, 318, 112, 160), "m2": (362, 290, 72, 66), "m3": (670, 145, 100, 90), "m4": (700, 470, 80, 64), "m5": (480, 430, 92, 96), "m6": (498, 362, 72, 68), "m7": (150, 528, 115, 58)},
+    "main": {"m1": (254, 318, 112, 160), "m2": (362, 290, 72, 66), "m3": (670, 145, 100, 120), "m4": (700, 470, 80, 64), "m5": (480, 430, 92, 96), "m6": (498, 362, 72, 68), "m7": (150, 528, 115, 58)},
     "f1": {"m1": (216, 360, 84, 120), "m2": (600, 330, 150, 110), "m3": (140, 520, 110, 70), "m4": (430, 410, 150, 100), "m5": (760, 440, 90, 80)},
     "f2": {"m1": (440, 130, 150, 100), "m2": (686, 274, 112, 100), "m3": (208, 332, 110, 156), "m4": (110, 540, 130, 70), "m5": (620, 420, 120, 90)},
     "f3": {"m1": (98, 260, 80, 120), "m2": (362, 196, 200, 200), "m3": (250, 470, 120, 80), "m4": (720, 400, 110, 110), "m5": (470, 470, 100, 90)},
@@ -52,7 +53,25 @@ LOOSE_BOXES = {
 }
 # Items lying on a changed far view at a place of their own, as
 # (x, y, size) inside the hotspot; the others are centred.
-PART_BOXES = {("main", "m1", "sk"): (62, 82, 32), ("f4", "m1", "sk"): (44, 76, 32)}
+PART_BOXES = {("main", "m1", "sk"): (62, 82, 32), ("f4", "m1", "sk"): (44, 76, 32),
+              ("main", "m4", "sk"): (28, 26, 32), ("main", "m3", "sk"): (23, 80, 26),
+              ("main", "m5", "sk"): (33, 34, 26), ("main", "m6", "sk"): (29, 28, 16),
+              ("main", "m6", "pt"): (48, 28, 22), ("f1", "m1", "sk"): (8, 38, 34),
+              ("f1", "m1", "pt"): (44, 40, 30), ("f1", "m5", "sk"): (25, 34, 24),
+              ("f2", "m1", "sk"): (80, 30, 36), ("f3", "m4", "sk"): (55, 70, 15),
+              ("f3", "m5", "sk"): (12, 34, 38), ("f3", "m5", "sk1"): (52, 38, 36),
+              ("f5", "m3", "sk"): (49, 36, 20), ("f5", "m5", "pt"): (38, 56, 28),
+              ("f5", "m5", "pt1"): (84, 58, 28)}
+# Marks lying on a far view's look, shown once their flag is set, by
+# (area, hotspot, part): (art, x, y, w, h) inside the hotspot.
+FAR_MARKS = dict(
+    # The bar across the plate in the river stone, lying over the plate.
+    [(("f1", "m5", "bar"), ("spots/f1_m5_bar", 0, 0, 90, 80))] +
+    # The black pieces laid in the bench's ring, one quarter each.
+    [(("f4", "m2", "b%d" % k), ("spots/f4_m2_piece%d" % k, 0, 0, 172, 98)) for k in range(1, 5)] +
+    # The shield pieces in the stand behind the vines, clockwise from the top right.
+    [(("f5", "m4", "b%d" % k), ("cu/ds_piece_%d" % k, 48 + qx * 26, 56 + qy * 26, 26, 26))
+     for k, (qx, qy) in enumerate([(0, -1), (0, 0), (-1, 0), (-1, -1)], start=1)])
 # A clue hotspot's close-up is one picture.
 CLUE_ART = {"Symbol1_116": "clues/colours", "Symbol370_482": "clues/numbers"}
 
@@ -71,10 +90,38 @@ def areas():
                 for part, flag in h.get("hides", [])]
             cls = h.get("class")
             closeup = CLUE_ART[cls] if h["kind"] == "clue" else h.get("closeUp")
-            spots.append((h["name"], BOXES[label][h["name"]], h["kind"], cls, parts, closeup))
+            looks = [far_look(label, h["name"], look) for look in h.get("farViews", [])]
+            spots.append((h["name"], BOXES[label][h["name"]], h["kind"], cls, parts, closeup, looks))
         loose = [(l["name"], l["item"], LOOSE_BOXES[label][l["name"]]) for l in a["loose"]]
         out.append((label, a["class"], spots, loose))
     return out
+
+
+def far_look(area, name, look):
+    """One look of a far view: its art and what lies on it, as
+    (art, item pictures as (part, item[, box]), marks as (part, art, box))."""
+    art = "spots/%s_%s" % (area, name) + ("_" + look["art"] if look.get("art") else "")
+    items = [(part, ITEM_OF_FLAG[flag]) + tuple(
+        [PART_BOXES[(area, name, part)]] if (area, name, part) in PART_BOXES else [])
+        for part, flag in look.get("hides", [])]
+    marks = [(part,) + FAR_MARKS[(area, name, part)] for part, _ in look.get("shows", [])]
+    return art, items, marks
+
+
+def far_class(area, name):
+    """The far-view clip's class; world/world_map.cpp names it the same way."""
+    return "FarView_%s_%s" % (area, name)
+
+
+def far_view(looks, w, h):
+    """The far-view clip: one frame per look, latest first."""
+    children = []
+    for k, (art, items, marks) in enumerate(looks, start=1):
+        children += [dict(item_picture(p[0], p[1], i, w, h, *p[2:]), span=k) for i, p in enumerate(items)]
+        children += [{"name": part, "art": a, "x": x, "y": y, "w": mw, "h": mh, "span": k}
+                     for part, a, x, y, mw, mh in marks]
+    return {"frames": len(looks), "frameArt": [look[0] for look in looks], "w": w, "h": h,
+            "children": children}
 
 
 AREAS = areas()
@@ -99,16 +146,24 @@ def item_picture(part, item, i, w, h, box=None):
             "x": w / 2 - size / 2 + (i - 1) * size * 0.3, "y": h / 2 - size / 2, "span": 3}
 
 
-def hotspot(area, name, box, kind, cls, parts, closeup):
+def hotspot(area, name, box, kind, cls, parts, closeup, looks):
     x, y, w, h = box
     art = "spots/%s_%s" % (area, name)
     body = {"frames": 3 if kind == "state" or (area, name) == ("main", "m6") else 2,
             "w": w, "h": h, "hitArea": True, "children": []}
-    if kind == "state":
+    if looks:
+        # The far-view clip draws every look; the hotspot itself only hits.
+        far = {"name": "far", "class": far_class(area, name), "x": 0, "y": 0}
+        body["frameArt"] = ["", ""] + ([""] if body["frames"] == 3 else [])
+        body["children"].append(dict(far, span=1))
+        if kind == "state":
+            body["children"].append(dict(far, span=3))
+    elif kind == "state":
         body["frameArt"] = [art, "", art + "_b"]
-        body["children"] += [item_picture(p[0], p[1], i, w, h, *p[2:]) for i, p in enumerate(parts)]
     else:
         body["frameArt"] = [art, ""]
+    if kind == "state":
+        body["children"] += [item_picture(p[0], p[1], i, w, h, *p[2:]) for i, p in enumerate(parts)]
     if kind == "clue":
         cu = full_view(None, closeup, box)
         del cu["class"]
@@ -143,7 +198,7 @@ def dots_lock():
         *cells,
         part("lid", "cu/dots_lid", 395, 410, 170, 110, [2, 11],
              slide(3, 11, y=(410, 330), alpha=(1, 0))),
-        item("sk", 21, 420, 400, 120, 12)])
+        item("sk", "key", 420, 400, 120, 12)])
 
 
 def cell_lock():
@@ -158,7 +213,7 @@ def cell_lock():
                          "frames": 6, "loop": False, "hitArea": True,
                          "frameArt": ["cu/cell"] + ["cu/cell_lit"] * 5,
                          "motion": slide(2, 12, y=(y, y + drop))})
-    children.append(item("sk", 37, 420, 320, 120, 13))
+    children.append(item("sk", "book", 420, 320, 120, 13))
     return view(13, {"s1": 13}, [("cu/cells_bg", 13)], children)
 
 
@@ -234,20 +289,20 @@ def stone_board():
         {"name": "route", "class": "Symbol1copy3_534", "x": 175, "y": 20, "span": 3},
         # The drawer at the board's foot slides out towards the player.
         part("drawer", "cu/slab_drawer", 350, 540, 220, 90, [4, 18], slide(5, 16, y=(540, 470))),
-        item("sk", 13, 410, 455, 100, 18)])
+        item("sk", "knife", 410, 455, 100, 18)])
 
 
 def needle_tin():
     return view(2, {}, [("cu/needle_tin", 1), ("cu/needle_tin_open", 1)], [
         part("w1", None, 160, 160, 80, 80, 1),
-        item("sk", 32, 120, 120, 160, 2)], w=400, h=400)
+        item("sk", "second needle", 120, 120, 160, 2)], w=400, h=400)
 
 
 def bottle_rope():
     return view(8, {"s1": 8}, [("cu/bottle_big", 7), ("", 1)], [
         part("w1", None, 240, 130, 110, 110, 1),
         part("rope", "cu/rope_tied", 230, 140, 160, 120, [2, 7], slide(2, 6, alpha=(0, 1))),
-        item("sk", 11, 80, 80, 240, 8)], w=400, h=400)
+        item("sk", "second bottle", 80, 80, 240, 8)], w=400, h=400)
 
 
 def plate_clue():
@@ -257,7 +312,7 @@ def plate_clue():
 
 
 def shield_piece_spot():
-    return {"children": [item("pt", 19, 670, 385, 100, 1)]}
+    return {"children": [item("pt", "shield piece", 670, 385, 100, 1)]}
 
 
 def water_jar():
@@ -265,23 +320,23 @@ def water_jar():
         part("w1", None, 300, 150, 360, 180, 1),
         part("rope", "cu/rope_line", 470, -300, 20, 300, [2, 21],
              [{"f": 2, "y": -300}, {"f": 10, "y": -20}, {"f": 13, "y": -20}, {"f": 21, "y": -300}]),
-        item("b11", 11, 400, -150, 160, [2, 11]),
-        item("b12", 12, 400, 120, 160, [12, 21]),
-        item("sk", 12, 400, 360, 160, 22)] + [])
+        item("b11", "second bottle", 400, -150, 160, [2, 11]),
+        item("b12", "third bottle", 400, 120, 160, [12, 21]),
+        item("sk", "third bottle", 400, 360, 160, 22)] + [])
 
 
 def sand_mound():
-    shovel = with_motion(item("tool", 15, 560, 160, 200, [2, 10]),
+    shovel = with_motion(item("tool", "shovel", 560, 160, 200, [2, 10]),
                          [{"f": 2, "y": 120, "rotation": -30}, {"f": 6, "y": 230, "rotation": 20},
                           {"f": 10, "y": 120, "rotation": -30}])
     return view(11, {"s1": 11}, [("cu/sand_bg", 11)], [
         part("w1", "cu/sand_mound", 280, 280, 400, 220, [1, 10], slide(3, 10, y=(280, 600), alpha=(1, 0)),
              hit=True),
-        shovel, item("sk", 16, 400, 310, 160, 11)])
+        shovel, item("sk", "rod", 400, 310, 160, 11)])
 
 
 def boulder_crust():
-    hammer = with_motion(item("tool", 28, 600, 120, 220, [2, 6]),
+    hammer = with_motion(item("tool", "hammer", 600, 120, 220, [2, 6]),
                          [{"f": 2, "rotation": -40}, {"f": 4, "rotation": 20}, {"f": 6, "rotation": -40}])
     return view(12, {}, [("cu/boulder_bg", 11), ("cu/boulder_clue", 1)], [
         part("w1", "cu/boulder_crust", 270, 170, 420, 300, [1, 11],
@@ -291,7 +346,7 @@ def boulder_crust():
 
 
 def earth_lump():
-    shovel = with_motion(item("tool", 15, 520, 120, 200, [2, 8]),
+    shovel = with_motion(item("tool", "shovel", 520, 120, 200, [2, 8]),
                          [{"f": 2, "rotation": -30}, {"f": 5, "rotation": 25}, {"f": 8, "rotation": -30}])
     return view(9, {"s1": 9}, [("cu/earth_bg", 8), ("cu/angle_clue", 1)], [
         part("w1", "cu/earth_lump", 290, 260, 380, 220, [1, 8], slide(3, 8, x=(290, 720), alpha=(1, 0)),
@@ -306,20 +361,20 @@ def branch_leaf():
         part("ladder", "cu/ladder_part", 80, 200, 160, 420, [2, 4]),
         part("w1", "cu/leaf", 460, 160, 360, 260, 2, hit=True),
         part("w1", "cu/leaf", 580, 40, 360, 260, 3, hit=True, rotation=-20),
-        item("sk", 26, 520, 230, 120, 4)])
+        item("sk", "knot", 520, 230, 120, 4)])
 
 
 def leaf_pile():
-    broom = with_motion(item("tool", 4, 120, 220, 220, [2, 7]),
+    broom = with_motion(item("tool", "broom", 120, 220, 220, [2, 7]),
                         [{"f": 2, "x": 120, "rotation": -20}, {"f": 7, "x": 560, "rotation": 20}])
     return view(8, {"s1": 8}, [("cu/flag_bg", 8)], [
         part("w1", "cu/leaf_pile", 270, 300, 420, 240, [1, 7], slide(3, 7, x=(270, 720), alpha=(1, 0)),
              hit=True),
-        broom, item("sk", 30, 330, 360, 110, 8), item("sk1", 31, 500, 350, 130, 8)])
+        broom, item("sk", "can", 330, 360, 110, 8), item("sk1", "needle", 500, 350, 130, 8)])
 
 
 def pillar_vines():
-    knife = with_motion(item("tool", 13, 620, 100, 200, [2, 10]),
+    knife = with_motion(item("tool", "knife", 620, 100, 200, [2, 10]),
                         [{"f": 2, "y": 100, "rotation": -30}, {"f": 6, "y": 300, "rotation": 30},
                          {"f": 10, "y": 100, "rotation": -30}])
     return view(21, {"s1": 21}, [("cu/pillar_bg", 20), ("cu/pillar_clue", 1)], [
@@ -333,12 +388,12 @@ def boat_chest():
         part("w1", None, 430, 260, 100, 80, 1),
         part("plug", "cu/boat_plug", 425, 255, 110, 90, [2, 30]),
         part("w2", None, 700, 360, 100, 80, 2),
-        part("can", "items/item_30", 660, 250, 120, 120, [3, 20],
+        part("can", picture("can"), 660, 250, 120, 120, [3, 20],
              [{"f": 3, "rotation": 0, "alpha": 1}, {"f": 12, "rotation": 60, "alpha": 1},
               {"f": 20, "rotation": 60, "alpha": 0}]),
         part("w3", None, 420, 380, 120, 60, 49),
-        part("needle", "items/item_32", 380, 300, 140, 140, [50, 57], slide(50, 57, x=(380, 470), alpha=(1, 0))),
-        item("sk", 29, 430, 320, 110, 58)])
+        part("needle", picture("second needle"), 380, 300, 140, 140, [50, 57], slide(50, 57, x=(380, 470), alpha=(1, 0))),
+        item("sk", "second key", 430, 320, 110, 58)])
 
 
 def coconut():
@@ -349,7 +404,7 @@ def coconut():
                          "ax": 110, "ay": 110, "rotation": r, "span": f, "hitArea": True})
     children.append({"name": "nut", "art": "cu/coconut_big", "x": 840, "y": 450, "w": 220, "h": 220,
                      "ax": 110, "ay": 110, "rotation": 180, "span": 7})
-    children.append(item("sk", 22, 420, 370, 120, 7))
+    children.append(item("sk", "jute", 420, 370, 120, 7))
     return view(7, {}, [("cu/coconut_bg", 7)], children)
 
 
@@ -426,8 +481,10 @@ def build_world():
     classes = {}
     for area, area_class, spots, loose in AREAS:
         children = []
-        for name, box, kind, cls, parts, closeup in spots:
-            body = hotspot(area, name, box, kind, cls, parts, closeup)
+        for name, box, kind, cls, parts, closeup, looks in spots:
+            body = hotspot(area, name, box, kind, cls, parts, closeup, looks)
+            if looks:
+                classes[far_class(area, name)] = far_view(looks, box[2], box[3])
             decl = {"name": name, "x": box[0], "y": box[1]}
             if cls:
                 classes[cls] = body
@@ -486,6 +543,10 @@ def build_inventory():
         if cls not in CLOSEUPS:
             raise SystemExit("inspect view %s of item %d has no layout" % (cls, item_id))
         panel_children.append({"name": "cu", "class": cls, "span": frame, "x": 260, "y": 130})
+    # Shown while no other item is selected: the view takes items.
+    panel_children.append({"name": "usehint", "x": 260, "y": 526, "w": 440, "h": 40, "span": [2, 6],
+                           "text": {"value": "Use another item on it", "size": 20,
+                                    "color": "#2B2B2B", "align": "centre"}})
     panel_children.append({"name": "btn", "frames": 2, "frameArt": ["popup/close", "popup/close_down"],
                            "x": 740, "y": 76, "w": 64, "h": 64, "span": [2, 6]})
     return {"Symbol407copy_381": bar, "EnlargedItem": called,
@@ -500,13 +561,16 @@ def outputs():
     return out
 
 
-if __name__ == "__main__":
-    # --check: fail when a committed file differs from what this writes.
-    check = "--check" in sys.argv[1:]
+def main(argv):
+    parser = argparse.ArgumentParser(description="Writes the generated layout files from "
+                                     "assets/data/ and the modules of tools/layout/.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when a committed file differs from what this writes")
+    args = parser.parse_args(argv)
     stale = []
     for rel, text in outputs().items():
         path = os.path.join(ROOT, rel)
-        if check:
+        if args.check:
             with open(path) as f:
                 if f.read() != text:
                     stale.append(rel)
@@ -515,4 +579,9 @@ if __name__ == "__main__":
                 f.write(text)
     if stale:
         print("out of date (run python3 tools/make_layout.py): " + ", ".join(stale))
-        sys.exit(1)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -4,7 +4,7 @@
 //   synthdump DIR      writes DIR/button.wav, DIR/object.wav, DIR/bgSound.wav
 //
 // Build:
-//   g++ -O2 -std=c++17 -I. tools/synthdump.cpp backends/sdl/synth.cpp -o /tmp/synthdump
+//   g++ -O2 -std=c++17 -I. tools/synthdump.cpp synth/synth.cpp -o /tmp/synthdump
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/synth.h"
+#include "synth/synth.h"
 
 namespace {
 

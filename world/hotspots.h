@@ -26,6 +26,21 @@ class ClueHotspot : public rt::Clip {
   const HotspotInfo* info_ = nullptr;
 };
 
+// A hotspot's far view `far` when it has several looks: one frame per look,
+// in the order of the world map's farViews. Each time it is made (the
+// hotspot enters its far-view frame) it shows the first look whose flags
+// are all set, then hides the item pictures already taken and shows the
+// marks whose flags are set.
+class FarView : public rt::Clip {
+ public:
+  FarView();
+
+ private:
+  void created() override;
+  void showLook(int frame);
+  const HotspotInfo* info_ = nullptr;
+};
+
 // A one-frame clip whose only script sets a clue flag.
 class ClueClip : public rt::Clip {
  public:

@@ -42,6 +42,12 @@ const Item* byId(int id) {
   return &catalogue()[id - 1];
 }
 
+int idOf(const std::string& name) {
+  for (const Item& i : catalogue())
+    if (i.name == name) return i.id;
+  return 0;
+}
+
 int count() { return static_cast<int>(catalogue().size()); }
 
 bool isMultiPiece(int id) {

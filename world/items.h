@@ -20,6 +20,8 @@ struct Item {
 namespace items {
 
 const Item* byId(int id);
+// The id of the item with that name ("plate": 20), 0 when there is none.
+int idOf(const std::string& name);
 bool isMultiPiece(int id);
 // The piece counter's flag name, or "" for a whole item.
 std::string counterOf(int id);

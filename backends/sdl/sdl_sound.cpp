@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "backends/sdl/synth.h"
+#include "synth/synth.h"
 
 namespace {
 

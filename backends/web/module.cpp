@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
-#include "app/window_shape.h"
-#include "backends/sdl/synth.h"
 #include "backends/web/draw_list.h"
 #include "backends/web/host_calls.h"
 #include "backends/web/local_store.h"
 #include "backends/web/web_art.h"
 #include "backends/web/web_sound.h"
 #include "driver/script_runner.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
+#include "runtime/frame_hash.h"
+#include "runtime/stage_fit.h"
 #include "standins/device.h"
+#include "synth/synth.h"
 
 #define TW_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -224,6 +224,16 @@ TW_EXPORT(tw_step) int tw_step(int n) {
   stage.render(g_play->fingerprint);
   g_play->device.render(g_play->fingerprint);
   return g_play->fingerprint.value() != g_play->shown || g_play->shown == 0;
+}
+
+// -2 when the next frame changes something by itself (a tween, a playing
+// timeline, a per-frame callback); else the milliseconds until the next
+// timer is due, or -1 for none. The page sleeps through a still spell as
+// the window does.
+TW_EXPORT(tw_idle_ms) double tw_idle_ms() {
+  if (!g_play) return -1;
+  rt::Stage& stage = g_play->game->stage();
+  return stage.animating() ? -2 : stage.msToNextTimer();
 }
 
 // Fills the draw list with the frame now; answers its number of records.

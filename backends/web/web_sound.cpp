@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "backends/sdl/synth.h"
+#include "synth/synth.h"
 #include "backends/web/host_calls.h"
 
 namespace {

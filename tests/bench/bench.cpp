@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/frame_hash.h"
-#include "app/game.h"
+#include "runtime/frame_hash.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"
 #include "runtime/fakes.h"

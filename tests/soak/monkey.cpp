@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"

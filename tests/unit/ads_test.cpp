@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
 #include "standins/device.h"
 #include "state/my_var.h"

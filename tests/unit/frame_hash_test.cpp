@@ -1,6 +1,6 @@
 // The window skips frames whose fingerprint matches the one on screen: the
 // fingerprint must change with anything drawn and only then.
-#include "app/frame_hash.h"
+#include "runtime/frame_hash.h"
 
 #include <gtest/gtest.h>
 

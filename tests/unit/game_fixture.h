@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 #include "state/my_var.h"

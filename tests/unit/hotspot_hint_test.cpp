@@ -27,9 +27,10 @@ struct HintFixture : GameFixture {
     startNewGame();
     wait(100);
   }
+  // Outlined: the hint layer holds an outline for the clip.
   bool lit(const std::string& path) {
     rt::Clip* c = root().find(path);
-    return c && c->glow.has_value();
+    return c && root().find("hint/" + HotspotHint::outlineName(c)) != nullptr;
   }
   void hold(rt::Point p, double ms) {
     stage().pointerDown(p);
@@ -93,4 +94,20 @@ TEST(HotspotHint, TheSettingsSwitchTurnsItOff) {
   EXPECT_FALSE(g.lit("area/dor/m1"));
   g.hold(emptyGround(g), 700);
   EXPECT_FALSE(g.lit("area/dor/m1"));
+}
+
+TEST(HotspotHint, AnOutlineGoesWithItsThingAndTheLayerTakesNoTap) {
+  HintFixture g;
+  g.fakes.app.raiseKey("H");
+  ASSERT_TRUE(g.lit("area/dor/sk"));
+  rt::Clip* layer = g.root().find("hint");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_FALSE(layer->inputEnabled);
+  // Taken while outlined: the bucket leaves, and so does its outline.
+  g.tap("area/dor/sk");
+  g.wait(100);
+  EXPECT_EQ(g.root().find("hint/area.dor.sk"), nullptr);
+  EXPECT_TRUE(g.lit("area/dor/m1"));
+  g.wait(HotspotHint::kShowMs);
+  EXPECT_EQ(layer->numChildren(), 0);
 }

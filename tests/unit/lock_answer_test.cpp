@@ -53,6 +53,7 @@ Steps routeIntoCorner() {
 
 const Case kCases[] = {
     {"dots lock, right taps, clue unseen", 0, "m1", {"w2", "m1", "m2", "m3", "m4", "m5", "m6"}},
+    {"dots lock, a lit dot tapped again", 0, "m1", {"w2", "m1", "m2", "m2"}, {"dots_seen"}},
     {"cell lock, eight wrong taps",
      0,
      "m5",

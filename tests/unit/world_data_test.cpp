@@ -5,6 +5,9 @@
 
 #include <set>
 
+#include "closeups/close_up.h"
+#include "closeups/register.h"
+#include "runtime/registry.h"
 #include "state/my_var.h"
 #include "world/items.h"
 #include "world/world_map.h"
@@ -25,6 +28,11 @@ TEST(WorldData, EveryAreaHotspotAndItemLoadsWithKnownFlags) {
       for (auto* f : {&h.changeFlag, &h.clueFlag, &h.liveOnlyWith, &h.secondViewFlag})
         if (!f->empty()) flags.push_back(*f);
       for (auto& p : h.hides) flags.push_back(p.flag);
+      for (auto& look : h.farViews) {
+        flags.insert(flags.end(), look.when.begin(), look.when.end());
+        for (auto& p : look.hides) flags.push_back(p.flag);
+        for (auto& p : look.shows) flags.push_back(p.flag);
+      }
     }
     for (auto& l : a.loose) {
       EXPECT_NE(items::byId(l.item), nullptr) << l.name;
@@ -49,4 +57,31 @@ TEST(WorldData, EveryAreaHotspotAndItemLoadsWithKnownFlags) {
   EXPECT_EQ(items::panelFrame(37), 4);
   EXPECT_EQ(items::twoUseFlags(15), (std::vector<std::string>{"shovel_hitted1", "shovel_hitted2"}));
   for (auto& f : flags) EXPECT_TRUE(MyVar::known(f)) << f;
+}
+
+// A far view changes with every step its close-up opens on: each flag the
+// close-up's entry dispatch reads picks a look of its own (or, for a state
+// hotspot with one changed look, is its change flag), and the look a new
+// game finds comes last.
+TEST(WorldData, FarViewsFollowTheFlagsOfTheirCloseUpsEntryDispatch) {
+  rt::Registry registry;
+  closeups::registerClasses(registry);
+  for (auto& a : world::areas())
+    for (auto& h : a.hotspots) {
+      std::string where = a.label + " " + h.name;
+      if (!h.farViews.empty()) {
+        EXPECT_TRUE(h.farViews.back().when.empty()) << where;
+        EXPECT_FALSE(h.farClass.empty()) << where;
+      }
+      if (h.kind == HotspotInfo::Clue || h.kind == HotspotInfo::Exit) continue;
+      std::unique_ptr<rt::Clip> clip = registry.make(h.closeUp);
+      auto* cu = dynamic_cast<CloseUp*>(clip.get());
+      if (!cu) continue;  // a clue clip: one picture, nothing to change
+      for (auto& step : cu->entrySteps()) {
+        bool picked = h.farViews.empty() && step.flags == std::vector<std::string>{h.changeFlag};
+        for (auto& look : h.farViews) picked = picked || look.when == step.flags;
+        EXPECT_TRUE(picked) << where << ": no far view for the step reached with "
+                            << step.flags.front();
+      }
+    }
 }

@@ -1,6 +1,6 @@
 """The book's inspect view with its pairs game, and the machine's inspect
 view with the count clue. Both sit on the inspect panel at (260, 130)."""
-from layout.common import frames_of, item, part
+from layout.common import frames_of, item, part, picture
 
 # The book spreads over the panel's paper: its box, from the view's origin.
 BOOK_BOX = (-110, -35, 620, 480)
@@ -30,10 +30,10 @@ def card_book():
     children += [
         part("dd", "cu/book_ribbon", -80, 405, 58, 80, 2, hit=True),
         # The pages part on a hollow; the machine comes up out of it.
-        {"name": "machine", "art": "items/item_38", "x": 200, "y": 200, "w": 200, "h": 200, "ax": 100,
+        {"name": "machine", "art": picture("machine"), "x": 200, "y": 200, "w": 200, "h": 200, "ax": 100,
          "ay": 100, "span": [3, 16], "motion": [{"f": 3, "scaleX": 0.3, "scaleY": 0.3, "alpha": 0},
                                                {"f": 14, "scaleX": 1, "scaleY": 1, "alpha": 1}]},
-        item("sk", 38, 100, 100, 200, 17)]
+        item("sk", "machine", 100, 100, 200, 17)]
     return boxed({"frames": 17, "labels": {"s1": 3, "s2": 17},
                   "frameArt": frames_of(17, ("cu/book_closed", 1), ("cu/book_open", 1), ("cu/book_hollow", 15)),
                   "children": children}, BOOK_BOX)

@@ -1,6 +1,6 @@
 """The clue reveals (fan niche, slimy ledge, signboard) and the offering
 bowl in the "f3" scene."""
-from layout.common import part, slide, view
+from layout.common import part, picture, slide, view
 
 
 def fan_niche():
@@ -28,7 +28,7 @@ def cloth_ledge():
         part("arrows", "cu/fr_ledge_arrows", 150, 250, 660, 150, [2, 18]),
         part("w1", "cu/fr_moss", 130, 220, 700, 210, 1, hit=True),
         part("moss", "cu/fr_moss", 130, 220, 700, 210, [2, 17], slide(4, 16, alpha=(1, 0))),
-        part("cloth", "items/item_23", 200, 250, 170, 170, [2, 17], wipe),
+        part("cloth", picture("cloth"), 200, 250, 170, 170, [2, 17], wipe),
     ])
 
 
@@ -41,7 +41,7 @@ def liquid_board():
         part("marks", "cu/fr_sign_marks", 130, 240, 640, 160, [2, 24], slide(10, 22, alpha=(0, 1))),
         part("stream", "cu/fr_stream", 617, 152, 24, 170, [6, 16], slide(6, 16, x=(617, 162), y=(152, 162))),
         part("w1", None, 100, 170, 740, 290, 1),
-        part("bottle", "items/item_17", 700, 110, 150, 150, [2, 23], pour, ax=75, ay=75),
+        part("bottle", picture("liquid"), 700, 110, 150, 150, [2, 23], pour, ax=75, ay=75),
     ])
 
 

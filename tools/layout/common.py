@@ -1,5 +1,20 @@
 """Shapes every close-up layout is written with: parts, item pictures,
 views with their frame pictures, and motion keys."""
+import json
+import os
+
+# Items are named as the catalogue names them; the catalogue owns their ids
+# (the game reads the same file).
+_ITEMS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "data", "items.json")
+with open(_ITEMS) as _f:
+    ITEM_ID = {i["name"]: i["id"] for i in json.load(_f)["items"]}
+
+
+def picture(item_name):
+    """The picture of the catalogue's item of that name."""
+    if item_name not in ITEM_ID:
+        raise SystemExit("no item named %r in assets/data/items.json" % item_name)
+    return "items/item_%d" % ITEM_ID[item_name]
 
 
 def part(name, art, x, y, w, h, span=None, motion=None, hit=False, **extra):
@@ -16,8 +31,9 @@ def part(name, art, x, y, w, h, span=None, motion=None, hit=False, **extra):
     return d
 
 
-def item(name, item_id, x, y, size, span):
-    return part(name, "items/item_%d" % item_id, x, y, size, size, span, hit=True)
+def item(name, item_name, x, y, size, span):
+    """A tappable picture of the item (a pick-up, or the tool used)."""
+    return part(name, picture(item_name), x, y, size, size, span, hit=True)
 
 
 def frames_of(n, *runs):

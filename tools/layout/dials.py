@@ -27,8 +27,8 @@ def code_lock():
                   slide(4, 14, y=(220, 780))) for k in range(1, 5)]
     return view(17, {"s1": 17}, [("cu/dl_code_bg", 17)], front + dials + [
         part("w2", "cu/dl_code_flap", 290, 200, 380, 160, 1, hit=True),
-        item("sk", 18, 330, 250, 130, 17),
-        item("pt", 19, 510, 270, 100, 17)])
+        item("sk", "tool", 330, 250, 130, 17),
+        item("pt", "shield piece", 510, 270, 100, 17)])
 
 
 def direction_lock():
@@ -39,9 +39,9 @@ def direction_lock():
         part("door", "cu/dl_dir_door", 170, 70, 620, 470, [1, 14], slide(4, 13, y=(70, 710))),
         *dials,
         part("w2", "cu/dl_dir_shutter", 190, 236, 580, 124, 1, hit=True),
-        item("pt", 19, 250, 300, 100, 15),
-        item("pt1", 24, 390, 230, 90, 15), item("pt2", 24, 500, 230, 90, 15),
-        item("pt3", 24, 390, 340, 90, 15), item("pt4", 24, 500, 340, 90, 15)])
+        item("pt", "shield piece", 250, 300, 100, 15),
+        item("pt1", "wheel piece", 390, 230, 90, 15), item("pt2", "wheel piece", 500, 230, 90, 15),
+        item("pt3", "wheel piece", 390, 340, 90, 15), item("pt4", "wheel piece", 500, 340, 90, 15)])
 
 
 def count_lock():
@@ -53,8 +53,8 @@ def count_lock():
         part("door", "cu/dl_count_door", 240, 120, 480, 380, [1, 12], slide(4, 11, y=(120, 760))),
         *dials,
         part("w2", "cu/dl_count_lid", 270, 210, 420, 130, 1, hit=True),
-        item("sk", 23, 330, 250, 140, 13),
-        item("pt", 19, 520, 280, 100, 13)])
+        item("sk", "cloth", 330, 250, 140, 13),
+        item("pt", "shield piece", 520, 280, 100, 13)])
 
 
 def colour_discs():
@@ -71,7 +71,7 @@ def colour_discs():
         part("w2", "cu/dl_colour_mat", 170, 130, 620, 260, 1, hit=True),
         part("s1", "cu/dl_button_next", 330, 410, 110, 110, [2, 19], slide(3, 8, alpha=(1, 0)), hit=True),
         part("s2", "cu/dl_button_paint", 520, 410, 110, 110, [2, 19], slide(3, 8, alpha=(1, 0)), hit=True),
-        item("sk", 15, 380, 180, 200, 20)])
+        item("sk", "shovel", 380, 180, 200, 20)])
 
 
 def letter_grid():
@@ -88,7 +88,7 @@ def letter_grid():
         part("panel", "cu/dl_grid_panel", 272, 70, 416, 416, [1, 15], slide(4, 13, y=(70, -570))),
         *tiles,
         part("w2", "cu/dl_grid_shutter", 280, 78, 400, 400, 1, hit=True),
-        item("sk", 25, 400, 200, 160, 16)])
+        item("sk", "shell", 400, 200, 160, 16)])
 
 
 def shape_dials():
@@ -100,8 +100,8 @@ def shape_dials():
         children.append(part("s%d" % k, "cu/dl_shape_button", x + 14, 270, 60, 60, [2, 12],
                              slide(4, 11, y=(270, -350)), hit=True))
     children += [part("w2", "cu/dl_shape_cover", 262, 120, 436, 240, 1, hit=True),
-                 item("pt5", 24, 330, 250, 110, 13),
-                 item("sk", 35, 500, 230, 150, 13)]
+                 item("pt5", "wheel piece", 330, 250, 110, 13),
+                 item("sk", "fan", 500, 230, 150, 13)]
     return view(13, {"s1": 13}, [("cu/dl_shape_bg", 13)], children)
 
 

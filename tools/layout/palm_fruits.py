@@ -1,6 +1,6 @@
 """The top of the palm: rope, stone and bucket, then the fruits dragged
 into the bucket."""
-from layout.common import item, part, view
+from layout.common import item, part, picture, view
 
 # The bucket hangs from the right end of the rope; its mouth is the drop zone.
 BUCKET = (280, 400, 150, 140)
@@ -13,7 +13,7 @@ def palm_fruits():
     cx, cy, fw, fh = BUNCH
     bob = [{"f": 3, "y": 660}, {"f": 12, "y": 380}, {"f": 16, "y": 396}, {"f": 20, "y": 384},
            {"f": 25, "y": 390}]
-    fruits_art = "items/item_36"  # the fruits look as their icon will
+    fruits_art = picture("fruits")  # the fruits look as their icon will
     return view(28, {"s1": 26, "s2": 27, "s3": 28}, [("cu/fr_palm_bg", 28)], [
         part("w1", None, 100, 80, 640, 180, 1),
         part("rope", "cu/fr_rope", 200, 140, 200, 300, [2, 28]),
@@ -25,7 +25,7 @@ def palm_fruits():
          "frameArt": ["cu/fr_bucket", "cu/fr_bucket_full"],
          "children": [part("cc", "cu/fr_bucket_mouth", MOUTH[0], MOUTH[1], MOUTH[2], MOUTH[3], 1)]},
         part("full", "cu/fr_bucket", bx, by, bw, bh, 28),
-        item("sk", 36, bx + 15, by - 60, 120, 28),
+        item("sk", "fruits", bx + 15, by - 60, 120, 28),
         part("b1", fruits_art, cx, cy, fw, fh, 27, hit=True, ax=fw / 2, ay=fh / 2),
         {"name": "dup", "x": cx, "y": cy, "span": 27, "visible": False, "frames": 1,
          "frameArt": [fruits_art], "w": fw, "h": fh, "ax": fw / 2, "ay": fh / 2},

@@ -20,7 +20,7 @@ def quarter_discs():
     for k, (x, y) in enumerate(BUTTONS, start=1):
         children.append(part("s%d" % k, "cu/ds_turn", x - 42, y - 42, 84, 84, [2, 13], hit=True))
     children += [part("w2", "cu/ds_discs_lid", 130, 70, 600, 470, 1, hit=True),
-                 item("sk", 27, cx - 60, cy - 60, 120, 13)]
+                 item("sk", "deer", cx - 60, cy - 60, 120, 13)]
     return view(13, {"s1": 13}, [("cu/ds_discs_bg", 13)], children)
 
 

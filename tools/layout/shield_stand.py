@@ -19,7 +19,7 @@ def shield_stand():
              [{"f": 3, "rotation": 0, "scale": 1, "alpha": 1}, {"f": 7, "rotation": 180, "scale": 0.9, "alpha": 1},
               {"f": 11, "rotation": 360, "scale": 0.4, "alpha": 0}], ax=RADIUS, ay=RADIUS),
         part("w1", "cu/ds_vines", 190, 30, 480, 520, 1, hit=True),
-        item("sk", 34, cx - 90, cy - 90, 180, 12)]
+        item("sk", "wheel", cx - 90, cy - 90, 180, 12)]
     return view(12, {"s1": 12}, [("cu/ds_stand_bg", 11), ("cu/ds_stand_open", 1)], children)
 
 

@@ -1,6 +1,6 @@
 """The black-piece stand in the cave ("f4" m2), the compartment box on it
 and the compartment of its inner zoom."""
-from layout.common import item, part, slide, view
+from layout.common import item, part, picture, slide, view
 
 # The ring socket in the bench top: its centre and the box of one piece.
 RING = (480, 270)
@@ -67,8 +67,8 @@ def stand():
 def compartment_box():
     x, y, w, h = BOX
     return view(2, {}, [("cu/stand_box_closed", 1), ("cu/stand_box_open", 1)], [
-        part("sk", "items/item_28", 22, 14, 80, 80, 2),
-        part("pt6", "items/item_24", 104, 20, 70, 70, 2)], w=w, h=h)
+        part("sk", picture("hammer"), 22, 14, 80, 80, 2),
+        part("pt6", picture("wheel piece"), 104, 20, 70, 70, 2)], w=w, h=h)
 
 
 def hammer_compartment():
@@ -76,10 +76,10 @@ def hammer_compartment():
         part("lid", "cu/stand_comp_lid", 180, 110, 600, 200, [1, 4],
              slide(2, 4, y=(110, -60), alpha=(1, 0.2))),
         part("w1", None, 430, 300, 100, 110, 1),
-        {"name": "key", "art": "items/item_29", "x": 480, "y": 355, "w": 120, "h": 120, "ax": 60, "ay": 60,
+        {"name": "key", "art": picture("second key"), "x": 480, "y": 355, "w": 120, "h": 120, "ax": 60, "ay": 60,
          "span": [2, 4], "motion": [{"f": 2, "rotation": 0, "alpha": 1}, {"f": 4, "rotation": 90, "alpha": 0}]},
-        item("sk", 28, 270, 250, 190, 5),
-        item("pt6", 24, 530, 270, 160, 5)])
+        item("sk", "hammer", 270, 250, 190, 5),
+        item("pt6", "wheel piece", 530, 270, 160, 5)])
 
 
 CLOSEUPS = {"Symbol67_546": stand, "Symbol302_549": compartment_box, "Symbol69_552": hammer_compartment}

@@ -31,7 +31,7 @@ def wheel_post():
         part("ww", None, 300, 70, 360, 360, 2),
         part("wh", "cu/fr_wheel", HUB[0], HUB[1], 380, 380, [3, 50], turn, ax=190, ay=190),
         part("ws", None, 300, 70, 360, 360, 3),
-        item("sk", 33, 478, 438, 90, 50),
+        item("sk", "handle", 478, 438, 90, 50),
     ])
 
 

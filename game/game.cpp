@@ -1,4 +1,4 @@
-#include "app/game.h"
+#include "game/game.h"
 
 #include "ads/register.h"
 #include "closeups/register.h"
@@ -9,6 +9,24 @@
 #include "state/my_var.h"
 #include "world/area_clip.h"
 #include "world/hotspots.h"
+#include "world/items.h"
+#include "world/world_map.h"
+
+// The game's names, for the registry's check of what the classes record.
+const rt::Registry::Names& gameNames() {
+  static const rt::Registry::Names names{[](const std::string& flag) { return MyVar::known(flag); },
+                                         [](int id) { return items::byId(id) != nullptr; },
+                                         [](int id) { return "items/item_" + std::to_string(id); }};
+  return names;
+}
+
+std::vector<std::string> checkContent(const rt::Layouts& layouts, const rt::Registry& registry,
+                                      const std::vector<AreaInfo>& worldMap) {
+  std::vector<std::string> faults = registry.check(layouts, &gameNames());
+  for (auto& f : world::check(worldMap, [&](const std::string& cls) { return registry.has(cls); }))
+    faults.push_back(f);
+  return faults;
+}
 
 std::string loadContent(const std::vector<std::pair<std::string, std::string>>& layoutFiles,
                         rt::Layouts& layouts, rt::Registry& registry) {
@@ -23,7 +41,7 @@ std::string loadContent(const std::vector<std::pair<std::string, std::string>>& 
   registry.add<effects::SnowEffect>("SnowEffect");
   registry.add<SettingsPopup>("Symbol199copy_294",
                               {{1, "", {"bg_snd", "e_snd", "hint_btn", "cls", "rateBtn"}}});
-  auto faults = registry.check(layouts);
+  auto faults = checkContent(layouts, registry, world::areas());
   if (faults.empty()) return {};
   std::string all = "the layout does not fit the game:";
   for (auto& f : faults) all += "\n  " + f;

@@ -1,4 +1,4 @@
-#include "backends/sdl/synth.h"
+#include "synth/synth.h"
 
 #include <algorithm>
 #include <array>

@@ -15,6 +15,13 @@
 #include "runtime/stage.h"
 
 class Ads;
+struct AreaInfo;
+
+// Every fault of the content: the layout against the classes' records
+// (children, frames, flags, items, pick-up pictures) and the world map
+// against the flags, the items and the registered classes.
+std::vector<std::string> checkContent(const rt::Layouts& layouts, const rt::Registry& registry,
+                                      const std::vector<AreaInfo>& worldMap);
 
 // Loads the layout documents (file name, text) and checks them against the
 // behaviour classes. Returns "" or the fault (every check fault listed).
