@@ -70,7 +70,9 @@ def allowed(frm, to):
 def sources(root):
     for top, dirs, files in os.walk(root):
         rel_top = os.path.relpath(top, root)
-        if rel_top != "." and rel_top.split(os.sep)[0] in NOT_LAYERS:
+        first = rel_top.split(os.sep)[0]
+        # Build folders (build, build-asan, ...) hold generated code.
+        if rel_top != "." and (first in NOT_LAYERS or first.startswith("build-")):
             dirs[:] = []
             continue
         for name in sorted(files):
