@@ -38,8 +38,9 @@ MAY_INCLUDE = {
 # Only these may include SDL's own headers.
 SDL_ALLOWED = {"backends/sdl", "app"}
 # Folders that are not layers of the game: its tests and tools may include
-# anything.
-NOT_LAYERS = ("tests", "tools", "build", "assets", "docs", "scripts", "cmake", ".git")
+# anything; build folders (build/, build-asan/, ...) and hidden ones are not
+# sources.
+NOT_LAYERS = ("tests", "tools", "assets", "docs", "scripts", "cmake")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+/[^"]+)"')
 SDL = re.compile(r'^\s*#\s*include\s+[<"](SDL[^>"]*)[>"]')
@@ -71,8 +72,7 @@ def sources(root):
     for top, dirs, files in os.walk(root):
         rel_top = os.path.relpath(top, root)
         first = rel_top.split(os.sep)[0]
-        # Build folders (build, build-asan, ...) hold generated code.
-        if rel_top != "." and (first in NOT_LAYERS or first.startswith("build-")):
+        if rel_top != "." and (first in NOT_LAYERS or first.startswith(("build", "."))):
             dirs[:] = []
             continue
         for name in sorted(files):

@@ -240,6 +240,16 @@ TW_EXPORT(tw_step) int tw_step(int n) {
   return g_play->fingerprint.value() != g_play->shown || g_play->shown == 0;
 }
 
+// -2 when the next frame changes something by itself (a tween, a playing
+// timeline, a per-frame callback); else the milliseconds until the next
+// timer is due, or -1 for none. The page sleeps through a still spell as
+// the window does.
+TW_EXPORT(tw_idle_ms) double tw_idle_ms() {
+  if (!g_play) return -1;
+  rt::Stage& stage = g_play->game->stage();
+  return stage.animating() ? -2 : stage.msToNextTimer();
+}
+
 // Fills the draw list with the frame now; answers its number of records.
 TW_EXPORT(tw_render) int tw_render() {
   if (g_play) {

@@ -10,7 +10,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const { serve, launch, chromiumPath, freshProfile } = require("./harness");
+const { serve, launch, chromiumPath, freshProfile, state, until, waitGame, tap } = require("./harness");
 
 const failures = [];
 let passes = 0;
@@ -43,39 +43,6 @@ function nativeShot(exe, dir) {
   });
   if (run.status !== 0) throw new Error("the native run failed: " + run.stderr);
   return fs.readFileSync(shot).toString("base64");
-}
-
-// What the driver's dump shows ({} while the page is still loading).
-const state = (page) =>
-  page.evaluate(() => (window.tarnwyk ? JSON.parse(window.tarnwyk.dump()) : {}));
-
-async function until(page, what, test, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const s = await state(page);
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`waited for ${what}; the game shows ${JSON.stringify(s).slice(0, 300)}`);
-    await page.waitForTimeout(50);
-  }
-}
-
-// Waits `ms` of the game's own time (its frames), which on a loaded
-// machine may pass more slowly than the wall clock.
-async function waitGame(page, ms) {
-  const frames = () => page.evaluate(() => window.tarnwyk.stats().frames);
-  const until = (await frames()) + Math.ceil(ms / (1000 / 30));
-  while ((await frames()) < until) await page.waitForTimeout(30);
-}
-
-// A real click (pointer down, up) where a tap on the clip lands, or a
-// finger's tap with `touch`.
-async function tap(page, clipPath, touch = false) {
-  const p = await page.evaluate((c) => window.tarnwyk.locate(c), clipPath);
-  if (!p) throw new Error(`nothing to tap at ${clipPath}`);
-  const box = await page.locator("#stage").boundingBox();
-  const x = box.x + (p[0] * box.width) / 960, y = box.y + (p[1] * box.height) / 640;
-  if (touch) await page.touchscreen.tap(x, y);
-  else await page.mouse.click(x, y);
 }
 
 // Share of pixels differing from the PNG by more than a quarter of the range

@@ -154,6 +154,10 @@ class Module {
     this.x.tw_dump();
     return this.lastText();
   }
+  // -2 while something moves by itself, else ms to the next timer (-1: none).
+  idleMs() {
+    return this.x.tw_idle_ms();
+  }
   // The screen shown: the root's frame number.
   screen() {
     return this.x.tw_screen();
