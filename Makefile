@@ -36,10 +36,15 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # What drives the browser tests: playwright-core, which brings no browser of
-# its own (the tests use the system's chromium).
+# its own (the tests use the system's chromium). Where the npm registry
+# cannot be reached the browser tests are skipped, saying why.
 browser-deps: deps
 	@test -d tests/browser/node_modules/playwright-core || ! command -v npm >/dev/null || \
-	  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-package-lock --no-audit --no-fund)
+	  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-package-lock \
+	     --no-audit --no-fund --fetch-retries=1 --fetch-retry-mintimeout=2000 \
+	     --fetch-retry-maxtimeout=10000 >npm-install.log 2>&1) || \
+	  (echo "*** npm could not install playwright-core (see tests/browser/npm-install.log):"; \
+	   echo "*** the browser tests will be SKIPPED") >&2
 
 # The game in the browser: $(BUILD)/web/ holds the page, the module and the art.
 # The native build's artview draws the page's icons.
@@ -52,9 +57,12 @@ web: build
 PORT ?= 8000
 web-serve: web
 	./scripts/serve-web $(BUILD)/web $(PORT)
+# One translation unit per few sources (CMake's unity build): the checked
+# build compiles each header a few times instead of once a file.
 san-build: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTARNWYK_SANITIZE=ON -DTARNWYK_FUZZ=ON >/dev/null
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTARNWYK_SANITIZE=ON -DTARNWYK_FUZZ=ON \
+	  -DCMAKE_UNITY_BUILD=ON >/dev/null
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 sanitize: san-build

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <memory>
 
+#include "app/pad_input.h"
 #include "runtime/frame_hash.h"
 #include "game/game.h"
 #include "app/window_shape.h"
@@ -157,11 +157,12 @@ class WindowGame {
       else
         stage().pointerMove(p);
     });
+    game_->root().cursor.overlay({[this] { return device_.buttons(); },
+                                  [this](std::optional<rt::Rect> b) { device_.setFocus(b); }});
   }
 
   ~WindowGame() {
     game_.reset();
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     SDL_FreeCursor(arrow_);
     SDL_FreeCursor(hand_);
     if (!settings_.fullscreen) SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
@@ -181,7 +182,7 @@ class WindowGame {
       waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
     }
     // A stick held over: wake for its next repeat.
-    if (stick_) waitMs = std::min(waitMs, 40);
+    if (pads_.stickHeld()) waitMs = std::min(waitMs, 40);
     SDL_Event e;
     // Until the first frame is up, input waits: the pointer resting over
     // the new window would be hit-tested against pictures not yet made.
@@ -189,7 +190,7 @@ class WindowGame {
       do handle(e);
       while (running_ && SDL_PollEvent(&e));
     }
-    repeatStick();
+    pads_.tick(SDL_GetTicks(), game_->root().cursor.held());
     now = SDL_GetPerformanceCounter();
     if (now < nextTick_) return true;
     // Catch up at most a few frames after a stall rather than racing; after
@@ -226,6 +227,7 @@ class WindowGame {
   }
 
   void handle(const SDL_Event& e) {
+    if (pads_.handle(e, SDL_GetTicks())) return;
     if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
       pointerSeen_ = true;
     switch (e.type) {
@@ -267,58 +269,6 @@ class WindowGame {
             e.key.keysym.sym == SDLK_SPACE)
           game_->root().cursor.release();
         break;
-      // Controllers come and go while the game runs.
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-          SDL_GameControllerClose(it->second);
-          pads_.erase(it);
-        }
-        if (pads_.empty()) stick_ = nullptr;
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-        if (const char* name = padButton(e.cbutton.button)) notices_.key(name);
-        break;
-      case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) game_->root().cursor.release();
-        break;
-      case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-          stick(e.caxis.axis, e.caxis.value);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          down(toStage(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          up(toStage(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID)
-          stage().pointerMove(toStage(e.motion.x, e.motion.y));
-        break;
-      // One touch point: the first finger down is the pointer.
-      case SDL_FINGERDOWN:
-        if (!fingerDown_) {
-          fingerDown_ = true;
-          finger_ = e.tfinger.fingerId;
-          down(fingerToStage(e.tfinger));
-        }
-        break;
-      case SDL_FINGERMOTION:
-        if (fingerDown_ && e.tfinger.fingerId == finger_)
-          stage().pointerMove(fingerToStage(e.tfinger));
-        break;
-      case SDL_FINGERUP:
-        if (fingerDown_ && e.tfinger.fingerId == finger_) {
-          fingerDown_ = false;
-          up(fingerToStage(e.tfinger));
-        }
-        break;
     }
   }
 
@@ -347,47 +297,7 @@ class WindowGame {
         return nullptr;
     }
   }
-  static const char* padButton(Uint8 b) {
-    switch (b) {
-      case SDL_CONTROLLER_BUTTON_A:
-        return "pad a";
-      case SDL_CONTROLLER_BUTTON_B:
-        return "pad b";
-      case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return "pad up";
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return "pad down";
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return "pad left";
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return "pad right";
-      default:
-        return nullptr;
-    }
-  }
   void moveCursor(const std::string& dir) { game_->root().cursor.key(dir); }
-
-  // The stick is a pad of four directions: pushed past half way it moves
-  // the cursor once, then again while it is held (quicker in a drag).
-  void stick(Uint8 axis, Sint16 value) {
-    (axis == SDL_CONTROLLER_AXIS_LEFTX ? stickX_ : stickY_) = value;
-    const char* dir = nullptr;
-    int x = stickX_, y = stickY_;
-    if (std::max(std::abs(x), std::abs(y)) > kStickOn)
-      dir = std::abs(x) > std::abs(y) ? (x > 0 ? "right" : "left") : (y > 0 ? "down" : "up");
-    else if (std::max(std::abs(x), std::abs(y)) > kStickOff && stick_)
-      dir = stick_;  // between the two thresholds the stick keeps its way
-    if (dir == stick_) return;
-    stick_ = dir;
-    if (!dir) return;
-    moveCursor(dir);
-    stickNext_ = SDL_GetTicks() + kStickFirstRepeatMs;
-  }
-  void repeatStick() {
-    if (!stick_ || SDL_TICKS_PASSED(SDL_GetTicks(), stickNext_) == SDL_FALSE) return;
-    moveCursor(stick_);
-    stickNext_ = SDL_GetTicks() + (game_->root().cursor.held() ? kStickDragMs : kStickRepeatMs);
-  }
 
   // The stand-ins' overlays lie above the game and see every event first.
   void down(rt::Point p) {
@@ -489,12 +399,9 @@ class WindowGame {
   bool presented_ = false;  // the first frame is up
   bool idle_ = false;       // nothing moves: sleep until a timer is due or input comes
 
-  static constexpr int kStickOn = 16000, kStickOff = 9000;
-  static constexpr Uint32 kStickFirstRepeatMs = 400, kStickRepeatMs = 160, kStickDragMs = 40;
-  std::map<SDL_JoystickID, SDL_GameController*> pads_;
-  int stickX_ = 0, stickY_ = 0;
-  const char* stick_ = nullptr;  // the way the stick is held, or none
-  Uint32 stickNext_ = 0;
+  PadInput pads_{{[this](const std::string& b) { notices_.key(b); },
+                  [this] { game_->root().cursor.release(); },
+                  [this](const std::string& dir) { moveCursor(dir); }}};
 };
 
 }  // namespace

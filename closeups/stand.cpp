@@ -22,6 +22,8 @@ BlackPieceStand::BlackPieceStand() {
   // "s10": the compartment stands open to the inner zoom until both of
   // its pick-ups are taken.
   waitingFrame(55);
+  // The pieces stay in the ring once the rod has turned it.
+  slotsFromFlags(55, "b", "black_hitted", 4);
   onFrame(55, [this] { showBackButton(true); });
   cover(55, "kk", 56);
   usesFlags(55, {"hammer_taken", "wheel_taken6"});

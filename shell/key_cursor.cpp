@@ -123,6 +123,17 @@ void KeyCursor::move(Dir d) {
   // The first key only brings the cursor up where it is.
   if (!shown_) return show();
   refresh();
+  if (overlayAt_) {
+    const rt::Rect* best = nullptr;
+    double bestCost = std::numeric_limits<double>::max();
+    std::vector<rt::Rect> buttons = overlayButtons();
+    for (const rt::Rect& b : buttons) {
+      std::optional<double> cost = costTowards(*overlayAt_, b, d);
+      if (cost && *cost < bestCost) bestCost = *cost, best = &b;
+    }
+    if (best) overlayAt_ = *best, overlay_.focus(overlayAt_);
+    return;
+  }
   std::vector<live::Thing> things = live::things(*root_);
   live::Thing from;
   from.clip = at();
@@ -148,6 +159,7 @@ void KeyCursor::press() {
   if (!root_) return;
   if (!shown_) return show();
   refresh();
+  if (overlayAt_) return tapAt(overlayAt_->centre());
   if (!at()) return;
   held_ = true;
   send(rt::PointerType::Move, point_);
@@ -163,16 +175,42 @@ void KeyCursor::release() {
 
 void KeyCursor::back() {
   if (!root_ || held_) return;
+  // Over the game, an overlay's first button dismisses it.
+  if (std::vector<rt::Rect> buttons = overlayButtons(); !buttons.empty())
+    return tapAt(buttons.front().centre());
   for (const live::Thing& t : live::things(*root_))
     if (isBackPlaque(*root_, t.clip)) {
       if (shown_) focus(t.clip, t.tapAt);
       point_ = t.tapAt;
-      send(rt::PointerType::Move, point_);
-      send(rt::PointerType::Down, point_);
-      send(rt::PointerType::Up, point_);
-      recheckSoon();
-      return;
+      return tapAt(point_);
     }
+}
+
+void KeyCursor::tapAt(rt::Point p) {
+  send(rt::PointerType::Move, p);
+  send(rt::PointerType::Down, p);
+  send(rt::PointerType::Up, p);
+  recheckSoon();
+}
+
+std::vector<rt::Rect> KeyCursor::overlayButtons() const {
+  return overlay_.buttons ? overlay_.buttons() : std::vector<rt::Rect>{};
+}
+
+bool KeyCursor::onOverlay() {
+  std::vector<rt::Rect> buttons = overlayButtons();
+  if (buttons.empty()) {
+    if (overlayAt_ && overlay_.focus) overlay_.focus(std::nullopt);
+    overlayAt_.reset();
+    return false;
+  }
+  unlight();
+  auto same = [this](const rt::Rect& b) {
+    return overlayAt_ && b.x == overlayAt_->x && b.y == overlayAt_->y;
+  };
+  if (std::none_of(buttons.begin(), buttons.end(), same)) overlayAt_ = buttons.front();
+  if (overlay_.focus) overlay_.focus(overlayAt_);
+  return true;
 }
 
 void KeyCursor::show() {
@@ -185,10 +223,13 @@ void KeyCursor::hide() {
   shown_ = false;
   held_ = false;
   unlight();
+  if (overlayAt_ && overlay_.focus) overlay_.focus(std::nullopt);
+  overlayAt_.reset();
 }
 
 void KeyCursor::refresh() {
   if (!root_ || !shown_) return;
+  if (onOverlay()) return;
   std::vector<live::Thing> things = live::things(*root_);
   rt::Clip* now = at();
   for (const live::Thing& t : things)
@@ -250,7 +291,7 @@ void KeyCursor::recheck(double ms, int serial, int retry) {
       [this, serial, retry] {
         if (serial != serial_ || held_ || !shown_) return;
         refresh();
-        if (!at() && retry < kRetries) recheck(kRetryMs, serial, retry + 1);
+        if (!at() && !overlayAt_ && retry < kRetries) recheck(kRetryMs, serial, retry + 1);
       },
       root_->life());
 }

@@ -148,7 +148,7 @@ async function boot() {
   const host = {
     err: (line) => {
       console.warn(line);
-      if (params.has("script")) say(line);
+      if (params.has("script") || params.has("scripts")) say(line);
     },
     out: (line) => say(line),
     storage,
@@ -210,11 +210,12 @@ async function boot() {
     },
     shots,
   };
-  if (params.has("script")) {
+  if (params.has("script") || params.has("scripts")) {
     // A script waits for all of the art, so hit-tests answer as natively.
     loading.remove();
     art.sync = true;
     await art.decodeAll();
+    if (params.has("scripts")) return runScripts(params.get("scripts").split(","));
     return runScript(params.get("script"));
   }
   play();
@@ -406,40 +407,58 @@ function keepOffline() {
 
 // --- driver scripts --------------------------------------------------------
 
+// One script run on the simulated clock: its exit code and message.
+async function runOne(address) {
+  const url = new URL(address, location.href);
+  if (url.origin !== location.origin)
+    return { code: 2, message: "the script must come from this page's own address" };
+  const response = await fetch(url);
+  if (!response.ok) return { code: 2, message: `cannot read the script ${address}` };
+  let text = await response.text();
+  if (text.endsWith("\n")) text = text.slice(0, -1);
+  const name = url.pathname.split("/").pop();
+  module.scriptBegin(name, servicesNamed[params.get("services")] ?? 2);
+  let code = -1, message;
+  const lines = text.split("\n");
+  for (let i = 0; i < lines.length && code < 0; ++i) {
+    code = module.scriptLine(lines[i]);
+    // Let the page breathe now and then on a long run.
+    if (i % 64 === 63) await new Promise((r) => setTimeout(r, 0));
+  }
+  if (code < 0) code = module.scriptFinish();
+  else message = module.lastText();
+  return { code, message };
+}
+
+function verdictOf({ code, message }) {
+  return code === 0 ? "PASS" : `FAIL line ${module.scriptLineNumber()}: ${message || "exit " + code}`;
+}
+
 async function runScript(address) {
   result.classList.add("shown");
-  const url = new URL(address, location.href);
-  let code, message;
-  if (url.origin !== location.origin) {
-    code = 2;
-    message = "the script must come from this page's own address";
-  } else {
-    const response = await fetch(url);
-    if (!response.ok) {
-      code = 2;
-      message = `cannot read the script ${address}`;
-    } else {
-      let text = await response.text();
-      if (text.endsWith("\n")) text = text.slice(0, -1);
-      const name = url.pathname.split("/").pop();
-      module.scriptBegin(name, servicesNamed[params.get("services")] ?? 2);
-      code = -1;
-      const lines = text.split("\n");
-      for (let i = 0; i < lines.length && code < 0; ++i) {
-        code = module.scriptLine(lines[i]);
-        // Let the page breathe now and then on a long run.
-        if (i % 64 === 63) await new Promise((r) => setTimeout(r, 0));
-      }
-      if (code < 0) code = module.scriptFinish();
-      else message = module.lastText();
-      stats.scriptMs = performance.now();
-    }
+  const run = await runOne(address);
+  stats.scriptMs = performance.now();
+  draw();
+  document.title = verdictOf(run);
+  if (run.code !== 0 && !output.length) say(document.title);
+  window.tarnwyk.exitCode = run.code;
+}
+
+// For the tests: ?scripts=A,B,... runs each in turn on empty storage, as
+// many pages would, but decodes the art once. Each verdict and its output
+// go to window.tarnwyk.verdicts; the title is DONE at the end.
+async function runScripts(addresses) {
+  result.classList.add("shown");
+  const verdicts = (window.tarnwyk.verdicts = []);
+  for (const address of addresses) {
+    localStorage.clear();
+    output.length = 0;
+    const run = await runOne(address);
+    const verdict = verdictOf(run);
+    verdicts.push({ address, verdict, output: output.join("\n") });
   }
   draw();
-  document.title =
-    code === 0 ? "PASS" : `FAIL line ${module.scriptLineNumber()}: ${message || "exit " + code}`;
-  if (code !== 0 && !output.length) say(document.title);
-  window.tarnwyk.exitCode = code;
+  document.title = "DONE";
 }
 
 boot().catch((e) => {
