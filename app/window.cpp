@@ -311,6 +311,36 @@ class WindowGame {
             e.key.keysym.sym == SDLK_SPACE)
           game_->root().cursor.release();
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          down(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          up(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          stage().pointerMove(toStage(e.motion.x, e.motion.y));
+        break;
+      // One touch point: the first finger down is the pointer.
+      case SDL_FINGERDOWN:
+        if (!fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+          down(fingerToStage(e.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (fingerDown_ && e.tfinger.fingerId == finger_)
+          stage().pointerMove(fingerToStage(e.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+          fingerDown_ = false;
+          up(fingerToStage(e.tfinger));
+        }
+        break;
     }
   }
 
