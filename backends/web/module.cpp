@@ -43,7 +43,8 @@ class PageLog : public rt::Log {
   }
 };
 
-// Outside pages open in a new tab; only http(s) addresses, as natively.
+// Outside pages open in a new tab; only http(s) addresses, as natively. A
+// build with no address for a page says so instead of opening nothing.
 class PageBrowser : public rt::Browser {
  public:
   std::vector<std::string> opened;
@@ -51,6 +52,8 @@ class PageBrowser : public rt::Browser {
     opened.push_back(url);
     if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0)
       host_open_url(url.data(), static_cast<int>(url.size()));
+    else if (url.empty())
+      host_open_url(nullptr, 0);
   }
 };
 

@@ -94,7 +94,7 @@ const shots = {};
 // build does. Answers canvas pixels per stage unit on each axis.
 const stretch = params.get("stretch") === "1";
 function fitCanvas() {
-  const dpr = Number(params.get("dpr")) || window.devicePixelRatio || 1;
+  const dpr = window.devicePixelRatio || 1;
   const vw = window.innerWidth, vh = window.innerHeight;
   let cw = vw, ch = vh;
   if (!stretch) {
@@ -221,11 +221,16 @@ async function boot() {
   play();
 }
 
-// Outside pages open in a new tab (the module asks only from a tap).
+// Outside pages open in a new tab (the module asks only from a tap); a
+// build that sets no address for the page says so for a few seconds.
 function openPage(url) {
-  const tab = window.open(url, "_blank", "noopener");
   stats.pagesOpened = (stats.pagesOpened || 0) + 1;
-  return tab;
+  if (url) return window.open(url, "_blank", "noopener");
+  const notice = document.getElementById("notice");
+  notice.textContent = "No address is set for this page in this build.";
+  notice.classList.add("shown");
+  clearTimeout(openPage.timer);
+  openPage.timer = setTimeout(() => notice.classList.remove("shown"), 4000);
 }
 
 // --- playing -------------------------------------------------------------
