@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "app/pad_input.h"
-#include "runtime/frame_hash.h"
-#include "game/game.h"
 #include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
 #include "backends/sdl/system_services.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
+#include "runtime/frame_hash.h"
 #include "shell/ads.h"
 #include "standins/device.h"
 
@@ -310,6 +310,36 @@ class WindowGame {
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
             e.key.keysym.sym == SDLK_SPACE)
           game_->root().cursor.release();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          down(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          up(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          stage().pointerMove(toStage(e.motion.x, e.motion.y));
+        break;
+      // One touch point: the first finger down is the pointer.
+      case SDL_FINGERDOWN:
+        if (!fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+          down(fingerToStage(e.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (fingerDown_ && e.tfinger.fingerId == finger_)
+          stage().pointerMove(fingerToStage(e.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+          fingerDown_ = false;
+          up(fingerToStage(e.tfinger));
+        }
         break;
     }
   }
