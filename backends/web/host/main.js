@@ -360,6 +360,8 @@ function play() {
     const changed = module.step(n);
     const t1 = performance.now();
     stats.frames += n;
+    // Frames of the start-up screen run late, two or more at once.
+    if (!menuSeen && !still) stats.splashLate = (stats.splashLate || 0) + n - 1;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
       whole = draw();
