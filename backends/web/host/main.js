@@ -401,7 +401,8 @@ function play() {
   });
 }
 
-// Once the menu shows, the service worker keeps every file for next time.
+// Once the menu shows, the service worker keeps every file for next time
+// (?nosw=1 leaves it out, so a measured visit is always a first one).
 function keepOffline() {
   if (!("serviceWorker" in navigator) || params.has("nosw")) return;
   navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker: " + e.message));
