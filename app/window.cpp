@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "app/pad_input.h"
 #include "runtime/frame_hash.h"
@@ -92,6 +94,46 @@ void setWindowIcon(SDL_Window* window, const std::string& assets) {
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
+}
+
+// A short message in a small window of the game's own, until it is
+// clicked, a key is pressed or it is closed (SDL's own message box needs a
+// helper program many desktops lack).
+void showMessage(const std::string& fonts, const std::vector<std::string>& lines) {
+  // Drawn in plain memory: a few words need no GL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Window* w =
+      SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 560, 170, 0);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  TTF_Font* font = r ? TTF_OpenFont((fonts + "/DejaVuSans.ttf").c_str(), 20) : nullptr;
+  TTF_Font* small = r ? TTF_OpenFont((fonts + "/DejaVuSans.ttf").c_str(), 15) : nullptr;
+  auto line = [&](TTF_Font* f, const std::string& s, int y, SDL_Color c) {
+    SDL_Surface* surf = f ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, 520) : nullptr;
+    SDL_Texture* t = surf ? SDL_CreateTextureFromSurface(r, surf) : nullptr;
+    if (t) {
+      SDL_Rect at{(560 - surf->w) / 2, y, surf->w, surf->h};
+      SDL_RenderCopy(r, t, nullptr, &at);
+      SDL_DestroyTexture(t);
+    }
+    if (surf) SDL_FreeSurface(surf);
+  };
+  Uint64 until = SDL_GetTicks64() + 60000;
+  for (bool open = r != nullptr; open && SDL_GetTicks64() < until;) {
+    SDL_SetRenderDrawColor(r, 0xE8, 0xDC, 0xC0, 0xFF);  // paper
+    SDL_RenderClear(r);
+    for (size_t i = 0; i < lines.size(); ++i)
+      line(font, lines[i], 36 + 30 * static_cast<int>(i), {0x2B, 0x2B, 0x2B, 0xFF});
+    line(small, "Click or press a key to close.", 120, {0x5A, 0x3A, 0x22, 0xFF});
+    SDL_RenderPresent(r);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 500))
+      open = !(e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONUP ||
+               (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE));
+  }
+  if (small) TTF_CloseFont(small);
+  if (font) TTF_CloseFont(font);
+  if (r) SDL_DestroyRenderer(r);
+  if (w) SDL_DestroyWindow(w);
 }
 
 bool displayPresent() {
@@ -269,6 +311,36 @@ class WindowGame {
             e.key.keysym.sym == SDLK_SPACE)
           game_->root().cursor.release();
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          down(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          up(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          stage().pointerMove(toStage(e.motion.x, e.motion.y));
+        break;
+      // One touch point: the first finger down is the pointer.
+      case SDL_FINGERDOWN:
+        if (!fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+          down(fingerToStage(e.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (fingerDown_ && e.tfinger.fingerId == finger_)
+          stage().pointerMove(fingerToStage(e.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+          fingerDown_ = false;
+          up(fingerToStage(e.tfinger));
+        }
+        break;
     }
   }
 
@@ -442,8 +514,7 @@ int runWindow(const WindowOptions& options) {
   auto lock = files::DataFolderLock::take(dataDir, why, busy);
   if (busy) {
     std::fprintf(stderr, "tarnwyk: %s; it is left alone\n", why.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "tarnwyk",
-                             "The game is already running. Close the other copy first.", nullptr);
+    showMessage(options.fonts, {"The game is already running.", "Close the other copy first."});
     SDL_Quit();
     return 2;
   }

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
 #include "effects/snow_effect.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
 #include "shell/ads.h"
@@ -191,6 +191,8 @@ rt::Value gameState(Game& game, const standins::Device& device,
       {"fields", fields},
       {"pages", pages.size()},
       {"page", pages.empty() ? rt::Value() : rt::Value(pages.back())},
+      {"cursor",
+       root.cursor.shown() && root.cursor.at() ? rt::Value(root.cursor.at()->path()) : rt::Value()},
       {"overlays", overlays(device)},
       {"snow", allSnow(&root)}};
 }

@@ -295,6 +295,9 @@ void SdlRenderer::setTextureFormat(Uint32 outputFormat) {
   opaqueFormat_ = outputFormat == SDL_PIXELFORMAT_RGB888 || outputFormat == SDL_PIXELFORMAT_BGR888
                       ? outputFormat
                       : 0;
+  // The workers convert to these: made here first (see RasterWorker).
+  worker_.keepFormat(textureFormat_);
+  worker_.keepFormat(opaqueFormat_);
 }
 
 void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {

@@ -15,6 +15,9 @@ const { serve, launch, chromiumPath, freshProfile } = require("./harness");
 function nativeVerdict(exe, file) {
   return new Promise((resolve) => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tarnwyk-native-"));
+    // A screenshot goes only into a folder that exists: make the script's own.
+    for (const m of fs.readFileSync(file, "utf8").matchAll(/^\s*screenshot\s+(\S+)\s*$/gm))
+      fs.mkdirSync(path.dirname(m[1]), { recursive: true });
     execFile(exe, ["--headless", "--data-dir", dir, "--script", file], (error, stdout, stderr) => {
       fs.rmSync(dir, { recursive: true, force: true });
       if (!error) return resolve("PASS");

@@ -304,11 +304,23 @@ function play() {
   canvas.addEventListener("pointercancel", release);
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
+  // The keys of keyboard play, by the names the game's cursor takes; the
+  // page must not scroll or go back with them.
+  const cursorKeys = {
+    ArrowUp: "up", ArrowDown: "down", ArrowLeft: "left", ArrowRight: "right",
+    Enter: "enter", " ": "space", Backspace: "backspace",
+  };
   window.addEventListener("keydown", (e) => {
     sound.unlock();
+    if (cursorKeys[e.key]) e.preventDefault();
     wake();
     if (e.repeat) return;
-    module.key(e.key === "Escape" || e.key === "GoBack" ? "back" : e.key);
+    const name = e.key === "Escape" || e.key === "GoBack" ? "back" : cursorKeys[e.key] || e.key;
+    module.key(name);
+  });
+  // Enter and Space are a finger: down with the key, up with it.
+  window.addEventListener("keyup", (e) => {
+    if (e.key === "Enter" || e.key === " ") module.keyUp(), wake();
   });
   // The game is in the background while the tab is hidden and while a phone
   // is held upright behind the turn-your-device notice: it saves, its
