@@ -374,6 +374,8 @@ function play() {
     const changed = module.step(n);
     const t1 = performance.now();
     stats.frames += n;
+    // Frames of the start-up screen run late, two or more at once.
+    if (!menuSeen && !still) stats.splashLate = (stats.splashLate || 0) + n - 1;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
       whole = draw();
@@ -413,7 +415,8 @@ function play() {
   });
 }
 
-// Once the menu shows, the service worker keeps every file for next time.
+// Once the menu shows, the service worker keeps every file for next time
+// (?nosw=1 leaves it out, so a measured visit is always a first one).
 function keepOffline() {
   if (!("serviceWorker" in navigator) || params.has("nosw")) return;
   navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker: " + e.message));
