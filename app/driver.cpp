@@ -99,18 +99,7 @@ class NativePlatform : public driver::Platform {
                          const standins::Device& device) override {
     stage.render(*renderer_);
     device.render(*renderer_);
-    // Make the folder the shot goes into, as a player's tool would.
-    size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos) {
-      std::string dir = file.substr(0, slash);
-      for (size_t i = 0; i <= dir.size(); ++i)
-        if (i == dir.size() || dir[i] == '/') {
-          std::string part = dir.substr(0, i);
-          if (!part.empty()) ::mkdir(part.c_str(), 0755);
-        }
-    }
-    if (!renderer_->savePng(file)) return "cannot write " + file;
-    return {};
+    return renderer_->savePng(file);
   }
 
   std::string afterFrame(rt::Stage& stage) override {

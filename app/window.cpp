@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <memory>
+#include <vector>
 
+#include "app/pad_input.h"
 #include "app/window_shape.h"
 #include "backends/sdl/canvas.h"
 #include "backends/sdl/file_store.h"
@@ -94,6 +96,46 @@ void setWindowIcon(SDL_Window* window, const std::string& assets) {
   SDL_FreeSurface(icon);
 }
 
+// A short message in a small window of the game's own, until it is
+// clicked, a key is pressed or it is closed (SDL's own message box needs a
+// helper program many desktops lack).
+void showMessage(const std::string& fonts, const std::vector<std::string>& lines) {
+  // Drawn in plain memory: a few words need no GL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Window* w =
+      SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 560, 170, 0);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  TTF_Font* font = r ? TTF_OpenFont((fonts + "/DejaVuSans.ttf").c_str(), 20) : nullptr;
+  TTF_Font* small = r ? TTF_OpenFont((fonts + "/DejaVuSans.ttf").c_str(), 15) : nullptr;
+  auto line = [&](TTF_Font* f, const std::string& s, int y, SDL_Color c) {
+    SDL_Surface* surf = f ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, 520) : nullptr;
+    SDL_Texture* t = surf ? SDL_CreateTextureFromSurface(r, surf) : nullptr;
+    if (t) {
+      SDL_Rect at{(560 - surf->w) / 2, y, surf->w, surf->h};
+      SDL_RenderCopy(r, t, nullptr, &at);
+      SDL_DestroyTexture(t);
+    }
+    if (surf) SDL_FreeSurface(surf);
+  };
+  Uint64 until = SDL_GetTicks64() + 60000;
+  for (bool open = r != nullptr; open && SDL_GetTicks64() < until;) {
+    SDL_SetRenderDrawColor(r, 0xE8, 0xDC, 0xC0, 0xFF);  // paper
+    SDL_RenderClear(r);
+    for (size_t i = 0; i < lines.size(); ++i)
+      line(font, lines[i], 36 + 30 * static_cast<int>(i), {0x2B, 0x2B, 0x2B, 0xFF});
+    line(small, "Click or press a key to close.", 120, {0x5A, 0x3A, 0x22, 0xFF});
+    SDL_RenderPresent(r);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 500))
+      open = !(e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONUP ||
+               (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE));
+  }
+  if (small) TTF_CloseFont(small);
+  if (font) TTF_CloseFont(font);
+  if (r) SDL_DestroyRenderer(r);
+  if (w) SDL_DestroyWindow(w);
+}
+
 bool displayPresent() {
   if (std::getenv("SDL_VIDEODRIVER")) return true;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -158,11 +200,12 @@ class WindowGame {
       else
         stage().pointerMove(p);
     });
+    game_->root().cursor.overlay({[this] { return device_.buttons(); },
+                                  [this](std::optional<rt::Rect> b) { device_.setFocus(b); }});
   }
 
   ~WindowGame() {
     game_.reset();
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     SDL_FreeCursor(arrow_);
     SDL_FreeCursor(hand_);
     if (!settings_.fullscreen) SDL_GetWindowSize(window_, &settings_.width, &settings_.height);
@@ -182,7 +225,7 @@ class WindowGame {
       waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
     }
     // A stick held over: wake for its next repeat.
-    if (stick_) waitMs = std::min(waitMs, 40);
+    if (pads_.stickHeld()) waitMs = std::min(waitMs, 40);
     SDL_Event e;
     // Until the first frame is up, input waits: the pointer resting over
     // the new window would be hit-tested against pictures not yet made.
@@ -190,7 +233,7 @@ class WindowGame {
       do handle(e);
       while (running_ && SDL_PollEvent(&e));
     }
-    repeatStick();
+    pads_.tick(SDL_GetTicks(), game_->root().cursor.held());
     now = SDL_GetPerformanceCounter();
     if (now < nextTick_) return true;
     // Catch up at most a few frames after a stall rather than racing; after
@@ -227,6 +270,7 @@ class WindowGame {
   }
 
   void handle(const SDL_Event& e) {
+    if (pads_.handle(e, SDL_GetTicks())) return;
     if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
       pointerSeen_ = true;
     switch (e.type) {
@@ -272,28 +316,6 @@ class WindowGame {
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
             e.key.keysym.sym == SDLK_SPACE)
           game_->root().cursor.release();
-        break;
-      // Controllers come and go while the game runs.
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-          pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-          SDL_GameControllerClose(it->second);
-          pads_.erase(it);
-        }
-        if (pads_.empty()) stick_ = nullptr;
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-        if (const char* name = padButton(e.cbutton.button)) notices_.key(name);
-        break;
-      case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) game_->root().cursor.release();
-        break;
-      case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-          stick(e.caxis.axis, e.caxis.value);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -353,47 +375,7 @@ class WindowGame {
         return nullptr;
     }
   }
-  static const char* padButton(Uint8 b) {
-    switch (b) {
-      case SDL_CONTROLLER_BUTTON_A:
-        return "pad a";
-      case SDL_CONTROLLER_BUTTON_B:
-        return "pad b";
-      case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return "pad up";
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return "pad down";
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return "pad left";
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return "pad right";
-      default:
-        return nullptr;
-    }
-  }
   void moveCursor(const std::string& dir) { game_->root().cursor.key(dir); }
-
-  // The stick is a pad of four directions: pushed past half way it moves
-  // the cursor once, then again while it is held (quicker in a drag).
-  void stick(Uint8 axis, Sint16 value) {
-    (axis == SDL_CONTROLLER_AXIS_LEFTX ? stickX_ : stickY_) = value;
-    const char* dir = nullptr;
-    int x = stickX_, y = stickY_;
-    if (std::max(std::abs(x), std::abs(y)) > kStickOn)
-      dir = std::abs(x) > std::abs(y) ? (x > 0 ? "right" : "left") : (y > 0 ? "down" : "up");
-    else if (std::max(std::abs(x), std::abs(y)) > kStickOff && stick_)
-      dir = stick_;  // between the two thresholds the stick keeps its way
-    if (dir == stick_) return;
-    stick_ = dir;
-    if (!dir) return;
-    moveCursor(dir);
-    stickNext_ = SDL_GetTicks() + kStickFirstRepeatMs;
-  }
-  void repeatStick() {
-    if (!stick_ || SDL_TICKS_PASSED(SDL_GetTicks(), stickNext_) == SDL_FALSE) return;
-    moveCursor(stick_);
-    stickNext_ = SDL_GetTicks() + (game_->root().cursor.held() ? kStickDragMs : kStickRepeatMs);
-  }
 
   // The stand-ins' overlays lie above the game and see every event first.
   void down(rt::Point p) {
@@ -490,12 +472,9 @@ class WindowGame {
   bool presented_ = false;  // the first frame is up
   bool idle_ = false;       // nothing moves: sleep until a timer is due or input comes
 
-  static constexpr int kStickOn = 16000, kStickOff = 9000;
-  static constexpr Uint32 kStickFirstRepeatMs = 400, kStickRepeatMs = 160, kStickDragMs = 40;
-  std::map<SDL_JoystickID, SDL_GameController*> pads_;
-  int stickX_ = 0, stickY_ = 0;
-  const char* stick_ = nullptr;  // the way the stick is held, or none
-  Uint32 stickNext_ = 0;
+  PadInput pads_{{[this](const std::string& b) { notices_.key(b); },
+                  [this] { game_->root().cursor.release(); },
+                  [this](const std::string& dir) { moveCursor(dir); }}};
 };
 
 }  // namespace
@@ -536,8 +515,7 @@ int runWindow(const WindowOptions& options) {
   auto lock = files::DataFolderLock::take(dataDir, why, busy);
   if (busy) {
     std::fprintf(stderr, "tarnwyk: %s; it is left alone\n", why.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "tarnwyk",
-                             "The game is already running. Close the other copy first.", nullptr);
+    showMessage(options.fonts, {"The game is already running.", "Close the other copy first."});
     SDL_Quit();
     return 2;
   }

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
 #include "effects/snow_effect.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
 #include "shell/ads.h"
@@ -38,6 +38,35 @@ struct ScriptError {
 constexpr double kMaxWaitMs = 24 * 3600 * 1000.0;
 constexpr long kMaxFrames = 3000000;
 constexpr double kMaxCoordinate = 1e6;
+// One display frame; a script's frames count against its budget of
+// simulated time (RunnerOptions::maxSimulatedMs).
+constexpr double kFrameMs = 1000.0 / 30;
+
+// A number as JSON writes one: digits, a point, an exponent. Hex, "inf",
+// "nan" and a leading "+" are not numbers in a script.
+bool decimalNumber(const std::string& w) {
+  size_t i = 0, n = w.size();
+  auto digits = [&] {
+    size_t from = i;
+    while (i < n && w[i] >= '0' && w[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < n && w[i] == '-') ++i;
+  if (!digits()) return false;
+  if (i < n && w[i] == '.' && (++i, !digits())) return false;
+  if (i < n && (w[i] == 'e' || w[i] == 'E')) {
+    ++i;
+    if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == n;
+}
+
+// A path is instance names joined by "/": no empty name anywhere.
+bool wellFormedPath(const std::string& path) {
+  return !path.empty() && path.front() != '/' && path.back() != '/' &&
+         path.find("//") == std::string::npos;
+}
 
 std::string format(const char* fmt, ...) {
   char buf[1024];
@@ -162,6 +191,8 @@ rt::Value gameState(Game& game, const standins::Device& device,
       {"fields", fields},
       {"pages", pages.size()},
       {"page", pages.empty() ? rt::Value() : rt::Value(pages.back())},
+      {"cursor",
+       root.cursor.shown() && root.cursor.at() ? rt::Value(root.cursor.at()->path()) : rt::Value()},
       {"overlays", overlays(device)},
       {"snow", allSnow(&root)}};
 }
@@ -194,6 +225,8 @@ struct Host {
   // The line being run and the error that ended the run, if one did.
   int lineNo = 0;
   ScriptError error;
+  // Simulated time the script has let pass, across restarts.
+  double spentMs = 0;
 
   void makeDevice() {
     ratingFile = platform.openRatingFile(&log);
@@ -245,6 +278,8 @@ struct Host {
         st.pointerMove(p);
       }
     });
+    game->root().cursor.overlay({[this] { return device->buttons(); },
+                                 [this](std::optional<rt::Rect> b) { device->setFocus(b); }});
   }
   ~Host() {
     game.reset();
@@ -346,10 +381,11 @@ class Runner {
   }
   void wait(const Args& a) {
     double ms = parseNumber(a.w[1], 0, kMaxWaitMs, "wait: MS");
-    if (!failed()) advance(ms);
+    if (!failed() && withinBudget(ms)) advance(ms);
   }
   void frames(const Args& a) {
     long n = parseWhole(a.w[1], 0, kMaxFrames, "frames: N");
+    if (failed() || !withinBudget(n * kFrameMs)) return;
     for (long i = 0; i < n && !failed(); ++i) tick();
   }
   void key(const Args& a) {
@@ -531,6 +567,10 @@ class Runner {
       got = r.has_value();
       if (got && kind == "live") got = h_.device->pathAt(r->centre()) == path;
     } else {
+      if (!wellFormedPath(path)) {
+        raise(2, "not a path: " + path);
+        return;
+      }
       rt::Clip* c = game().root().find(path);
       if (kind == "exists") {
         got = c != nullptr;
@@ -625,8 +665,8 @@ class Runner {
     const char* s = w.c_str();
     char* end = nullptr;
     errno = 0;
-    double v = std::strtod(s, &end);
-    if (end != s && *end == 0 && errno != ERANGE && std::isfinite(v)) return v;
+    double v = decimalNumber(w) ? std::strtod(s, &end) : 0;
+    if (end != s && end && *end == 0 && errno != ERANGE && std::isfinite(v)) return v;
     raise(2, "expected a number, got " + w);
     return 0;
   }
@@ -652,11 +692,7 @@ class Runner {
     return static_cast<long>(v);
   }
 
-  static bool isNumber(const std::string& w) {
-    char* end = nullptr;
-    std::strtod(w.c_str(), &end);
-    return !w.empty() && end && *end == 0;
-  }
+  static bool isNumber(const std::string& w) { return decimalNumber(w); }
 
   // --- pointer and time -------------------------------------------------------
 
@@ -672,9 +708,17 @@ class Runner {
   // Time passes one display frame at a time, so a watching window can show
   // each one.
   void tick() {
+    h_.spentMs += kFrameMs;
     stage().tick();
     std::string stop = h_.platform.afterFrame(stage());
     if (!stop.empty()) raise(1, stop);
+  }
+  // Whether the script may still let `ms` pass; an error when not.
+  bool withinBudget(double ms) {
+    if (h_.spentMs + ms <= h_.opt.maxSimulatedMs + 1e-6) return true;
+    return raise(2, format("the script would let more than %.0f ms of simulated time pass in all "
+                           "(%.0f ms so far)",
+                           h_.opt.maxSimulatedMs, h_.spentMs));
   }
   void advance(double ms) {
     double until = stage().now() + ms - 1e-6;
@@ -706,7 +750,7 @@ class Runner {
       return;
     }
     long steps = w.size() > stepsAt ? parseWhole(w[stepsAt], 1, kMaxFrames, "moveto: STEPS") : 1;
-    if (failed()) return;
+    if (failed() || !withinBudget(steps * kFrameMs)) return;
     if (h_.opt.keys && game().root().cursor.held()) return dragByKeys(to);
     rt::Point from = stage().pointer();
     for (long i = 1; i <= steps && !failed(); ++i) {
@@ -757,6 +801,10 @@ class Runner {
   }
 
   rt::Clip* clip(const std::string& path) {
+    if (!wellFormedPath(path)) {
+      raise(2, "not a path: " + path);
+      return nullptr;
+    }
     rt::Clip* c = game().root().find(path);
     if (!c) raise(2, "no clip at path " + path);
     return c;
@@ -912,25 +960,6 @@ class Runner {
     }
   }
 
-  void give(const std::vector<std::string>& w) {
-    long id = parseWhole(w[1], -kMaxFrames, kMaxFrames, "give: ID");
-    long pieces = w.size() > 2 ? parseWhole(w[2], -kMaxFrames, kMaxFrames, "give: N") : 1;
-    if (failed()) return;
-    if (id < 1 || id > Ads::kTotalItems) {
-      raise(2, "give: no item " + w[1]);
-    } else if (pieces < 1) {
-      raise(2, "give: N must be at least 1");
-    } else if (game().root().find("pannals/content") == nullptr) {
-      raise(2, "give: the inventory bar is not on this screen");
-    } else if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
-      raise(2, "give: item " + w[1] +
-                   " cannot enter the bar (held already, or not that many pieces left)");
-    } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {
-      // A pick-up lying in the scene shown now goes, as if it had been taken.
-      area->hideTakenLoose();
-    }
-  }
-
   bool live(rt::Clip* c) {
     std::optional<rt::Point> p = c->alive() ? tapPoint(c) : std::nullopt;
     if (!p || h_.device->takes(*p)) return false;
@@ -988,7 +1017,8 @@ class Runner {
     const std::vector<std::string>& w = a.w;
     effects::SnowEffect* s = snowAt(w[2]);
     if (!s) return;
-    double v = parseNumber(w[4]);
+    bool size = w[3] == "width" || w[3] == "height";
+    double v = parseNumber(w[4], size ? 0 : -kMaxCoordinate, kMaxCoordinate, "set snow: VALUE");
     if (failed()) return;
     if (w[3] == "wind")
       s->setWind(v);
@@ -1052,9 +1082,9 @@ const Command kCommands[] = {
    "keys moving the finger"},
   {"deactivate", 0, 0, &Runner::deactivate, "deactivate", "the application goes to the background"},
   {"activate", 0, 0, &Runner::activate, "activate", "the application comes back"},
-  {"network", 1, kAny, &Runner::network, "network on|off",
+  {"network", 1, 1, &Runner::network, "network on|off",
    "the device regains (on) or loses (off) its network; a change notice follows"},
-  {"service", 2, kAny, &Runner::service, "service ads|video|rating fills|fails|unsupported",
+  {"service", 2, 2, &Runner::service, "service ads|video|rating fills|fails|unsupported",
    "switches one stand-in service; headless runs start with all three `unsupported`, the window "
    "with `fills`; before any time passes the game is built anew on the changed device",
    false},
@@ -1063,7 +1093,7 @@ const Command kCommands[] = {
   {"set", 3, kAny, &Runner::set, "", "", true, true},
   {"set flag", 2, kAny, &Runner::setFlag, "set flag NAME VALUE",
    "test set-up only: write a game flag"},
-  {"set snow", 3, kAny, &Runner::setSnow, "set snow PATH wind|gravity|width|height VALUE",
+  {"set snow", 3, 3, &Runner::setSnow, "set snow PATH wind|gravity|width|height VALUE",
    "test set-up only: set a property of the snow effect at PATH", true, false,
    "set snow: PATH, property and value"},
   {"give", 1, 2, &Runner::give, "give ID [N]",
@@ -1094,7 +1124,7 @@ const Command kCommands[] = {
    "the background music"},
   {"expect sounds", 0, kAny, &Runner::expectSounds, "expect sounds [NAME ...]",
    "the sound effects started since the previous `expect sounds` (or the start), in order"},
-  {"expect pages", 1, kAny, &Runner::expectPages, "expect pages N",
+  {"expect pages", 1, 1, &Runner::expectPages, "expect pages N",
    "how many pages the game has asked the browser to open"},
   {"expect page", 1, kAny, &Runner::expectPage, "expect page ADDRESS",
    "the last page the game asked the browser to open (`none` before any)"},

@@ -76,6 +76,10 @@ struct RunnerOptions {
   // cursor of keyboard play (arrows to the thing, Enter), and a drag's moves
   // with the arrows; a thing the arrows cannot reach fails the run.
   bool keys = false;
+  // The simulated time one script may let pass in all (four hours: a long
+  // script plays the game through in well under one); a line asking for
+  // more is a script error.
+  double maxSimulatedMs = 4 * 3600 * 1000.0;
 };
 
 struct Host;

@@ -22,8 +22,11 @@ constexpr int kRetries = 40;
 
 // How far `b` lies from `a` going in `d`, or nothing when it does not lie
 // that way: beyond a's centre, and in a's own row (or column), or else
-// within a cone about the line of travel. Things off the line count more.
-std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCursor::Dir d) {
+// within a cone of 45 degrees either side of the line of travel (`wide`:
+// of 70 degrees, for when nothing lies in the narrow one). Things off the
+// line count more.
+std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCursor::Dir d,
+                                  bool wide = false) {
   rt::Point ca = a.centre(), cb = b.centre();
   double along = 0, across = 0, gap = 0;
   bool sameRow = false;
@@ -51,7 +54,8 @@ std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCurso
       gap = overlapGap(a.x, a.x + a.w, b.x, b.x + b.w);
       break;
   }
-  if (along < 1 || (!sameRow && along < std::fabs(across))) return std::nullopt;
+  double slope = wide ? 0.36 : 1;  // tan(90 - 70), tan(90 - 45)
+  if (along < 1 || (!sameRow && along < slope * std::fabs(across))) return std::nullopt;
   return along + 2 * gap + 0.5 * std::fabs(across);
 }
 
@@ -123,6 +127,17 @@ void KeyCursor::move(Dir d) {
   // The first key only brings the cursor up where it is.
   if (!shown_) return show();
   refresh();
+  if (overlayAt_) {
+    const rt::Rect* best = nullptr;
+    double bestCost = std::numeric_limits<double>::max();
+    std::vector<rt::Rect> buttons = overlayButtons();
+    for (const rt::Rect& b : buttons) {
+      std::optional<double> cost = costTowards(*overlayAt_, b, d);
+      if (cost && *cost < bestCost) bestCost = *cost, best = &b;
+    }
+    if (best) overlayAt_ = *best, overlay_.focus(overlayAt_);
+    return;
+  }
   std::vector<live::Thing> things = live::things(*root_);
   live::Thing from;
   from.clip = at();
@@ -134,20 +149,25 @@ void KeyCursor::move(Dir d) {
 
 const live::Thing* KeyCursor::step(const std::vector<live::Thing>& things, const live::Thing& from,
                                    Dir d) {
-  const live::Thing* best = nullptr;
-  double bestCost = std::numeric_limits<double>::max();
-  for (const live::Thing& t : things) {
-    if (t.clip == from.clip) continue;
-    std::optional<double> cost = costTowards(from.bounds, t.bounds, d);
-    if (cost && *cost < bestCost) bestCost = *cost, best = &t;
+  // Within the cone first; only when nothing lies there, anything that way.
+  for (bool wide : {false, true}) {
+    const live::Thing* best = nullptr;
+    double bestCost = std::numeric_limits<double>::max();
+    for (const live::Thing& t : things) {
+      if (t.clip == from.clip) continue;
+      std::optional<double> cost = costTowards(from.bounds, t.bounds, d, wide);
+      if (cost && *cost < bestCost) bestCost = *cost, best = &t;
+    }
+    if (best) return best;
   }
-  return best;
+  return nullptr;
 }
 
 void KeyCursor::press() {
   if (!root_) return;
   if (!shown_) return show();
   refresh();
+  if (overlayAt_) return tapAt(overlayAt_->centre());
   if (!at()) return;
   held_ = true;
   send(rt::PointerType::Move, point_);
@@ -163,16 +183,42 @@ void KeyCursor::release() {
 
 void KeyCursor::back() {
   if (!root_ || held_) return;
+  // Over the game, an overlay's first button dismisses it.
+  if (std::vector<rt::Rect> buttons = overlayButtons(); !buttons.empty())
+    return tapAt(buttons.front().centre());
   for (const live::Thing& t : live::things(*root_))
     if (isBackPlaque(*root_, t.clip)) {
       if (shown_) focus(t.clip, t.tapAt);
       point_ = t.tapAt;
-      send(rt::PointerType::Move, point_);
-      send(rt::PointerType::Down, point_);
-      send(rt::PointerType::Up, point_);
-      recheckSoon();
-      return;
+      return tapAt(point_);
     }
+}
+
+void KeyCursor::tapAt(rt::Point p) {
+  send(rt::PointerType::Move, p);
+  send(rt::PointerType::Down, p);
+  send(rt::PointerType::Up, p);
+  recheckSoon();
+}
+
+std::vector<rt::Rect> KeyCursor::overlayButtons() const {
+  return overlay_.buttons ? overlay_.buttons() : std::vector<rt::Rect>{};
+}
+
+bool KeyCursor::onOverlay() {
+  std::vector<rt::Rect> buttons = overlayButtons();
+  if (buttons.empty()) {
+    if (overlayAt_ && overlay_.focus) overlay_.focus(std::nullopt);
+    overlayAt_.reset();
+    return false;
+  }
+  unlight();
+  auto same = [this](const rt::Rect& b) {
+    return overlayAt_ && b.x == overlayAt_->x && b.y == overlayAt_->y;
+  };
+  if (std::none_of(buttons.begin(), buttons.end(), same)) overlayAt_ = buttons.front();
+  if (overlay_.focus) overlay_.focus(overlayAt_);
+  return true;
 }
 
 void KeyCursor::show() {
@@ -185,10 +231,13 @@ void KeyCursor::hide() {
   shown_ = false;
   held_ = false;
   unlight();
+  if (overlayAt_ && overlay_.focus) overlay_.focus(std::nullopt);
+  overlayAt_.reset();
 }
 
 void KeyCursor::refresh() {
   if (!root_ || !shown_) return;
+  if (onOverlay()) return;
   std::vector<live::Thing> things = live::things(*root_);
   rt::Clip* now = at();
   for (const live::Thing& t : things)
@@ -250,7 +299,7 @@ void KeyCursor::recheck(double ms, int serial, int retry) {
       [this, serial, retry] {
         if (serial != serial_ || held_ || !shown_) return;
         refresh();
-        if (!at() && retry < kRetries) recheck(kRetryMs, serial, retry + 1);
+        if (!at() && !overlayAt_ && retry < kRetries) recheck(kRetryMs, serial, retry + 1);
       },
       root_->life());
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/clip.h"
 #include "runtime/geometry.h"
@@ -38,6 +39,14 @@ class KeyCursor {
   void install(Ads* root);
   // Where the cursor's pointer events go; by default straight to the stage.
   void route(Route r) { route_ = std::move(r); }
+  // The host's overlays above the game (the stand-ins' ads and prompts):
+  // while `buttons` lists any, the cursor walks those instead, the first
+  // one dismissing the overlay, and `focus` outlines the one it is on.
+  struct Overlay {
+    std::function<std::vector<rt::Rect>()> buttons;
+    std::function<void(std::optional<rt::Rect>)> focus;
+  };
+  void overlay(Overlay o) { overlay_ = std::move(o); }
 
   // A key notice: true when the name is one of the cursor's ("up", "down",
   // "left", "right", "enter", "space", "backspace", and "pad a", "pad b",
@@ -72,10 +81,16 @@ class KeyCursor {
   void unfocus();
   void unlight();
   void recheckSoon();
+  std::vector<rt::Rect> overlayButtons() const;
+  // With an overlay up: settles on one of its buttons and outlines it.
+  bool onOverlay();
+  void tapAt(rt::Point p);
   void recheck(double ms, int serial, int retry);
 
   Ads* root_ = nullptr;
   Route route_;
+  Overlay overlay_;
+  std::optional<rt::Rect> overlayAt_;  // the overlay button it is on
   bool shown_ = false, held_ = false, sending_ = false;
   bool lit_ = false;  // its glow is on the thing
   rt::Clip* clip_ = nullptr;

@@ -34,6 +34,7 @@ void Device::attach(rt::Stage& stage, rt::NetworkStatus* network) {
 
 void Device::detach() {
   pressed_ = nullptr;
+  focus_.reset();
   ads.detach();
   video.detach();
   rating.detach();
@@ -45,7 +46,32 @@ void Device::render(rt::Renderer& r) const {
   ads.render(r);
   video.render(r);
   rating.render(r);
+  if (focus_) {
+    // A white frame in an ink one just outside the button: it reads on
+    // the dark ads and on the paper of the prompt alike.
+    const rt::Rect& b = *focus_;
+    auto frame = [&](const char* art, double out, double t) {
+      rt::Rect o{b.x - out, b.y - out, b.w + 2 * out, b.h + 2 * out};
+      for (const rt::Rect& edge : {rt::Rect{o.x, o.y, o.w, t}, rt::Rect{o.x, o.y + o.h - t, o.w, t},
+                                   rt::Rect{o.x, o.y + t, t, o.h - 2 * t},
+                                   rt::Rect{o.x + o.w - t, o.y + t, t, o.h - 2 * t}})
+        drawArt(r, art, edge);
+    };
+    frame("hud/focus_edge_ink", 7, 7);
+    frame("hud/focus_edge", 5, 3);
+  }
   r.end();
+}
+
+std::vector<rt::Rect> Device::buttons() const {
+  std::vector<rt::Rect> out;
+  // Top first: the prompt lies over the video, the video over an ad.
+  for (const char* path : {"@rating/later", "@rating/rate", "@rating/never"})
+    if (std::optional<rt::Rect> r = find(path)) out.push_back(*r);
+  if (!out.empty()) return out;
+  for (const char* path : {"@video/close", "@interstitial/close"})
+    if (std::optional<rt::Rect> r = find(path)) return {*r};
+  return out;
 }
 
 StandIn* Device::top(rt::Point p) const {

@@ -46,10 +46,17 @@ class Device {
   std::optional<rt::Rect> find(const std::string& path, bool* known = nullptr) const;
   // The '@' path of what takes a tap at p ("" when no overlay does).
   std::string pathAt(rt::Point p) const;
+  // The buttons of the overlay that holds the screen (an interstitial, the
+  // video, the rating prompt), the one that dismisses it first; none while
+  // no such overlay shows. The cursor of keyboard play walks these.
+  std::vector<rt::Rect> buttons() const;
+  // The cursor's outline over one of them (nothing: none), drawn on top.
+  void setFocus(std::optional<rt::Rect> box) { focus_ = box; }
 
  private:
   StandIn* top(rt::Point p) const;
   StandIn* pressed_ = nullptr;
+  std::optional<rt::Rect> focus_;
 };
 
 }  // namespace standins

@@ -38,8 +38,9 @@ MAY_INCLUDE = {
 # Only these may include SDL's own headers.
 SDL_ALLOWED = {"backends/sdl", "app"}
 # Folders that are not layers of the game: its tests and tools may include
-# anything.
-NOT_LAYERS = ("tests", "tools", "build", "assets", "docs", "scripts", "cmake", ".git")
+# anything; build folders (build/, build-asan/, ...) and hidden ones are not
+# sources.
+NOT_LAYERS = ("tests", "tools", "assets", "docs", "scripts", "cmake")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+/[^"]+)"')
 SDL = re.compile(r'^\s*#\s*include\s+[<"](SDL[^>"]*)[>"]')
@@ -70,7 +71,8 @@ def allowed(frm, to):
 def sources(root):
     for top, dirs, files in os.walk(root):
         rel_top = os.path.relpath(top, root)
-        if rel_top != "." and rel_top.split(os.sep)[0] in NOT_LAYERS:
+        first = rel_top.split(os.sep)[0]
+        if rel_top != "." and (first in NOT_LAYERS or first.startswith(("build", "."))):
             dirs[:] = []
             continue
         for name in sorted(files):

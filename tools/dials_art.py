@@ -6,10 +6,11 @@ far views (assets/art/spots/). Positions match tools/layout/dials.py.
     python3 tools/dials_art.py --check   fails when a committed one differs
 
 The output depends on nothing but this file."""
-import argparse
 import math
 import os
 import sys
+
+import generated
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ART = os.path.join(ROOT, "assets", "art")
@@ -317,12 +318,39 @@ def dot_dials():
         write("cu/dl_dots_%d" % n, round_dial(90, dots))
 
 
+# Each colour a clue relies on carries a shape of its own, so that it reads
+# without colour vision: red a heart, blue a wave, green a leaf, yellow a
+# sun. Drawn in a 100-unit box, white with an ink edge.
+COLOUR_MARKS = {
+    "red": ['<path d="M50 88 C22 68 8 52 8 34 C8 19 19 9 32 9 C40 9 46 14 50 21 C54 14 60 9 68 9 C81 9 92 19 92 34 '
+            'C92 52 78 68 50 88 Z" fill="#FFFFFF" stroke="#2B2B2B" stroke-width="7" stroke-linejoin="round"/>'],
+    "blue": ['<path d="M8 38 Q22 20 36 38 T64 38 T92 38 M8 68 Q22 50 36 68 T64 68 T92 68" fill="none" '
+             'stroke="#2B2B2B" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/>',
+             '<path d="M8 38 Q22 20 36 38 T64 38 T92 38 M8 68 Q22 50 36 68 T64 68 T92 68" fill="none" '
+             'stroke="#FFFFFF" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>'],
+    "green": ['<path d="M12 88 C10 40 40 10 90 10 C90 58 60 88 12 88 Z" fill="#FFFFFF" stroke="#2B2B2B" '
+              'stroke-width="7" stroke-linejoin="round"/>',
+              '<path d="M14 86 L66 34" fill="none" stroke="#2B2B2B" stroke-width="6" stroke-linecap="round"/>'],
+    "yellow": ['<path d="M50 4 L50 16 M50 84 L50 96 M4 50 L16 50 M84 50 L96 50 M17 17 L26 26 M74 74 L83 83 '
+               'M17 83 L26 74 M74 26 L83 17" fill="none" stroke="#2B2B2B" stroke-width="8" stroke-linecap="round"/>',
+               '<circle cx="50" cy="50" r="24" fill="#FFFFFF" stroke="#2B2B2B" stroke-width="7"/>'],
+}
+
+
+def colour_mark(colour, cx, cy, size):
+    """The colour's own shape, centred on (cx, cy), size units across."""
+    return ['<g transform="translate(%g %g) scale(%g)">' % (cx - size / 2, cy - size / 2, size / 100.0)] + \
+        COLOUR_MARKS[colour] + ['</g>']
+
+
 def colour_discs():
     for name, top, shade in (("stone", "#C9C3B6", STONE), ("blue", WATER, BLUE_SHADE), ("red", RED, RED_SHADE),
                              ("green", GREEN, GREEN_SHADE)):
         defs = rad("dc", top, shade)
         body = [circle(38, 38, 34, "url(#dc)", 3), circle(38, 38, 22, "none", 2, shade),
                 path("M24,26 Q30,18 40,17", sw=3, stroke="#FFFFFF", extra='opacity="0.6"')]
+        if name in COLOUR_MARKS:
+            body += colour_mark(name, 38, 39, 34)
         write("cu/dl_disc_" + name, svg(76, 76, body, defs))
 
 
@@ -514,34 +542,16 @@ def draw_all():
     far_colour()
     far_shape()
     # main m7, the colour clue's far view, is drawn by hand
-    # (assets/art/spots/main_m7.svg): it shows the bowls as the clue does.
+    # (assets/art/spots/main_m7.svg): the twelve bowls, their paint hidden
+    # by their rims, which only the close-up looks into.
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true",
-                        help="write nothing; fail when a committed picture differs from what this draws")
-    args = parser.parse_args(argv)
+def outputs():
+    """Every picture, by path under the project root, with its text."""
+    OUTPUTS.clear()
     draw_all()
-    stale = []
-    for rel, text in sorted(OUTPUTS.items()):
-        path = os.path.join(ART, rel + ".svg")
-        if args.check:
-            try:
-                with open(path) as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                stale.append("assets/art/%s.svg" % rel)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    if stale:
-        print("out of date (run python3 tools/dials_art.py): " + ", ".join(stale))
-        return 1
-    return 0
+    return {os.path.join("assets", "art", rel + ".svg"): text for rel, text in OUTPUTS.items()}
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(generated.run(sys.argv[1:], __doc__.split("\n\n")[0], outputs, "dials_art.py"))

@@ -11,7 +11,6 @@ The game logic of each hotspot lives in world/world_map.cpp; this file only
 says where things are and what they look like. Run it after changing a
 position:  python3 tools/make_layout.py
 """
-import argparse
 import importlib
 import json
 import os
@@ -21,6 +20,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import generated  # noqa: E402
 from layout.common import frames_of, item, part, picture, slide, view, with_motion  # noqa: E402
 
 # The game's facts (which hotspots each area has, their kinds and classes,
@@ -35,7 +35,7 @@ ITEM_OF_FLAG = {flag: i["id"] for i in ITEMS for flag in i["taken"]}
 
 # Where each hotspot lies in its area's scene: (x, y, w, h).
 BOXES = {
-    "main": {"m1": (254, 318, 112, 160), "m2": (362, 290, 72, 66), "m3": (670, 145, 100, 200), "m4": (700, 470, 80, 64), "m5": (480, 430, 92, 96), "m6": (498, 362, 72, 68), "m7": (150, 528, 115, 58)},
+    "main": {"m1": (254, 318, 112, 160), "m2": (362, 290, 72, 66), "m3": (670, 145, 100, 120), "m4": (700, 470, 80, 64), "m5": (480, 430, 92, 96), "m6": (498, 362, 72, 68), "m7": (150, 528, 115, 58)},
     "f1": {"m1": (216, 360, 84, 120), "m2": (600, 330, 150, 110), "m3": (140, 520, 110, 70), "m4": (430, 410, 150, 100), "m5": (760, 440, 90, 80)},
     "f2": {"m1": (440, 130, 150, 100), "m2": (686, 274, 112, 100), "m3": (208, 332, 110, 156), "m4": (110, 540, 130, 70), "m5": (620, 420, 120, 90)},
     "f3": {"m1": (98, 260, 80, 120), "m2": (362, 196, 200, 200), "m3": (250, 470, 120, 80), "m4": (720, 400, 110, 110), "m5": (470, 470, 100, 90)},
@@ -54,7 +54,7 @@ LOOSE_BOXES = {
 # Items lying on a changed far view at a place of their own, as
 # (x, y, size) inside the hotspot; the others are centred.
 PART_BOXES = {("main", "m1", "sk"): (62, 82, 32), ("f4", "m1", "sk"): (44, 76, 32),
-              ("main", "m4", "sk"): (28, 26, 32), ("main", "m3", "sk"): (21, 124, 30),
+              ("main", "m4", "sk"): (28, 26, 32), ("main", "m3", "sk"): (23, 80, 26),
               ("main", "m5", "sk"): (33, 34, 26), ("main", "m6", "sk"): (29, 28, 16),
               ("main", "m6", "pt"): (48, 28, 22), ("f1", "m1", "sk"): (8, 38, 34),
               ("f1", "m1", "pt"): (44, 40, 30), ("f1", "m5", "sk"): (25, 34, 24),
@@ -561,27 +561,6 @@ def outputs():
     return out
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description="Writes the generated layout files from "
-                                     "assets/data/ and the modules of tools/layout/.")
-    parser.add_argument("--check", action="store_true",
-                        help="write nothing; fail when a committed file differs from what this writes")
-    args = parser.parse_args(argv)
-    stale = []
-    for rel, text in outputs().items():
-        path = os.path.join(ROOT, rel)
-        if args.check:
-            with open(path) as f:
-                if f.read() != text:
-                    stale.append(rel)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    if stale:
-        print("out of date (run python3 tools/make_layout.py): " + ", ".join(stale))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(generated.run(sys.argv[1:], "Writes the generated layout files from assets/data/ and "
+                           "the modules of tools/layout/.", outputs, "make_layout.py"))

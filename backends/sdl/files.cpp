@@ -178,7 +178,7 @@ bool readBounded(const std::string& path, std::size_t limit, std::string& out, s
 }
 
 bool writeAtomically(const std::string& path, const std::string& bytes, WriteError& error,
-                     const WriteHooks& hooks) {
+                     const WriteHooks& hooks, bool makeFolders) {
   const std::string dir = parentOf(path);
   auto fail = [&](int err, const std::string& what) {
     error.err = err;
@@ -186,8 +186,10 @@ bool writeAtomically(const std::string& path, const std::string& bytes, WriteErr
     return false;
   };
   int err = 0;
-  if (!makeDirs(dir, err)) return fail(err, "cannot create " + dir);
   struct stat st;
+  if (makeFolders && !makeDirs(dir, err)) return fail(err, "cannot create " + dir);
+  if (!makeFolders && (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    return fail(0, "there is no folder " + dir);
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return fail(0, path + " is not a regular file, so it is not replaced");
 

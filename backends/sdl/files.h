@@ -49,11 +49,11 @@ struct WriteError {
 
 // Writes `bytes` to a new temporary file beside `path` (its name is
 // "<path>.tmp.<unique>"), syncs it, renames it over `path` and syncs the
-// folder. Creates missing folders. Refuses when `path` exists and is not a
-// regular file (a link, a FIFO, a folder). On failure the old file is as it
-// was and no temporary file is left.
+// folder. Creates missing folders when `makeFolders`. Refuses when `path`
+// exists and is not a regular file (a link, a FIFO, a device, a folder). On
+// failure the old file is as it was and no temporary file is left.
 bool writeAtomically(const std::string& path, const std::string& bytes, WriteError& error,
-                     const WriteHooks& hooks = {});
+                     const WriteHooks& hooks = {}, bool makeFolders = true);
 
 // Removes temporary files of writeAtomically() that a killed writer left
 // next to `path`. Only the holder of the folder's lock may call it while

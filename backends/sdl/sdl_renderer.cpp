@@ -295,6 +295,9 @@ void SdlRenderer::setTextureFormat(Uint32 outputFormat) {
   opaqueFormat_ = outputFormat == SDL_PIXELFORMAT_RGB888 || outputFormat == SDL_PIXELFORMAT_BGR888
                       ? outputFormat
                       : 0;
+  // The workers convert to these: made here first (see RasterWorker).
+  worker_.keepFormat(textureFormat_);
+  worker_.keepFormat(opaqueFormat_);
 }
 
 void SdlRenderer::setViewport(int x, int y, int pixelW, int pixelH) {
@@ -999,19 +1002,44 @@ double SdlRenderer::coverage(const std::string& art, double u, double v) const {
   return alphaAt(c.fine.alpha, c.fine.w, c.fine.h, u, v) / 255.0;
 }
 
-bool SdlRenderer::savePng(const std::string& path) {
+namespace {
+// SDL_image writes the PNG through this into memory, so that a place that
+// cannot take it is found before anything is written there.
+size_t appendTo(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)
+      ->append(static_cast<const char*>(p), size * n);
+  return n;
+}
+}  // namespace
+
+std::string SdlRenderer::savePng(const std::string& path) {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w <= 0 || h <= 0) {
-    say("screenshot: no output to read: " + std::string(SDL_GetError()));
-    return false;
-  }
+  if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w <= 0 || h <= 0)
+    return "no output to read: " + std::string(SDL_GetError());
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
-            IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) say("screenshot: cannot write " + path + ": " + SDL_GetError());
+  if (!s) return "cannot make the picture: " + std::string(SDL_GetError());
+  std::string png;
+  SDL_RWops* rw = SDL_AllocRW();
+  bool made = false;
+  if (rw) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->write = appendTo;
+    rw->close = [](SDL_RWops* self) {
+      SDL_FreeRW(self);
+      return 0;
+    };
+    made = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+           IMG_SavePNG_RW(s, rw, 1) == 0 && !png.empty();
+  }
   SDL_FreeSurface(s);
-  return ok;
+  if (!made) return "cannot make the picture: " + std::string(SDL_GetError());
+  // Whole or not at all, into a folder that is there: never a 0-byte
+  // picture, never a folder made somewhere else, never over a device.
+  files::WriteError error;
+  if (!files::writeAtomically(path, png, error, {}, /*makeFolders=*/false))
+    return "cannot write " + path + ": " + error.what;
+  return {};
 }
 
 // --- log -----------------------------------------------------------------------

@@ -107,7 +107,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   rt::Point naturalSize(const std::string& art) const;
 
   // Writes what has been drawn so far to a PNG.
-  bool savePng(const std::string& path);
+  std::string savePng(const std::string& path);
 
   // Rasterises these arts now at their natural size for the current output
   // size, so the first frames that show them do not have to.

@@ -21,10 +21,11 @@ const TYPES = {
 };
 
 // Serves `root`, and `/scenarios/NAME` from the first of the `scenarios`
-// folders that has NAME, on 127.0.0.1; resolves to { url, close }. A file
+// folders that has NAME, on 127.0.0.1 (on `port`, or any free one);
+// resolves to { url, close }. A file
 // with a NAME.gz beside it goes compressed to a client that takes gzip, as
 // scripts/serve-web sends it.
-function serve(root, scenarios) {
+function serve(root, scenarios, port = 0) {
   const dirs = [].concat(scenarios);
   const scenario = (name) =>
     dirs.map((d) => path.join(d, name)).find((f) => fs.existsSync(f)) || path.join(dirs[0], name);
@@ -60,8 +61,12 @@ function serve(root, scenarios) {
     });
   });
   return new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () =>
-      resolve({ url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() })
+    server.listen(port, "127.0.0.1", () =>
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}`,
+        // Gone at once, open connections too: the page is offline.
+        close: () => (server.close(), server.closeAllConnections()),
+      })
     )
   );
 }
@@ -75,32 +80,83 @@ function chromiumPath() {
   return null;
 }
 
+const ARGS = [
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--autoplay-policy=no-user-gesture-required",
+];
+function args() {
+  return process.getuid && process.getuid() === 0 ? ARGS.concat("--no-sandbox") : ARGS;
+}
+
+// A phone held sideways, 19.5:9 (844 x 390 at 3 device pixels a pixel).
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
 // A browser on a profile of its own (kept across launch() calls with the
 // same `profile`, so a second run sees the first run's localStorage).
 async function launch(profile) {
   const { chromium } = require("playwright-core");
-  const args = [
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--autoplay-policy=no-user-gesture-required",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
-    args,
+    args: args(),
     viewport: { width: 960, height: 640 },
     deviceScaleFactor: 1,
     hasTouch: true,
   });
 }
 
+// A browser whose contexts (each with storage and service workers of its
+// own) the caller opens, for pages of several shapes.
+async function launchBrowser() {
+  const { chromium } = require("playwright-core");
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: args() });
+}
+
 function freshProfile() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "tarnwyk-chromium-"));
 }
 
-module.exports = { serve, launch, chromiumPath, freshProfile };
+// --- playing the page as a player ----------------------------------------
+
+// What the driver's dump shows ({} while the page is still loading).
+const state = (page) =>
+  page.evaluate(() => (window.tarnwyk ? JSON.parse(window.tarnwyk.dump()) : {}));
+
+async function until(page, what, test, ms = 20000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const s = await state(page);
+    if (test(s)) return s;
+    if (Date.now() > end) throw new Error(`waited for ${what}; the game shows ${JSON.stringify(s).slice(0, 300)}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// Waits `ms` of the game's own time (its frames), which on a loaded
+// machine may pass more slowly than the wall clock.
+async function waitGame(page, ms) {
+  const frames = () => page.evaluate(() => window.tarnwyk.stats().frames);
+  const until = (await frames()) + Math.ceil(ms / (1000 / 30));
+  while ((await frames()) < until) await page.waitForTimeout(30);
+}
+
+// A real click (pointer down, up) where a tap on the clip lands, or a
+// finger's tap with `touch`.
+async function tap(page, clipPath, touch = false) {
+  const p = await page.evaluate((c) => window.tarnwyk.locate(c), clipPath);
+  if (!p) throw new Error(`nothing to tap at ${clipPath}`);
+  const box = await page.locator("#stage").boundingBox();
+  const x = box.x + (p[0] * box.width) / 960, y = box.y + (p[1] * box.height) / 640;
+  if (touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+
+module.exports = {
+  serve, launch, launchBrowser, chromiumPath, freshProfile, PHONE, state, until, waitGame, tap,
+};
+

@@ -10,7 +10,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const { serve, launch, chromiumPath, freshProfile } = require("./harness");
+const { serve, launch, chromiumPath, freshProfile, state, until, waitGame, tap } = require("./harness");
 
 const failures = [];
 let passes = 0;
@@ -43,39 +43,6 @@ function nativeShot(exe, dir) {
   });
   if (run.status !== 0) throw new Error("the native run failed: " + run.stderr);
   return fs.readFileSync(shot).toString("base64");
-}
-
-// What the driver's dump shows ({} while the page is still loading).
-const state = (page) =>
-  page.evaluate(() => (window.tarnwyk ? JSON.parse(window.tarnwyk.dump()) : {}));
-
-async function until(page, what, test, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const s = await state(page);
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`waited for ${what}; the game shows ${JSON.stringify(s).slice(0, 300)}`);
-    await page.waitForTimeout(50);
-  }
-}
-
-// Waits `ms` of the game's own time (its frames), which on a loaded
-// machine may pass more slowly than the wall clock.
-async function waitGame(page, ms) {
-  const frames = () => page.evaluate(() => window.tarnwyk.stats().frames);
-  const until = (await frames()) + Math.ceil(ms / (1000 / 30));
-  while ((await frames()) < until) await page.waitForTimeout(30);
-}
-
-// A real click (pointer down, up) where a tap on the clip lands, or a
-// finger's tap with `touch`.
-async function tap(page, clipPath, touch = false) {
-  const p = await page.evaluate((c) => window.tarnwyk.locate(c), clipPath);
-  if (!p) throw new Error(`nothing to tap at ${clipPath}`);
-  const box = await page.locator("#stage").boundingBox();
-  const x = box.x + (p[0] * box.width) / 960, y = box.y + (p[1] * box.height) / 640;
-  if (touch) await page.touchscreen.tap(x, y);
-  else await page.mouse.click(x, y);
 }
 
 // Share of pixels differing from the PNG by more than a quarter of the range
@@ -230,6 +197,19 @@ async function main() {
   s = await until(page, "the stored area", (s) => s.label !== "playpage", 10000).catch((e) => ({ label: e.message }));
   check("Continue returns to f1", s.label === "f1", s.label);
   check("the item is still in the bar", s.inventory && s.inventory.length === 1, JSON.stringify(s.inventory));
+  // The keyboard: the first arrow brings the cursor up, the arrows walk it
+  // to the arrow on the left, Enter takes it.
+  await page.keyboard.press("ArrowDown");
+  s = await until(page, "the cursor", (s) => s.cursor, 5000).catch((e) => ({ cursor: null }));
+  check("an arrow key brings up the cursor", !!s.cursor, JSON.stringify(s.cursor));
+  for (let i = 0; i < 12 && s.cursor !== "Left_btn"; ++i) {
+    await page.keyboard.press("ArrowLeft");
+    s = await state(page);
+  }
+  check("the arrow keys walk the cursor to the left arrow", s.cursor === "Left_btn", JSON.stringify(s.cursor));
+  await page.keyboard.press("Enter");
+  s = await until(page, "main", (s) => s.label === "main", 5000).catch((e) => ({ label: e.message }));
+  check("Enter taps where the cursor is", s.label === "main", s.label);
   await browser.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });

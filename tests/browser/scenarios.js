@@ -6,23 +6,23 @@
 //   node scenarios.js BUILT_PAGE_DIR SCENARIO_DIR[:DIR...] NATIVE_TARNWYK [NAME...]
 "use strict";
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const { spawnSync } = require("child_process");
+const { execFile } = require("child_process");
 const { serve, launch, chromiumPath, freshProfile } = require("./harness");
 
-// What the native driver makes of a scenario, as the page would title it.
+// What the native driver makes of a scenario, as the page would title it:
+// run as CTest runs it (tests/run-scenario), on a fresh folder of its own.
 function nativeVerdict(exe, file) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tarnwyk-native-"));
-  const run = spawnSync(exe, ["--headless", "--data-dir", dir, "--script", file], {
-    encoding: "utf8",
+  const runner = path.join(__dirname, "..", "run-scenario");
+  return new Promise((resolve) => {
+    execFile(runner, [exe, file], (error, stdout, stderr) => {
+      if (!error) return resolve("PASS");
+      // "NAME: line N: message" as the last line of standard error.
+      const last = stderr.trim().split("\n").pop() || "";
+      const m = last.match(/: line (\d+): (.*)$/);
+      resolve(m ? `FAIL line ${m[1]}: ${m[2]}` : `FAIL exit ${error.code}`);
+    });
   });
-  fs.rmSync(dir, { recursive: true, force: true });
-  if (run.status === 0) return "PASS";
-  // "NAME: line N: message" as the last line of standard error.
-  const last = run.stderr.trim().split("\n").pop() || "";
-  const m = last.match(/: line (\d+): (.*)$/);
-  return m ? `FAIL line ${m[1]}: ${m[2]}` : `FAIL exit ${run.status}`;
 }
 
 async function main() {
@@ -40,46 +40,51 @@ async function main() {
   const profile = freshProfile();
   const browser = await launch(profile);
   let passed = 0, failed = 0;
-  // Two pages at a time (a run is mostly the page decoding its art), each
-  // from a server of its own: another port is another origin, with
-  // storage of its own.
-  const queue = files.slice();
+  // Two pages at once, each from a server of its own (another port is
+  // another origin, with storage of its own), each running its half of the
+  // scripts one after the other through ?scripts=: the page decodes the art
+  // once and runs each script on empty storage, as each native run is on a
+  // new folder.
   const second = await serve(path.resolve(site), dirs);
-  const worker = async (server) => {
-    for (let file; (file = queue.shift()); ) {
+  const halves = [files.filter((_, i) => i % 2 === 0), files.filter((_, i) => i % 2 === 1)];
+  const worker = async (server, list) => {
+    if (!list.length) return;
+    const page = await browser.newPage();
+    const started = Date.now();
+    const names = list.map((f) => path.basename(f));
+    await page.goto(
+      `${server.url}/index.html?scripts=${names.map((n) => "/scenarios/" + n).join(",")}`
+    );
+    // The native verdicts while the page runs.
+    const wants = [];
+    for (const file of list) wants.push(await nativeVerdict(native, file));
+    let verdicts = [];
+    try {
+      await page.waitForFunction(() => document.title === "DONE" || /^FAIL/.test(document.title),
+                                 null, { timeout: 60000 * list.length, polling: 200 });
+      verdicts = await page.evaluate(() => window.tarnwyk.verdicts || []);
+    } catch (e) {
+      console.log(`FAIL: the page gave no verdicts: ${e.message.split("\n")[0]}`);
+    }
+    const ms = Date.now() - started;
+    list.forEach((file, i) => {
       const name = path.basename(file);
-      const want = nativeVerdict(native, file);
-      const started = Date.now();
-      // A page of its own for each run: one page navigated again and again
-      // gets slower with every run.
-      const page = await browser.newPage();
-      await page.goto(`${server.url}/index.html?script=/scenarios/${name}`);
-      let got;
-      try {
-        await page.waitForFunction(() => /^(PASS|FAIL)/.test(document.title), null, {
-          timeout: 180000,
-          polling: 100,
-        });
-        got = await page.title();
-      } catch (e) {
-        got = "no verdict: " + e.message.split("\n")[0];
-      }
-      const ms = Date.now() - started;
+      const want = wants[i];
+      const got = verdicts[i] ? verdicts[i].verdict : "no verdict";
       if (got === want) {
         ++passed;
-        console.log(`ok   ${name} (${got}, ${ms} ms)`);
+        console.log(`ok   ${name} (${got})`);
       } else {
         ++failed;
-        const out = await page.evaluate(() => document.getElementById("result").textContent);
         console.log(`FAIL ${name}: the page says "${got}", the native driver "${want}"`);
+        const out = verdicts[i] ? verdicts[i].output : "";
         console.log(out.split("\n").slice(-15).map((l) => "     | " + l).join("\n"));
       }
-      // Each run starts on empty storage, as each native run on a new folder.
-      await page.evaluate(() => localStorage.clear());
-      await page.close();
-    }
+    });
+    console.log(`     ${list.length} scripts in one page: ${ms} ms`);
+    await page.close();
   };
-  await Promise.all([worker(server), worker(second)]);
+  await Promise.all([worker(server, halves[0]), worker(second, halves[1])]);
   second.close();
   await browser.close();
   server.close();

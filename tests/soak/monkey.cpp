@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,8 +110,7 @@ struct Host {
     }
     surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
     sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer =
-        std::make_unique<SdlRenderer>(sdl, assets + "/art", findResources().fonts, &log);
+    renderer = std::make_unique<SdlRenderer>(sdl, assets + "/art", findResources().fonts, &log);
   }
   ~Host() {
     end();
@@ -125,8 +125,10 @@ struct Host {
     char tmpl[] = "/tmp/tarnwyk-monkey-XXXXXX";
     dir = mkdtemp(tmpl);
     platform = std::make_unique<MonkeyPlatform>(dir, renderer.get());
-    runner = std::make_unique<driver::ScriptRunner>(layouts, registry, *platform,
-                                                    driver::RunnerOptions{"monkey"});
+    driver::RunnerOptions options{"monkey"};
+    // The monkey's run is as long as its events make it, not a script's.
+    options.maxSimulatedMs = std::numeric_limits<double>::infinity();
+    runner = std::make_unique<driver::ScriptRunner>(layouts, registry, *platform, options);
   }
   void end() {
     runner.reset();

@@ -3,7 +3,10 @@
 // where it is, not a fault a player finds when they get there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "closeups/close_up.h"
@@ -97,4 +100,23 @@ TEST(ContentCheck, TheWorldMapNamesRegisteredClassesKnownFlagsAndItems) {
   hasFault(faults, "world map, area f1, hotspot m5: close-up class Symbol34_45 is not registered");
   hasFault(faults, "world map, area main, hotspot m1: no game flag named 'key_takn'");
   hasFault(faults, "world map, area main, loose sk: no item 40 in the catalogue");
+}
+
+// Every picture a layout names is a file of assets/art/: a far view or a
+// close-up picture forgotten would otherwise be only a log line once seen.
+TEST(ContentCheck, EveryPictureTheLayoutNamesIsShipped) {
+  rt::Layouts layouts;
+  rt::Registry registry;
+  ASSERT_EQ(loadContent(layoutFiles(), layouts, registry), "");
+  std::set<std::string> missing;
+  std::function<void(const rt::ClassDef&)> visit = [&](const rt::ClassDef& def) {
+    for (const std::string& art : def.frameArt)
+      if (!art.empty() && !std::filesystem::exists(std::string(TARNWYK_SOURCE_ASSETS) + "/art/" +
+                                                   art + ".svg"))
+        missing.insert(art + " (class " + def.name + ")");
+    for (const rt::ChildDecl& c : def.children)
+      if (c.inlineDef) visit(*c.inlineDef);
+  };
+  for (const std::string& name : layouts.names()) visit(*layouts.find(name));
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }

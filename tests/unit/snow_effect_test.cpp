@@ -14,7 +14,7 @@ using effects::SnowEffect;
 
 namespace {
 
-const char* kLayout = R"({
+const char* kSnowLayout = R"({
   "Screen": {"children": [
     {"name": "button", "art": "box", "x": 400, "y": 300, "w": 160, "h": 80},
     {"name": "snow", "class": "SnowEffect"}
@@ -31,7 +31,7 @@ struct SnowWorld {
   SnowEffect* snow = nullptr;
 
   explicit SnowWorld(int flakes = 1000) {
-    EXPECT_EQ(layouts.loadText(kLayout, "test.json"), "");
+    EXPECT_EQ(layouts.loadText(kSnowLayout, "test.json"), "");
     registry.add<SnowEffect>("SnowEffect");
     fakes.pictures.assets["flake"] = {10, 10};
     fakes.pictures.files["day.png"] = {480, 320};

@@ -10,7 +10,7 @@
 const MIN_BUCKET = -10;
 const MAX_BUCKET = 6;
 const MAX_TEXTURE = 4096;
-const BUDGET_BYTES = 48 * 1024 * 1024;
+const BUDGET_BYTES = 24 * 1024 * 1024;
 const FORGET_MS = 5000; // undrawn this long, a picture is given back
 const KEEP_AHEAD_MS = 30000; // made ahead and never drawn: kept longer
 const AT_ONCE = 3; // pictures being made at the same time
@@ -57,13 +57,16 @@ export class Art {
   loadPack(n) {
     const pack = this.packs[n];
     if (!pack) return Promise.resolve();
-    if (!pack.loading) {
-      pack.loading = this.fetchPack(pack.file).then((texts) => {
-        for (const p of this.pictures) if (p && p.pack === n && !p.made) p.text = texts[p.name];
-        pack.ready = true;
-      });
-    }
+    if (!pack.loading) pack.loading = this.fetchPack(pack.file).then((texts) => this.addPack(n, texts));
     return pack.loading;
+  }
+
+  // The texts of pack n, fetched by whoever fetched it.
+  addPack(n, texts) {
+    const pack = this.packs[n];
+    if (!pack.loading) pack.loading = Promise.resolve();
+    for (const p of this.pictures) if (p && p.pack === n && !p.made) p.text = texts[p.name];
+    pack.ready = true;
   }
 
   // Every pack, one after the other from `first`, for a player walking on.
@@ -142,6 +145,15 @@ export class Art {
     return null;
   }
 
+  // A picture drawn again from a layer that holds it counts as drawn.
+  touch(id) {
+    let p = this.pictures[id];
+    if (p && p.alias !== undefined) p = this.pictures[p.alias];
+    if (!p || p.made) return;
+    p.used = this.frame;
+    p.usedAt = performance.now();
+  }
+
   // Asks for the raster of a picture ahead of its first frame (the next
   // screen's art), at its natural size on the stage.
   ahead(id) {
@@ -207,6 +219,9 @@ export class Art {
     r.bitmap = bitmap;
     r.bytes = w * h * 4;
     this.bytes += r.bytes;
+    // The parsed SVG is large beside its pixels: let it go once nothing
+    // else waits for it; another size is parsed again from the text.
+    if (!this.queue.some((j) => j.p === p)) this.dropImage(p);
     // Rasters of an older canvas size stood in while this one was made.
     for (const [other, o] of p.rasters) if (o.bitmap && !other.startsWith(this.scale + ":")) this.dropRaster(p, other);
     const retries = this.retries;
@@ -240,12 +255,17 @@ export class Art {
     for (const key of [...p.rasters.keys()]) this.dropRaster(p, key);
     this.dropGlows(p);
     if (p.alpha) this.bytes -= p.alpha.a.length, (p.alpha = null);
+    this.dropImage(p);
+    p.drawn = false;
+  }
+
+  dropImage(p) {
     if (p.img) {
       URL.revokeObjectURL(p.img.src);
+      p.img.src = "";
       p.img = null;
     }
     p.imageLoading = null;
-    p.drawn = false;
   }
 
   // After each drawn frame: what has not been drawn for a while goes, and
@@ -320,6 +340,7 @@ export class Art {
   coverage(id, u, v) {
     const p = this.pictures[id];
     if (!p || p.made || p.alias !== undefined) return 0;
+    p.usedAt = performance.now();
     if (!p.alpha) {
       const source = p.img || [...p.rasters.values()].map((r) => r.bitmap).find(Boolean);
       if (!source) {

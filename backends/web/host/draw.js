@@ -69,6 +69,12 @@ function sameRecord(a, i, b, j) {
 function drawRecords(ctx, list, texts, art, sx, sy, from, to) {
   const r = list.records;
   let depth = 0;
+  // The canvas's transform and alpha are set only when they change: a
+  // thousand flakes in a row differ in their position alone.
+  let plain = false, alpha = -1;
+  const setAlpha = (v) => {
+    if (v !== alpha) ctx.globalAlpha = alpha = v;
+  };
   for (let i = from; i < to; ++i) {
     const o = i * RECORD;
     const op = r[o];
@@ -79,17 +85,33 @@ function drawRecords(ctx, list, texts, art, sx, sy, from, to) {
       ctx.rect(r[o + 3], r[o + 4], r[o + 5], r[o + 6]);
       ctx.clip();
       ++depth;
+      plain = false;
       continue;
     }
     if (op === POP_CLIP) {
       if (depth > 0) ctx.restore(), --depth;
+      plain = false, alpha = -1;
       continue;
     }
     const a = r[o + 3], b = r[o + 4], c = r[o + 5], d = r[o + 6], tx = r[o + 7], ty = r[o + 8];
     const w = r[o + 9], h = r[o + 10];
-    ctx.globalAlpha = Math.min(1, r[o + 11]);
     const irisR = r[o + 18];
     if (irisR === 0) continue;
+    setAlpha(Math.min(1, r[o + 11]));
+    // An unturned picture with no glow: drawn in canvas pixels, copied pixel
+    // for pixel when it is within a pixel of its raster's size.
+    if (op === ART && irisR < 0 && r[o + 13] < 0 && b === 0 && c === 0 && a > 0 && d > 0) {
+      const pw = sx * a * w, ph = sy * d * h;
+      const pic = pictureFor(art, r[o + 1], w, h, pw, ph);
+      if (!pic) continue;
+      if (!plain) ctx.setTransform(1, 0, 0, 1, 0, 0), (plain = true);
+      const x = sx * tx, y = sy * ty;
+      if (Math.abs(pic.width - pw) < 1 && Math.abs(pic.height - ph) < 1)
+        ctx.drawImage(pic, Math.round(x), Math.round(y));
+      else ctx.drawImage(pic, x, y, pw, ph);
+      continue;
+    }
+    plain = false;
     const iris = irisR > 0;
     if (iris) {
       ctx.save();
@@ -101,11 +123,19 @@ function drawRecords(ctx, list, texts, art, sx, sy, from, to) {
     ctx.setTransform(sx * a, sy * b, sx * c, sy * d, sx * tx, sy * ty);
     if (op === ART) drawArt(ctx, art, r, o, w, h, Math.hypot(sx * a, sy * b), Math.hypot(sx * c, sy * d));
     else if (op === TEXT) drawText(ctx, texts.get(i), r, o, w, h);
-    if (iris) ctx.restore();
+    if (iris) ctx.restore(), (alpha = -1);
   }
   while (depth-- > 0) ctx.restore();
   ctx.globalAlpha = 1;
   ctx.setTransform(1, 0, 0, 1, 0, 0);
+}
+
+// The raster of art `id` drawn w x h stage units over pw x ph canvas pixels.
+function pictureFor(art, id, w, h, pw, ph) {
+  const p = art.pictures[id];
+  if (!p) return null;
+  const ppu = Math.max(pw / p.w, ph / p.h);
+  return ppu > 1e-6 ? art.raster(id, ppu) : null;
 }
 
 // The canvas rectangle records [from, to) can touch, whole pixels.
@@ -201,6 +231,9 @@ export class Painter {
       ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
     }
     drawRecords(ctx, list, texts, art, sx, sy, from, to);
+    // What the layers hold is on screen too.
+    for (const [a, b] of [[0, from], [to, n]])
+      for (let i = a; i < b; ++i) if (list.records[i * RECORD] === ART) art.touch(list.records[i * RECORD + 1]);
     if (this.above && this.above.box) {
       const b = this.above.box;
       ctx.drawImage(this.above.canvas, b.x, b.y, b.w, b.h, b.x, b.y, b.w, b.h);
@@ -248,10 +281,7 @@ export function drawFrame(ctx, list, art, sx, sy) {
 function drawArt(ctx, art, r, o, w, h, scaleX, scaleY) {
   const id = r[o + 1];
   const p = art.pictures[id];
-  if (!p) return;
-  const ppu = Math.max((w * scaleX) / p.w, (h * scaleY) / p.h);
-  if (!(ppu > 1e-6)) return;
-  const pic = art.raster(id, ppu);
+  const pic = pictureFor(art, id, w, h, w * scaleX, h * scaleY);
   if (!pic) return;
   const glowBlur = r[o + 13];
   const glow = glowBlur >= 0 && !p.made;

@@ -10,6 +10,7 @@ const STAGE_W = 960, STAGE_H = 640;
 const FRAME_MS = 1000 / 30;
 const MOST_CATCH_UP = 4; // frames run at once after a stall
 const MENU_SCREEN = 2; // the root's frame of the menu
+const HOLD_MS = 1000; // the longest a tap waits for the pictures under it
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById("stage");
@@ -147,7 +148,7 @@ async function boot() {
   const host = {
     err: (line) => {
       console.warn(line);
-      if (params.has("script")) say(line);
+      if (params.has("script") || params.has("scripts")) say(line);
     },
     out: (line) => say(line),
     storage,
@@ -168,13 +169,13 @@ async function boot() {
   const site = await fetchJson("files.json", false);
   const first = ["tarnwyk.wasm", "content.json", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "art-0.json"];
   progress.total = first.reduce((sum, f) => sum + (site.files[f] || 0), 0);
-  const [wasm, content, regular, bold] = await Promise.all([
+  const [wasm, content, regular, bold, startArt] = await Promise.all([
     fetchCounted("tarnwyk.wasm", true),
     fetchJson("content.json", true),
     fetchCounted("fonts/DejaVuSans.ttf", true),
     fetchCounted("fonts/DejaVuSans-Bold.ttf", true),
-    // The start-up screen's pack, counted; the art takes it from there.
-    fetchCounted("art-0.json", true),
+    // The start-up screen's pack, counted, handed to the art below.
+    fetchJson("art-0.json", true),
   ]);
   for (const [data, weight] of [[regular, "normal"], [bold, "bold"]]) {
     const face = new FontFace("DejaVu Sans", data, { weight });
@@ -185,6 +186,7 @@ async function boot() {
   sound = new Sound(module);
   for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
   art.register(content.art, content.packs, module);
+  art.addPack(0, startArt);
   const fault = module.load();
   stats.loadedMs = performance.now();
   if (fault) throw new Error(fault);
@@ -197,6 +199,7 @@ async function boot() {
       state: sound.context ? sound.context.state : "locked",
       voices: sound.voices.size,
     }),
+    memoryBytes: () => module.x.memory.buffer.byteLength,
     stats: () => ({ ...stats, artBytes: art.bytes, layers: painter ? painter.layersBuilt : 0 }),
     // Milliseconds to build and draw the frame now, for the figures.
     timeDraw: () => {
@@ -207,21 +210,27 @@ async function boot() {
     },
     shots,
   };
-  if (params.has("script")) {
+  if (params.has("script") || params.has("scripts")) {
     // A script waits for all of the art, so hit-tests answer as natively.
     loading.remove();
     art.sync = true;
     await art.decodeAll();
+    if (params.has("scripts")) return runScripts(params.get("scripts").split(","));
     return runScript(params.get("script"));
   }
   play();
 }
 
-// Outside pages open in a new tab (the module asks only from a tap).
+// Outside pages open in a new tab (the module asks only from a tap); a
+// build that sets no address for the page says so for a few seconds.
 function openPage(url) {
-  const tab = window.open(url, "_blank", "noopener");
   stats.pagesOpened = (stats.pagesOpened || 0) + 1;
-  return tab;
+  if (url) return window.open(url, "_blank", "noopener");
+  const notice = document.getElementById("notice");
+  notice.textContent = "No address is set for this page in this build.";
+  notice.classList.add("shown");
+  clearTimeout(openPage.timer);
+  openPage.timer = setTimeout(() => notice.classList.remove("shown"), 4000);
 }
 
 // --- playing -------------------------------------------------------------
@@ -239,33 +248,81 @@ function play() {
     const r = canvas.getBoundingClientRect();
     return [((e.clientX - r.left) * STAGE_W) / r.width, ((e.clientY - r.top) * STAGE_H) / r.height];
   };
+  // On a still screen the page sleeps until the next timer is due, as the
+  // window does; input and new pictures wake it.
+  let sleeping = null;
+  let running = false;
+  const wake = () => {
+    if (sleeping !== null) clearTimeout(sleeping), (sleeping = null);
+    if (!running && !away) (running = true), requestAnimationFrame(frame);
+  };
+  const sleep = (ms) => {
+    sleeping = setTimeout(() => {
+      sleeping = null;
+      wake();
+    }, ms);
+  };
+  // While the screen shown still lacks pictures, taps wait for them (a
+  // picture not yet made cannot be hit-tested), for at most HOLD_MS.
+  let whole = false, heldSince = 0;
+  const held = [];
+  const input = (kind, x, y) => {
+    if (!whole && (held.length || kind === 0)) {
+      if (!held.length) heldSince = performance.now();
+      held.push([kind, x, y]);
+    } else {
+      module.pointer(kind, x, y);
+    }
+  };
+  const letInput = () => {
+    if (!held.length || (!whole && performance.now() - heldSince < HOLD_MS)) return;
+    for (const [kind, x, y] of held.splice(0)) module.pointer(kind, x, y);
+  };
   // One pointer: a second finger while the first is down is ignored.
   let pointer = null;
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
+    wake();
     sound.unlock();
     if (pointer !== null || e.button > 0) return;
     pointer = e.pointerId;
     canvas.setPointerCapture(e.pointerId);
-    module.pointer(0, ...toStage(e));
+    input(0, ...toStage(e));
   });
   canvas.addEventListener("pointermove", (e) => {
+    wake();
     if (pointer === e.pointerId || (pointer === null && e.pointerType === "mouse"))
-      module.pointer(1, ...toStage(e));
+      input(1, ...toStage(e));
   });
   const release = (e) => {
     if (pointer !== e.pointerId) return;
+    wake();
     pointer = null;
-    module.pointer(2, ...toStage(e));
+    input(2, ...toStage(e));
   };
   canvas.addEventListener("pointerup", release);
   canvas.addEventListener("pointercancel", release);
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
+  // The keys of keyboard play, by the names the game's cursor takes; the
+  // page must not scroll or go back with them.
+  const cursorKeys = {
+    ArrowUp: "up", ArrowDown: "down", ArrowLeft: "left", ArrowRight: "right",
+    Enter: "enter", " ": "space", Backspace: "backspace",
+  };
   window.addEventListener("keydown", (e) => {
     sound.unlock();
+    if (cursorKeys[e.key]) e.preventDefault();
+    wake();
     if (e.repeat) return;
-    module.key(e.key === "Escape" || e.key === "GoBack" ? "back" : e.key);
+    const name = e.key === "Escape" || e.key === "GoBack" ? "back" : cursorKeys[e.key] || e.key;
+    module.key(name);
+  });
+  // Enter and Space are a finger: down with the key, up with it.
+  window.addEventListener("keyup", (e) => {
+    if (e.key !== "Enter" && e.key !== " ") return;
+    module.keyUp();
+    wake();
   });
   // The game is in the background while the tab is hidden and while a phone
   // is held upright behind the turn-your-device notice: it saves, its
@@ -279,6 +336,7 @@ function play() {
     if (sound.context) on ? sound.context.resume() : sound.context.suspend();
     mustDraw = true;
     next = performance.now();
+    if (on) wake();
   };
   const onChange = () => setActive(!background());
   document.addEventListener("visibilitychange", onChange);
@@ -286,41 +344,48 @@ function play() {
   window.addEventListener("pagehide", () => setActive(false));
   window.addEventListener("pageshow", onChange);
   module.network(navigator.onLine);
-  window.addEventListener("online", () => module.network(true));
-  window.addEventListener("offline", () => module.network(false));
-  window.addEventListener("resize", () => (mustDraw = true));
+  window.addEventListener("online", () => (module.network(true), wake()));
+  window.addEventListener("offline", () => (module.network(false), wake()));
+  window.addEventListener("resize", () => ((mustDraw = true), wake()));
   // A frame drawn without some of its pictures is drawn again as they come.
   let moreArt = false;
-  art.onReady = () => (moreArt = true);
+  art.onReady = () => ((moreArt = true), wake());
+  let still = false; // the last frame found nothing moving
 
   function frame(now) {
-    requestAnimationFrame(frame);
+    running = false;
     if (away || background()) {
       if (!away) onChange();
       return;
     }
+    // After a still spell every frame slept through is run (they change
+    // nothing but the clocks); after a stall only a few.
+    const most = still ? 30 * 60 : MOST_CATCH_UP;
     let n = 0;
-    while (now >= next && n < MOST_CATCH_UP) {
+    while (now >= next && n < most) {
       next += FRAME_MS;
       ++n;
     }
     if (now >= next) next = now + FRAME_MS; // fell behind: do not race to catch up
-    if (n === 0) return;
+    if (n === 0) return wake();
     if (moreArt) mustDraw = true;
     moreArt = false;
     const t0 = performance.now();
     const changed = module.step(n);
     const t1 = performance.now();
     stats.frames += n;
+    // Frames of the start-up screen run late, two or more at once.
+    if (!menuSeen && !still) stats.splashLate = (stats.splashLate || 0) + n - 1;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
-      const whole = draw();
+      whole = draw();
       mustDraw = false;
       stats.draws += 1;
       stats.drawMs += performance.now() - t1;
       if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
       if (stats.firstWholeFrameMs === null && whole) stats.firstWholeFrameMs = performance.now();
     }
+    letInput();
     const shown = module.screen();
     if (shown !== screen) {
       screen = shown;
@@ -329,22 +394,29 @@ function play() {
       if (!menuSeen && shown === MENU_SCREEN) {
         menuSeen = true;
         stats.menuMs = performance.now();
+        stats.menuFrames = stats.frames;
         keepOffline();
       }
     }
-    canvas.style.cursor = module.hand() ? "pointer" : "default";
+    const cursor = module.hand() ? "pointer" : "default";
+    if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
+    const due = module.idleMs();
+    still = due !== -2 && !mustDraw && !held.length;
+    if (still) sleep(due < 0 ? 1000 : Math.min(1000, Math.max(0, due - FRAME_MS / 2)));
+    else wake();
   }
   // The first frame waits (on the loading screen) for its own pictures, so
   // the start-up screen plays whole from its first frame.
   artOfFrame(3000).then(() => {
     loading.remove();
     next = performance.now();
-    requestAnimationFrame(frame);
+    wake();
     art.loadPacksInOrder(1);
   });
 }
 
-// Once the menu shows, the service worker keeps every file for next time.
+// Once the menu shows, the service worker keeps every file for next time
+// (?nosw=1 leaves it out, so a measured visit is always a first one).
 function keepOffline() {
   if (!("serviceWorker" in navigator) || params.has("nosw")) return;
   navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker: " + e.message));
@@ -352,40 +424,58 @@ function keepOffline() {
 
 // --- driver scripts --------------------------------------------------------
 
+// One script run on the simulated clock: its exit code and message.
+async function runOne(address) {
+  const url = new URL(address, location.href);
+  if (url.origin !== location.origin)
+    return { code: 2, message: "the script must come from this page's own address" };
+  const response = await fetch(url);
+  if (!response.ok) return { code: 2, message: `cannot read the script ${address}` };
+  let text = await response.text();
+  if (text.endsWith("\n")) text = text.slice(0, -1);
+  const name = url.pathname.split("/").pop();
+  module.scriptBegin(name, servicesNamed[params.get("services")] ?? 2);
+  let code = -1, message;
+  const lines = text.split("\n");
+  for (let i = 0; i < lines.length && code < 0; ++i) {
+    code = module.scriptLine(lines[i]);
+    // Let the page breathe now and then on a long run.
+    if (i % 64 === 63) await new Promise((r) => setTimeout(r, 0));
+  }
+  if (code < 0) code = module.scriptFinish();
+  else message = module.lastText();
+  return { code, message };
+}
+
+function verdictOf({ code, message }) {
+  return code === 0 ? "PASS" : `FAIL line ${module.scriptLineNumber()}: ${message || "exit " + code}`;
+}
+
 async function runScript(address) {
   result.classList.add("shown");
-  const url = new URL(address, location.href);
-  let code, message;
-  if (url.origin !== location.origin) {
-    code = 2;
-    message = "the script must come from this page's own address";
-  } else {
-    const response = await fetch(url);
-    if (!response.ok) {
-      code = 2;
-      message = `cannot read the script ${address}`;
-    } else {
-      let text = await response.text();
-      if (text.endsWith("\n")) text = text.slice(0, -1);
-      const name = url.pathname.split("/").pop();
-      module.scriptBegin(name, servicesNamed[params.get("services")] ?? 2);
-      code = -1;
-      const lines = text.split("\n");
-      for (let i = 0; i < lines.length && code < 0; ++i) {
-        code = module.scriptLine(lines[i]);
-        // Let the page breathe now and then on a long run.
-        if (i % 64 === 63) await new Promise((r) => setTimeout(r, 0));
-      }
-      if (code < 0) code = module.scriptFinish();
-      else message = module.lastText();
-      stats.scriptMs = performance.now();
-    }
+  const run = await runOne(address);
+  stats.scriptMs = performance.now();
+  draw();
+  document.title = verdictOf(run);
+  if (run.code !== 0 && !output.length) say(document.title);
+  window.tarnwyk.exitCode = run.code;
+}
+
+// For the tests: ?scripts=A,B,... runs each in turn on empty storage, as
+// many pages would, but decodes the art once. Each verdict and its output
+// go to window.tarnwyk.verdicts; the title is DONE at the end.
+async function runScripts(addresses) {
+  result.classList.add("shown");
+  const verdicts = (window.tarnwyk.verdicts = []);
+  for (const address of addresses) {
+    localStorage.clear();
+    output.length = 0;
+    const run = await runOne(address);
+    const verdict = verdictOf(run);
+    verdicts.push({ address, verdict, output: output.join("\n") });
   }
   draw();
-  document.title =
-    code === 0 ? "PASS" : `FAIL line ${module.scriptLineNumber()}: ${message || "exit " + code}`;
-  if (code !== 0 && !output.length) say(document.title);
-  window.tarnwyk.exitCode = code;
+  document.title = "DONE";
 }
 
 boot().catch((e) => {

@@ -141,6 +141,9 @@ class Module {
   key(name) {
     this.withString(name, (p, n) => this.x.tw_key(p, n));
   }
+  keyUp() {
+    this.x.tw_key_up();
+  }
   active(on) {
     this.x.tw_active(on ? 1 : 0);
   }
@@ -150,6 +153,10 @@ class Module {
   dump() {
     this.x.tw_dump();
     return this.lastText();
+  }
+  // -2 while something moves by itself, else ms to the next timer (-1: none).
+  idleMs() {
+    return this.x.tw_idle_ms();
   }
   // The screen shown: the root's frame number.
   screen() {

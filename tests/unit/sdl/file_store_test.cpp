@@ -16,16 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/fakes.h"
 #include "runtime/json_store.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RecordingLog : rt::Log {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-};
 
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -107,7 +103,7 @@ class FileStoreTest : public ::testing::Test {
 
   std::string root_;
   std::string path_;
-  RecordingLog log_;
+  rt::FakeLog log_;
 };
 
 TEST_F(FileStoreTest, RoundTripsValuesThroughTheFile) {
@@ -325,7 +321,7 @@ TEST_P(StuckDamagedFileTest, IsNeverReplacedOrDeletedOnlyMovedAside) {
   // Exit codes name the first thing that went wrong.
   pid_t pid = startChild(
       [&] {
-        RecordingLog log;
+        rt::FakeLog log;
         FileStore store(path, &log);
         if (log.lines.size() != 1 || store.size() != 0) return 1;
         store.write("area", "beach");
@@ -475,7 +471,7 @@ TEST_F(FileStoreTest, FailedWriteLikeADiskFullFailsAndKeepsTheOldSave) {
           ::signal(SIGXFSZ, SIG_IGN);
           struct rlimit limit = {bytes, bytes};
           if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
-          RecordingLog log;
+          rt::FakeLog log;
           FileStore store(path_, &log);
           store.write("journal", std::string(5000, 'x'));
           if (store.flush()) return 2;
@@ -498,7 +494,7 @@ TEST_F(FileStoreTest, FlushIntoReadOnlyFolderFailsAndKeepsTheOldSave) {
   ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
 
   int code = runUnprivileged([&] {
-    RecordingLog log;
+    rt::FakeLog log;
     FileStore store(path, &log);
     if (store.read("area") != before["area"]) return 1;
     store.write("area", "attic");

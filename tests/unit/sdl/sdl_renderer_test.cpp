@@ -526,7 +526,7 @@ TEST_F(SdlRendererTest, SavePngWritesTheFrame) {
   r->end();
   std::string path = testing::TempDir() + "sdl_renderer_test_frame.png";
   std::remove(path.c_str());
-  ASSERT_TRUE(r->savePng(path));
+  ASSERT_EQ(r->savePng(path), "");
 
   SDL_Surface* loaded = IMG_Load(path.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -544,7 +544,10 @@ TEST_F(SdlRendererTest, SavePngWritesTheFrame) {
   SDL_FreeSurface(s);
   std::remove(path.c_str());
 
-  EXPECT_FALSE(r->savePng("/nonexistent-dir/frame.png"));
+  // A place that cannot take it is an error, and nothing is made there.
+  for (const char* bad : {"/nonexistent-dir/frame.png", "/dev/full", "/"})
+    EXPECT_NE(r->savePng(bad), "") << bad;
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent-dir"));
 }
 
 // Flakes: the blur is baked into the picture, so a blurred flake spreads

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_sound.h"
+#include "runtime/fakes.h"
 
 namespace {
 
@@ -127,12 +128,6 @@ double seamJump(const std::vector<double>& raw, int order) {
 // A join no sharper than twice the usual turn of the signal around it. The
 // music can do so: its loop joins on a downbeat where every onset swells in.
 constexpr double kSeamLimit = 2.0;
-
-class RecordingLog : public rt::Log {
- public:
-  void line(const std::string& text) override { lines.push_back(text); }
-  std::vector<std::string> lines;
-};
 
 TEST(Synth, NamesAreTheGameAssets) {
   std::vector<std::string> expected;
@@ -250,7 +245,7 @@ TEST(Synth, UnknownNamesGiveNothing) {
 
 TEST(SdlSound, WithoutADeviceEveryCallIsHarmless) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  RecordingLog log;
+  rt::FakeLog log;
   {
     SdlSound sound(&log);
     EXPECT_FALSE(sound.ready());
@@ -273,7 +268,7 @@ TEST(SdlSound, WithoutADeviceEveryCallIsHarmless) {
 TEST(SdlSound, PlaysOverlapsAndStopsOnTheDummyDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-  RecordingLog log;
+  rt::FakeLog log;
   {
     SdlSound sound(&log);
     if (!sound.ready()) {
