@@ -424,9 +424,8 @@ class WindowGame {
     rt::Rect fit = fitStage(pw, ph, options_.letterbox);
     SDL_Rect viewport{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
                       static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h))};
-    DrawList& frame = canvas_.start(viewport);
-    stage().render(frame);
-    device_.render(frame);
+    canvas_.start(viewport).record([this](rt::Renderer& r) { stage().render(r); },
+                                   [this](rt::Renderer& r) { device_.render(r); });
     bool shown = canvas_.finish(mustDraw_);
     mustDraw_ = false;
     if (shown) presented_ = true;

@@ -2,24 +2,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "runtime/stage.h"
 
 namespace {
 
-// FNV-1a over the bytes of plain values.
+// Mixes whole words of plain values (FNV-style, a multiply a word).
 struct Hasher {
   std::uint64_t h = 1469598103934665603ull;
+  void word(std::uint64_t v) { h = (h ^ v) * 1099511628211ull, h ^= h >> 29; }
   template <class T>
   void mix(const T& v) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &v, sizeof(T));
-    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    static_assert(sizeof(T) <= 8);
+    std::uint64_t w = 0;
+    std::memcpy(&w, &v, sizeof(T));
+    word(w);
   }
-  void mix(const std::string& s) {
-    for (unsigned char b : s) h = (h ^ b) * 1099511628211ull;
-    mix(s.size());
-  }
+  void mix(const std::string& s) { word(std::hash<std::string>{}(s)), word(s.size()); }
   void mix(const rt::Affine& m) { mix(m.a), mix(m.b), mix(m.c), mix(m.d), mix(m.tx), mix(m.ty); }
 };
 
@@ -142,6 +142,21 @@ bool DrawList::coversStage(const DrawCall& c) const {
   rt::Point tl = c.world.apply({0, 0}), br = c.world.apply({c.w, c.h});
   return tl.x <= 0 && tl.y <= 0 && br.x >= rt::Stage::kWidth && br.y >= rt::Stage::kHeight &&
          drawer_.opaque(c.name);
+}
+
+bool DrawList::hidesStage() const {
+  for (std::size_t k = 0; k < size_; ++k)
+    if (coversStage(calls_[k])) return true;
+  return false;
+}
+
+void DrawList::record(const std::function<void(rt::Renderer&)>& stage,
+                      const std::function<void(rt::Renderer&)>& overlays) {
+  start(false);
+  overlays(*this);
+  if (hidesStage()) return;
+  stage(*this);  // begins the list anew
+  overlays(*this);
 }
 
 void DrawList::close() {

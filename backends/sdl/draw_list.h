@@ -49,6 +49,11 @@ class DrawList : public rt::Renderer {
   void popClip() override;
   bool opaque(const std::string& art) const override { return drawer_.opaque(art); }
 
+  // Records a frame: the stage, then what is drawn over it. An overlay
+  // that hides the whole stage (an opaque picture over all of it) is seen
+  // first, and then the stage is not walked at all.
+  void record(const std::function<void(rt::Renderer&)>& stage,
+              const std::function<void(rt::Renderer&)>& overlays);
   // Ends the recording: what lies under a picture that covers the whole
   // stage is dropped (it cannot be seen), and each call gets its key.
   void close();
@@ -77,6 +82,7 @@ class DrawList : public rt::Renderer {
   void start(bool covered);
   DrawCall* next();
   bool coversStage(const DrawCall& c) const;
+  bool hidesStage() const;
   void issue(const DrawCall& c);
   SdlRenderer& drawer_;
   // Kept across frames so recording reuses the strings' storage.

@@ -62,9 +62,9 @@ class BothWays : public driver::Platform {
   }
   std::string afterFrame(rt::Stage& stage) override {
     if (!device_) return {};
-    DrawList& list = canvas_->start(SDL_Rect{0, 0, w_, h_});
-    stage.render(list);
-    device_->render(list);
+    canvas_->start(SDL_Rect{0, 0, w_, h_})
+        .record([&](rt::Renderer& r) { stage.render(r); },
+                [&](rt::Renderer& r) { device_->render(r); });
     bool drew = canvas_->finish(false);
     int rects = canvas_->rectsDrawn();
     (rects < 0 ? full : rects > 0 ? partial : nothing)++;
