@@ -6,9 +6,10 @@
 
 namespace {
 
-constexpr int kTile = 32;         // damage is kept in tiles of this many pixels
-constexpr int kLookAhead = 4096;  // how far on the shown list a call is looked for
-constexpr double kFullAt = 0.6;   // beyond this share of the output, draw it all
+constexpr int kTile = 32;               // damage is kept in tiles of this many pixels
+constexpr int kLookAhead = 4096;        // how far on the shown list a call is looked for
+constexpr double kFullAt = 0.5;         // beyond this share of the output, draw it all
+constexpr std::size_t kMostRects = 16;  // beyond this many, rows are taken whole
 
 bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
@@ -56,6 +57,26 @@ struct Tiles {
     bool added = false;
     under(r, [&](char& t) { added |= t == 0, t = 1; });
     return added;
+  }
+  // From the first dirty tile of each row to its last, joined down the
+  // rows while they overlap.
+  std::vector<SDL_Rect> spans(int outW, int outH) const {
+    std::vector<SDL_Rect> out;
+    for (int y = 0; y < h; ++y) {
+      int x0 = w, x1 = -1;
+      for (int x = 0; x < w; ++x)
+        if (dirty[y * w + x]) x0 = std::min(x0, x), x1 = x;
+      if (x1 < 0) continue;
+      SDL_Rect r{x0 * kTile, y * kTile, (x1 + 1 - x0) * kTile, kTile};
+      SDL_Rect* last = out.empty() ? nullptr : &out.back();
+      if (last && last->y + last->h == r.y && r.x < last->x + last->w && last->x < r.x + r.w)
+        SDL_UnionRect(last, &r, last);
+      else
+        out.push_back(r);
+    }
+    SDL_Rect all{0, 0, outW, outH};
+    for (SDL_Rect& r : out) SDL_IntersectRect(&r, &all, &r);
+    return out;
   }
   // Runs of dirty tiles along each row, stacked where rows repeat them.
   std::vector<SDL_Rect> rects(int outW, int outH) const {
@@ -143,6 +164,10 @@ Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawC
       if (c.scaled && !empty(c.box) && tiles.any(c.box)) grew |= tiles.mark(c.box);
   }
   d.rects = tiles.rects(outW, outH);
+  // Each rectangle draws again every call that reaches into it: many small
+  // ones cost more than the pixels they save. Then each row's dirty span
+  // is taken whole, rows joined while their spans meet.
+  if (d.rects.size() > kMostRects) d.rects = tiles.spans(outW, outH);
   // ... and whole within one rectangle.
   for (bool merged = true; merged;) {
     merged = false;

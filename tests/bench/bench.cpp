@@ -163,6 +163,22 @@ void WindowFrameBusiestArea(benchmark::State& state) {
 }
 BENCHMARK(WindowFrameBusiestArea)->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
+// The menu with its snow as the window draws it (the flakes are everywhere:
+// every frame is drawn whole, after finding so). Arg 2: 1 to draw it whole
+// without looking for what changed.
+void WindowFrameMenuWithSnow(benchmark::State& state) {
+  int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Playing p(w, h);
+  p.stage().advance(20000);  // into the second background, past its fade
+  Windowed win(p, w, h);
+  win.frame(true);
+  for (auto _ : state) win.frame(state.range(2) != 0);
+}
+BENCHMARK(WindowFrameMenuWithSnow)
+    ->Args({1458, 972, 0})
+    ->Args({1458, 972, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // A frame of the first area where one digit of the play clock changed.
 // Args: output size; 1 to draw it whole, 0 only what changed.
 void WindowFrameClockDigit(benchmark::State& state) {
