@@ -114,7 +114,7 @@ std::string SdlRenderer::bakeFlake(const rt::FlakeRecipe& recipe) {
 // Local pictures only: a path inside the art folder, an absolute path or a
 // file: address. Anything with another scheme is refused, not fetched.
 SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double& h,
-                                      std::string& error, int* onWorker, std::string* keep) {
+                                      std::string& error, int* onWorker) {
   std::string path = url;
   if (path.rfind("file://", 0) == 0)
     path = path.substr(7);
@@ -143,9 +143,6 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
     int pw = std::max(1, checkedInt(in.w * d));
     int ph = std::max(1, checkedInt(in.h * d));
     w = in.w, h = in.h;
-    std::string key = rel + "@" + std::to_string(pw) + "x" + std::to_string(ph);
-    if (SDL_Surface* kept = keptLoad(key)) return kept;
-    if (keep) *keep = key;
     if (onWorker) {
       // The worker rasterises it; the answer comes with its pixels.
       int ticket = ++loadTickets_;
@@ -157,7 +154,6 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
       return nullptr;
     }
     s = rasterise(rel, pw, ph);
-    if (s) keepLoad(key, s);
   } else {
     std::string bytes, readError;
     if (!files::readBounded(path, files::kMaxAssetBytes, bytes, readError)) {
@@ -181,32 +177,12 @@ void SdlRenderer::load(const std::string& url, std::function<void(const rt::Load
   rt::LoadResult res;
   double w = 0, h = 0;
   int ticket = 0;
-  std::string keep;
-  SDL_Surface* s = loadPicture(url, w, h, res.error, loadsOnWorker_ ? &ticket : nullptr, &keep);
+  SDL_Surface* s = loadPicture(url, w, h, res.error, loadsOnWorker_ ? &ticket : nullptr);
   if (ticket) {
-    pendingLoads_[ticket] = {std::move(done), w, h, keep};
+    pendingLoads_[ticket] = {std::move(done), w, h};
     return;
   }
   loaded(s, w, h, res.error, std::move(done));
-}
-
-void SdlRenderer::keepLoad(const std::string& key, const SDL_Surface* s) {
-  SDL_Surface* copy = SDL_DuplicateSurface(const_cast<SDL_Surface*>(s));
-  if (!copy) return;
-  keptLoads_.emplace_front(key, copy);
-  if (keptLoads_.size() > kKeptLoads) {
-    SDL_FreeSurface(keptLoads_.back().second);
-    keptLoads_.pop_back();
-  }
-}
-
-SDL_Surface* SdlRenderer::keptLoad(const std::string& key) {
-  for (auto it = keptLoads_.begin(); it != keptLoads_.end(); ++it)
-    if (it->first == key) {
-      keptLoads_.splice(keptLoads_.begin(), keptLoads_, it);
-      return SDL_DuplicateSurface(it->second);
-    }
-  return nullptr;
 }
 
 void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& error,

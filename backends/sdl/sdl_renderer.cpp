@@ -254,7 +254,6 @@ SdlRenderer::~SdlRenderer() {
   dropArtTextures();
   for (auto& [name, ras] : stale_) SDL_DestroyTexture(ras.tex);
   for (auto& [name, m] : made_) freeMade(m);
-  for (auto& [key, surface] : keptLoads_) SDL_FreeSurface(surface);
   for (auto& [text, byParams] : texts_)
     for (auto& [p, e] : byParams) SDL_DestroyTexture(e.tex);
   for (auto& [key, f] : fonts_)
@@ -510,7 +509,6 @@ void SdlRenderer::installFinished() {
         if (d.surface) SDL_FreeSurface(d.surface);
         continue;
       }
-      if (d.surface && !p->second.keep.empty()) keepLoad(p->second.keep, d.surface);
       loaded(d.surface, p->second.w, p->second.h, "", std::move(p->second.done));
       pendingLoads_.erase(p);
       continue;

@@ -212,9 +212,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   std::string newName(const char* kind);
   // With `onWorker`, an SVG is handed to the worker: nullptr comes back and
   // *onWorker gets the ticket its pixels will carry.
-  // `keep` gets the name its pixels are kept under once made (SVGs only).
   SDL_Surface* loadPicture(const std::string& url, double& w, double& h, std::string& error,
-                           int* onWorker = nullptr, std::string* keep = nullptr);
+                           int* onWorker = nullptr);
   // A finished load: the picture joins the cache, the notice waits for
   // deliver().
   void loaded(SDL_Surface* s, double w, double h, const std::string& error,
@@ -222,14 +221,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct PendingLoad {
     std::function<void(const rt::LoadResult&)> done;
     double w = 0, h = 0;
-    std::string keep;
   };
-  // The last few SVG pictures loaded, by file and pixel size: a list of
-  // backgrounds shown in turn is rasterised once, then copied.
-  std::list<std::pair<std::string, SDL_Surface*>> keptLoads_;
-  static constexpr std::size_t kKeptLoads = 3;
-  void keepLoad(const std::string& key, const SDL_Surface* s);
-  SDL_Surface* keptLoad(const std::string& key);
   std::map<int, PendingLoad> pendingLoads_;
   int loadTickets_ = 0;
   bool loadsOnWorker_ = false;

@@ -604,9 +604,7 @@ TEST_F(SdlRendererTest, PicturesLoadFromLocalFilesAndAnswerOnALaterDelivery) {
   r->release(bmp);
   EXPECT_FALSE(r->has(bmp));
 
-  // On the worker thread (the window): the same answer, on a later delivery
-  // (at a new size, so that the pixels kept from above are of no use).
-  r->setOutputSize(1920, 1280);
+  // On the worker thread (the window): the same answer, on a later delivery.
   r->setLoadsOnWorker(true);
   got.clear();
   r->load("red_square.svg", keep);
@@ -620,39 +618,6 @@ TEST_F(SdlRendererTest, PicturesLoadFromLocalFilesAndAnswerOnALaterDelivery) {
   EXPECT_TRUE(got[1].ok);
   Frame g = drawOne(got[1].art, Affine::make(0, 0, 1, 1, 0), 100, 100);
   EXPECT_TRUE(near(g.at(50, 50), kRed)) << show(g.at(50, 50));
-}
-
-// A list of backgrounds shown in turn loads each again and again: an SVG is
-// rasterised once per pixel size, on the drawing thread or the worker.
-TEST_F(SdlRendererTest, AnSvgLoadedAgainAtTheSameSizeIsNotRasterisedAgain) {
-  std::vector<rt::LoadResult> got;
-  auto keep = [&](const rt::LoadResult& res) { got.push_back(res); };
-  for (bool onWorker : {false, true}) {
-    SCOPED_TRACE(onWorker ? "on the worker" : "on the drawing thread");
-    r->setLoadsOnWorker(onWorker);
-    r->setOutputSize(onWorker ? 1920 : 960, onWorker ? 1280 : 640);
-    got.clear();
-    int before = r->rasterisations();
-    for (int i = 0; i < 3; ++i) {
-      r->load("red_square.svg", keep);
-      for (int wait = 0; wait < 500 && got.size() <= static_cast<std::size_t>(i); ++wait) {
-        r->deliver();
-        if (onWorker) SDL_Delay(2);
-      }
-    }
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(r->rasterisations(), before + 1);
-    // Each load is a picture of its own, with the same pixels.
-    EXPECT_NE(got[0].art, got[2].art);
-    for (const rt::LoadResult& res : got) {
-      ASSERT_TRUE(res.ok);
-      Frame f = drawOne(res.art, Affine::make(0, 0, 1, 1, 0), 100, 100);
-      EXPECT_TRUE(near(f.at(50, 50), kRed)) << show(f.at(50, 50));
-    }
-    r->release(got[0].art);
-    Frame f = drawOne(got[2].art, Affine::make(0, 0, 1, 1, 0), 100, 100);
-    EXPECT_TRUE(near(f.at(50, 50), kRed)) << "released with the first";
-  }
 }
 
 // Letterboxing: the stage keeps its shape in the middle of a wider output;
