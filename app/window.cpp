@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "app/pad_input.h"
-#include "runtime/frame_hash.h"
-#include "game/game.h"
 #include "app/window_shape.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
 #include "backends/sdl/system_services.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
+#include "runtime/frame_hash.h"
 #include "shell/ads.h"
 #include "standins/device.h"
 

@@ -320,7 +320,9 @@ function play() {
   });
   // Enter and Space are a finger: down with the key, up with it.
   window.addEventListener("keyup", (e) => {
-    if (e.key === "Enter" || e.key === " ") module.keyUp(), wake();
+    if (e.key !== "Enter" && e.key !== " ") return;
+    module.keyUp();
+    wake();
   });
   // The game is in the background while the tab is hidden and while a phone
   // is held upright behind the turn-your-device notice: it saves, its
