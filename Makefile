@@ -74,7 +74,7 @@ sanitize: san-build
 # walk through the game in a window under Xvfb, under ThreadSanitizer.
 tsan-build: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTARNWYK_TSAN=ON >/dev/null
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTARNWYK_TSAN=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target unit_tests benchmarks tarnwyk
 
 tsan: tsan-build
