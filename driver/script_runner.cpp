@@ -960,25 +960,6 @@ class Runner {
     }
   }
 
-  void give(const std::vector<std::string>& w) {
-    long id = parseWhole(w[1], -kMaxFrames, kMaxFrames, "give: ID");
-    long pieces = w.size() > 2 ? parseWhole(w[2], -kMaxFrames, kMaxFrames, "give: N") : 1;
-    if (failed()) return;
-    if (id < 1 || id > Ads::kTotalItems) {
-      raise(2, "give: no item " + w[1]);
-    } else if (pieces < 1) {
-      raise(2, "give: N must be at least 1");
-    } else if (game().root().find("pannals/content") == nullptr) {
-      raise(2, "give: the inventory bar is not on this screen");
-    } else if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
-      raise(2, "give: item " + w[1] +
-                   " cannot enter the bar (held already, or not that many pieces left)");
-    } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {
-      // A pick-up lying in the scene shown now goes, as if it had been taken.
-      area->hideTakenLoose();
-    }
-  }
-
   bool live(rt::Clip* c) {
     std::optional<rt::Point> p = c->alive() ? tapPoint(c) : std::nullopt;
     if (!p || h_.device->takes(*p)) return false;
