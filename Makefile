@@ -6,6 +6,10 @@ SAN_BUILD ?= build-asan
 # The thread-checked build: ThreadSanitizer, with clang.
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
+# UNITY=ON compiles a few sources as one translation unit (CMake's unity
+# build): CI's clean builds take about half the time. Off by default, so an
+# edit rebuilds one file.
+UNITY ?= OFF
 
 .PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz tsan tsan-build \
   install uninstall package
@@ -14,7 +18,7 @@ deps:
 	./scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 play: build

@@ -23,14 +23,14 @@
 
 namespace driver {
 
-namespace {
-
 // A script line that cannot be run (exit 2) or an expectation that failed
 // (exit 1); code 0 while every line has run.
 struct ScriptError {
   int code = 0;
   std::string message;
 };
+
+namespace {
 
 // Every number a script gives is bounded, so no line can run for ever:
 // a wait of at most a simulated day, at most a little more than a day of
@@ -77,6 +77,9 @@ std::string format(const char* fmt, ...) {
   return buf;
 }
 
+}  // namespace
+
+// Held by Host, which the header names, so not of the anonymous namespace.
 class PlatformLog : public rt::Log {
  public:
   explicit PlatformLog(Platform& p) : p_(p) {}
@@ -100,6 +103,8 @@ class NotedSound : public rt::FakeSound {
  private:
   std::vector<std::string>* effects_;
 };
+
+namespace {
 
 // The words of a line, split at white space as a stream reads them.
 std::vector<std::string> words(const std::string& line) {
