@@ -3,16 +3,22 @@ BUILD ?= build
 # The checked build: AddressSanitizer, UndefinedBehaviorSanitizer and the
 # fuzz targets, with clang.
 SAN_BUILD ?= build-asan
+# The thread-checked build: ThreadSanitizer, with clang.
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
+# UNITY=ON compiles a few sources as one translation unit (CMake's unity
+# build): CI's clean builds take about half the time. Off by default, so an
+# edit rebuilds one file.
+UNITY ?= OFF
 
-.PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz \
+.PHONY: play test build deps clean bench web web-serve browser-deps sanitize san-build soak fuzz tsan tsan-build \
   install uninstall package
 
 deps:
 	./scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 play: build
@@ -68,6 +74,16 @@ san-build: deps
 sanitize: san-build
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The renderer's tests, the resize and new-screen benchmarks and a short
+# walk through the game in a window under Xvfb, under ThreadSanitizer.
+tsan-build: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTARNWYK_TSAN=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target unit_tests benchmarks tarnwyk
+
+tsan: tsan-build
+	tests/tsan-run $(TSAN_BUILD)
+
 # The long runs, by hand.
 soak: build
 	$(BUILD)/kill_loop --trials 5000
@@ -82,4 +98,4 @@ bench: build
 	$(BUILD)/benchmarks
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)

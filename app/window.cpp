@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,16 +12,17 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "app/pad_input.h"
-#include "runtime/frame_hash.h"
-#include "game/game.h"
 #include "app/window_shape.h"
+#include "backends/sdl/canvas.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
 #include "backends/sdl/system_services.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 #include "standins/device.h"
@@ -94,6 +96,46 @@ void setWindowIcon(SDL_Window* window, const std::string& assets) {
   SDL_FreeSurface(icon);
 }
 
+// A short message in a small window of the game's own, until it is
+// clicked, a key is pressed or it is closed (SDL's own message box needs a
+// helper program many desktops lack).
+void showMessage(const std::string& fonts, const std::vector<std::string>& lines) {
+  // Drawn in plain memory: a few words need no GL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Window* w =
+      SDL_CreateWindow("tarnwyk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 560, 170, 0);
+  SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  TTF_Font* font = r ? TTF_OpenFont((fonts + "/DejaVuSans.ttf").c_str(), 20) : nullptr;
+  TTF_Font* small = r ? TTF_OpenFont((fonts + "/DejaVuSans.ttf").c_str(), 15) : nullptr;
+  auto line = [&](TTF_Font* f, const std::string& s, int y, SDL_Color c) {
+    SDL_Surface* surf = f ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), c, 520) : nullptr;
+    SDL_Texture* t = surf ? SDL_CreateTextureFromSurface(r, surf) : nullptr;
+    if (t) {
+      SDL_Rect at{(560 - surf->w) / 2, y, surf->w, surf->h};
+      SDL_RenderCopy(r, t, nullptr, &at);
+      SDL_DestroyTexture(t);
+    }
+    if (surf) SDL_FreeSurface(surf);
+  };
+  Uint64 until = SDL_GetTicks64() + 60000;
+  for (bool open = r != nullptr; open && SDL_GetTicks64() < until;) {
+    SDL_SetRenderDrawColor(r, 0xE8, 0xDC, 0xC0, 0xFF);  // paper
+    SDL_RenderClear(r);
+    for (size_t i = 0; i < lines.size(); ++i)
+      line(font, lines[i], 36 + 30 * static_cast<int>(i), {0x2B, 0x2B, 0x2B, 0xFF});
+    line(small, "Click or press a key to close.", 120, {0x5A, 0x3A, 0x22, 0xFF});
+    SDL_RenderPresent(r);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 500))
+      open = !(e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONUP ||
+               (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE));
+  }
+  if (small) TTF_CloseFont(small);
+  if (font) TTF_CloseFont(font);
+  if (r) SDL_DestroyRenderer(r);
+  if (w) SDL_DestroyWindow(w);
+}
+
 bool displayPresent() {
   if (std::getenv("SDL_VIDEODRIVER")) return true;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -120,7 +162,8 @@ class WindowGame {
         browser_(&log),
         ratingFile_(dataDir + "/rating.json", &log),
         device_(&browser_, &ratingFile_, &log,
-                [] { return static_cast<long>(std::time(nullptr) / 86400); }) {
+                [] { return static_cast<long>(std::time(nullptr) / 86400); }),
+        canvas_(sdl, renderer_, SDL_GetWindowPixelFormat(window)) {
     renderer_.setTextureFormat(SDL_GetWindowPixelFormat(window));
     renderer_.setLoadsOnWorker(true);
     device_.setAll(options.services);
@@ -131,11 +174,11 @@ class WindowGame {
     tickLen_ = freq_ / rt::Stage::kFps;
     nextTick_ = SDL_GetPerformanceCounter();
     presentLog_ = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
-    // The fingerprint pass sees each frame's pictures before they are
-    // drawn: what is missing is started on the worker threads there.
-    fingerprint_.drawer = &renderer_;
-    fingerprint_.seen = [this](const std::string& art, const rt::Affine& world, double w,
-                               double h) { renderer_.want(art, world, w, h); };
+    // Each frame's pictures are recorded before they are drawn: what is
+    // missing is started on the worker threads there.
+    canvas_.onSeen([this](const std::string& art, const rt::Affine& world, double w, double h) {
+      renderer_.want(art, world, w, h);
+    });
   }
 
   void start(const rt::Registry& registry) {
@@ -236,6 +279,11 @@ class WindowGame {
         notices_.setActive(false);
         running_ = false;
         break;
+      // The kept frame's pixels went with the renderer's targets.
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        canvas_.lost();
+        break;
       case SDL_WINDOWEVENT:
         // Whatever was on screen may be gone: draw the next frame anew.
         mustDraw_ = true;
@@ -268,6 +316,36 @@ class WindowGame {
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
             e.key.keysym.sym == SDLK_SPACE)
           game_->root().cursor.release();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          down(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          up(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          stage().pointerMove(toStage(e.motion.x, e.motion.y));
+        break;
+      // One touch point: the first finger down is the pointer.
+      case SDL_FINGERDOWN:
+        if (!fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+          down(fingerToStage(e.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (fingerDown_ && e.tfinger.fingerId == finger_)
+          stage().pointerMove(fingerToStage(e.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (fingerDown_ && e.tfinger.fingerId == finger_) {
+          fingerDown_ = false;
+          up(fingerToStage(e.tfinger));
+        }
         break;
     }
   }
@@ -339,32 +417,27 @@ class WindowGame {
         renderer_.prefetch(artsOnEntry(layouts_, "Ads", other));
   }
 
-  // Draws and presents the frame, only when it differs from the one shown.
+  // Draws and presents what changed since the frame on screen, if anything.
   void present() {
-    stage().render(fingerprint_);
-    device_.render(fingerprint_);
-    if (!mustDraw_ && fingerprint_.value() == shown_) return;
     int pw = 960, ph = 640;
     SDL_GetRendererOutputSize(sdl_, &pw, &ph);
     rt::Rect fit = fitStage(pw, ph, options_.letterbox);
-    renderer_.setViewport(
-        static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
-        static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h)));
-    stage().render(renderer_);
-    device_.render(renderer_);
-    SDL_RenderPresent(sdl_);
-    shown_ = fingerprint_.value();
-    presented_ = true;
+    SDL_Rect viewport{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+                      static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h))};
+    canvas_.start(viewport).record([this](rt::Renderer& r) { stage().render(r); },
+                                   [this](rt::Renderer& r) { device_.render(r); });
+    bool shown = canvas_.finish(mustDraw_);
+    mustDraw_ = false;
+    if (shown) presented_ = true;
     // For measuring: one line per presented frame, with what it showed.
-    if (presentLog_)
-      std::fprintf(stderr, "present %lld %016llx\n",
+    if (shown && presentLog_)
+      std::fprintf(stderr, "present %lld %016llx %d\n",
                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count()),
-                   static_cast<unsigned long long>(shown_));
-    // Art still being redone at a new size: draw again on the next frame.
-    mustDraw_ = renderer_.catchingUp();
-    if (mustDraw_) idle_ = false;
+                   static_cast<unsigned long long>(canvas_.fingerprint()), canvas_.rectsDrawn());
+    // Art still being made: look again on the next frame.
+    if (renderer_.catchingUp()) idle_ = false;
   }
 
   const WindowOptions& options_;
@@ -383,6 +456,7 @@ class WindowGame {
   FileStore ratingFile_;
   standins::Device device_;
   std::unique_ptr<Game> game_;
+  Canvas canvas_;
 
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
@@ -390,8 +464,6 @@ class WindowGame {
   bool fingerDown_ = false;
   Uint64 freq_ = 1, tickLen_ = 1, nextTick_ = 0;
   bool running_ = true;
-  FrameHash fingerprint_;
-  std::uint64_t shown_ = 0;
   bool mustDraw_ = true;
   int prefetchedFor_ = -1;
   bool presentLog_ = false;
@@ -442,8 +514,7 @@ int runWindow(const WindowOptions& options) {
   auto lock = files::DataFolderLock::take(dataDir, why, busy);
   if (busy) {
     std::fprintf(stderr, "tarnwyk: %s; it is left alone\n", why.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "tarnwyk",
-                             "The game is already running. Close the other copy first.", nullptr);
+    showMessage(options.fonts, {"The game is already running.", "Close the other copy first."});
     SDL_Quit();
     return 2;
   }

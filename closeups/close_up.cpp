@@ -515,6 +515,12 @@ void CloseUp::flagOnShow(int frame, const std::string& flag) {
   onFrame(frame, [flag] { MyVar::on(flag); });
 }
 
+void CloseUp::backButtonShown(int frame, bool shown) {
+  onFrame(frame, [this, shown] {
+    if (rt::Clip* back = backButton()) back->visible = shown;
+  });
+}
+
 void CloseUp::shownIf(int frame, const std::string& child, const std::string& flag, bool whenSet) {
   uses(frame, {child});
   usesFlags(frame, {flag});

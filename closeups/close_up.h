@@ -181,6 +181,9 @@ class CloseUp : public rt::Clip {
   void clueFrame(int frame, const std::string& flag);
   // Sets a step flag each time the frame shows (the frame goes on as it is).
   void flagOnShow(int frame, const std::string& flag);
+  // The area's back button shown or hidden when the frame shows (a view
+  // with a way out of its own, an animation nothing may interrupt).
+  void backButtonShown(int frame, bool shown);
   // A child shown while the flag is set, or shown until it is set.
   void shownWhile(int frame, const std::string& child, const std::string& flag);
   void shownUntil(int frame, const std::string& child, const std::string& flag);

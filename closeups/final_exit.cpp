@@ -11,9 +11,7 @@ ExitHotspot::ExitHotspot() {
   waitingFrame(2);
   uses(2, {"cu"});
   // "c1": the exit animation, which nothing may interrupt.
-  onFrame(3, [this] {
-    if (parent() && parent()->parent()) parent()->parent()->at("Down_btn")->visible = false;
-  });
+  backButtonShown(3, false);
   blockedAnimation(3, 37);
   onFrame(38, [this] {
     stop();

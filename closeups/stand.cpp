@@ -24,7 +24,7 @@ BlackPieceStand::BlackPieceStand() {
   waitingFrame(55);
   // The pieces stay in the ring once the rod has turned it.
   slotsFromFlags(55, "b", "black_hitted", 4);
-  onFrame(55, [this] { showBackButton(true); });
+  backButtonShown(55, true);
   cover(55, "kk", 56);
   usesFlags(55, {"hammer_taken", "wheel_taken6"});
   onFrame(55, [this] {
@@ -32,7 +32,7 @@ BlackPieceStand::BlackPieceStand() {
   });
   // "s11": the inner zoom; its own way out replaces the back button.
   waitingFrame(56);
-  onFrame(56, [this] { showBackButton(false); });
+  backButtonShown(56, false);
   cover(56, "dd", 55);
   uses(56, {"comp"});
 }
@@ -45,10 +45,6 @@ void BlackPieceStand::pieceStep(int frame, int k, const std::string& reached, in
   piecePlacement(frame, "ww", item("black piece"), {slot},
                  [this, animFrom](const std::string&) { gotoAndPlay(animFrom); });
   blockedAnimation(animFrom, animTo);
-}
-
-void BlackPieceStand::showBackButton(bool shown) {
-  if (rt::Clip* back = backButton()) back->visible = shown;
 }
 
 CompartmentBox::CompartmentBox() {

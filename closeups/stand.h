@@ -18,7 +18,6 @@ class BlackPieceStand : public CloseUp {
   // then frames animFrom..animTo play into the next waiting frame.
   void pieceStep(int frame, int k, const std::string& reached, int animFrom, int animTo);
   // The area's back button, reached through the parents.
-  void showBackButton(bool shown);
 };
 
 // Symbol302_549, the compartment seen from outside on the stand: closed

@@ -3,8 +3,8 @@
 #include "state/my_var.h"
 
 namespace {
-const std::vector<std::string> kSlots = {"wheel_hitted1", "wheel_hitted2", "wheel_hitted3",
-                                         "wheel_hitted4", "wheel_hitted5", "wheel_hitted6"};
+const std::vector<std::string> kWheelSlots = {"wheel_hitted1", "wheel_hitted2", "wheel_hitted3",
+                                              "wheel_hitted4", "wheel_hitted5", "wheel_hitted6"};
 }  // namespace
 
 WheelPost::WheelPost() {
@@ -23,7 +23,7 @@ WheelPost::WheelPost() {
                 wheelDone();
               },
               isUnset("wheel_hitted")),
-          placePiece(item("wheel piece"), kSlots, [this](const std::string& slot) {
+          placePiece(item("wheel piece"), kWheelSlots, [this](const std::string& slot) {
             at("b" + slot.substr(slot.size() - 1))->gotoAndStop(2);
             wheelDone();
           })});

@@ -2,6 +2,12 @@
 # (`make install`, `make package`). The installed binary finds its data
 # beside itself, in ../share/tarnwyk/assets (backends/sdl/resources.cpp),
 # whatever the prefix.
+#
+# The checked build (make sanitize) leaves all of this to the plain one: it
+# ships nothing, and its tests here would test what is shipped, not the code.
+if(TARNWYK_SANITIZE)
+  return()
+endif()
 include(GNUInstallDirs)
 
 install(TARGETS tarnwyk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -43,16 +49,19 @@ install(FILES dist/tarnwyk.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applicat
 install(FILES dist/tarnwyk.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
-# A native Debian package keeps its history as changelog.gz, compressed the
-# way Debian checks for (gzip -9n: no name, no time stamp).
-set(TARNWYK_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_command(
-  OUTPUT ${TARNWYK_CHANGELOG}
-  COMMAND sh -c "gzip -9n < '${CMAKE_SOURCE_DIR}/dist/changelog' > '${TARNWYK_CHANGELOG}'"
-  DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog
-  VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${TARNWYK_CHANGELOG})
-install(FILES ${TARNWYK_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual page, and the history a native Debian package keeps, both
+# compressed the way Debian checks for (gzip -9n: no name, no time stamp).
+foreach(doc tarnwyk.6 changelog)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/${doc}.gz
+    COMMAND sh -c "gzip -9n < '${CMAKE_SOURCE_DIR}/dist/${doc}' > '${CMAKE_BINARY_DIR}/${doc}.gz'"
+    DEPENDS ${CMAKE_SOURCE_DIR}/dist/${doc}
+    VERBATIM)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/tarnwyk.6.gz
+                                              ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_BINARY_DIR}/tarnwyk.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # `make package`: the Debian package, its dependencies read from the shared
 # libraries the binary links (dpkg-shlibdeps), plus the fonts it draws with.
@@ -79,11 +88,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.org/tarnwyk/)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_games_dir.cmake)
 include(CPack)
 
-# The sanitizer build leaves these to the plain one: they test what is
-# shipped, not the code again.
-if(TARNWYK_SANITIZE)
-  return()
-endif()
 add_test(NAME install.prefix
          COMMAND ${CMAKE_SOURCE_DIR}/tests/install-check ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 add_test(NAME dist.desktop_entry

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
 #include "effects/snow_effect.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
 #include "runtime/json_limits.h"
 #include "shell/ads.h"
@@ -23,14 +23,14 @@
 
 namespace driver {
 
-namespace {
-
 // A script line that cannot be run (exit 2) or an expectation that failed
 // (exit 1); code 0 while every line has run.
 struct ScriptError {
   int code = 0;
   std::string message;
 };
+
+namespace {
 
 // Every number a script gives is bounded, so no line can run for ever:
 // a wait of at most a simulated day, at most a little more than a day of
@@ -77,6 +77,9 @@ std::string format(const char* fmt, ...) {
   return buf;
 }
 
+}  // namespace
+
+// Held by Host, which the header names, so not of the anonymous namespace.
 class PlatformLog : public rt::Log {
  public:
   explicit PlatformLog(Platform& p) : p_(p) {}
@@ -100,6 +103,8 @@ class NotedSound : public rt::FakeSound {
  private:
   std::vector<std::string>* effects_;
 };
+
+namespace {
 
 // The words of a line, split at white space as a stream reads them.
 std::vector<std::string> words(const std::string& line) {
@@ -191,6 +196,8 @@ rt::Value gameState(Game& game, const standins::Device& device,
       {"fields", fields},
       {"pages", pages.size()},
       {"page", pages.empty() ? rt::Value() : rt::Value(pages.back())},
+      {"cursor",
+       root.cursor.shown() && root.cursor.at() ? rt::Value(root.cursor.at()->path()) : rt::Value()},
       {"overlays", overlays(device)},
       {"snow", allSnow(&root)}};
 }
@@ -955,25 +962,6 @@ class Runner {
       else
         h_.app->raiseKey(dy > 0 ? "down" : "up");
       tick();
-    }
-  }
-
-  void give(const std::vector<std::string>& w) {
-    long id = parseWhole(w[1], -kMaxFrames, kMaxFrames, "give: ID");
-    long pieces = w.size() > 2 ? parseWhole(w[2], -kMaxFrames, kMaxFrames, "give: N") : 1;
-    if (failed()) return;
-    if (id < 1 || id > Ads::kTotalItems) {
-      raise(2, "give: no item " + w[1]);
-    } else if (pieces < 1) {
-      raise(2, "give: N must be at least 1");
-    } else if (game().root().find("pannals/content") == nullptr) {
-      raise(2, "give: the inventory bar is not on this screen");
-    } else if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
-      raise(2, "give: item " + w[1] +
-                   " cannot enter the bar (held already, or not that many pieces left)");
-    } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {
-      // A pick-up lying in the scene shown now goes, as if it had been taken.
-      area->hideTakenLoose();
     }
   }
 

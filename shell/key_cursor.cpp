@@ -22,8 +22,11 @@ constexpr int kRetries = 40;
 
 // How far `b` lies from `a` going in `d`, or nothing when it does not lie
 // that way: beyond a's centre, and in a's own row (or column), or else
-// within a cone about the line of travel. Things off the line count more.
-std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCursor::Dir d) {
+// within a cone of 45 degrees either side of the line of travel (`wide`:
+// of 70 degrees, for when nothing lies in the narrow one). Things off the
+// line count more.
+std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCursor::Dir d,
+                                  bool wide = false) {
   rt::Point ca = a.centre(), cb = b.centre();
   double along = 0, across = 0, gap = 0;
   bool sameRow = false;
@@ -51,7 +54,8 @@ std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCurso
       gap = overlapGap(a.x, a.x + a.w, b.x, b.x + b.w);
       break;
   }
-  if (along < 1 || (!sameRow && along < std::fabs(across))) return std::nullopt;
+  double slope = wide ? 0.36 : 1;  // tan(90 - 70), tan(90 - 45)
+  if (along < 1 || (!sameRow && along < slope * std::fabs(across))) return std::nullopt;
   return along + 2 * gap + 0.5 * std::fabs(across);
 }
 
@@ -145,14 +149,18 @@ void KeyCursor::move(Dir d) {
 
 const live::Thing* KeyCursor::step(const std::vector<live::Thing>& things, const live::Thing& from,
                                    Dir d) {
-  const live::Thing* best = nullptr;
-  double bestCost = std::numeric_limits<double>::max();
-  for (const live::Thing& t : things) {
-    if (t.clip == from.clip) continue;
-    std::optional<double> cost = costTowards(from.bounds, t.bounds, d);
-    if (cost && *cost < bestCost) bestCost = *cost, best = &t;
+  // Within the cone first; only when nothing lies there, anything that way.
+  for (bool wide : {false, true}) {
+    const live::Thing* best = nullptr;
+    double bestCost = std::numeric_limits<double>::max();
+    for (const live::Thing& t : things) {
+      if (t.clip == from.clip) continue;
+      std::optional<double> cost = costTowards(from.bounds, t.bounds, d, wide);
+      if (cost && *cost < bestCost) bestCost = *cost, best = &t;
+    }
+    if (best) return best;
   }
-  return best;
+  return nullptr;
 }
 
 void KeyCursor::press() {

@@ -6,10 +6,11 @@ far views (assets/art/spots/). Positions match tools/layout/dials.py.
     python3 tools/dials_art.py --check   fails when a committed one differs
 
 The output depends on nothing but this file."""
-import argparse
 import math
 import os
 import sys
+
+import generated
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ART = os.path.join(ROOT, "assets", "art")
@@ -545,31 +546,12 @@ def draw_all():
     # by their rims, which only the close-up looks into.
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true",
-                        help="write nothing; fail when a committed picture differs from what this draws")
-    args = parser.parse_args(argv)
+def outputs():
+    """Every picture, by path under the project root, with its text."""
+    OUTPUTS.clear()
     draw_all()
-    stale = []
-    for rel, text in sorted(OUTPUTS.items()):
-        path = os.path.join(ART, rel + ".svg")
-        if args.check:
-            try:
-                with open(path) as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                stale.append("assets/art/%s.svg" % rel)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    if stale:
-        print("out of date (run python3 tools/dials_art.py): " + ", ".join(stale))
-        return 1
-    return 0
+    return {os.path.join("assets", "art", rel + ".svg"): text for rel, text in OUTPUTS.items()}
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(generated.run(sys.argv[1:], __doc__.split("\n\n")[0], outputs, "dials_art.py"))

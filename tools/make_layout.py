@@ -11,7 +11,6 @@ The game logic of each hotspot lives in world/world_map.cpp; this file only
 says where things are and what they look like. Run it after changing a
 position:  python3 tools/make_layout.py
 """
-import argparse
 import importlib
 import json
 import os
@@ -21,6 +20,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import generated  # noqa: E402
 from layout.common import frames_of, item, part, picture, slide, view, with_motion  # noqa: E402
 
 # The game's facts (which hotspots each area has, their kinds and classes,
@@ -561,27 +561,6 @@ def outputs():
     return out
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description="Writes the generated layout files from "
-                                     "assets/data/ and the modules of tools/layout/.")
-    parser.add_argument("--check", action="store_true",
-                        help="write nothing; fail when a committed file differs from what this writes")
-    args = parser.parse_args(argv)
-    stale = []
-    for rel, text in outputs().items():
-        path = os.path.join(ROOT, rel)
-        if args.check:
-            with open(path) as f:
-                if f.read() != text:
-                    stale.append(rel)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-    if stale:
-        print("out of date (run python3 tools/make_layout.py): " + ", ".join(stale))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(generated.run(sys.argv[1:], "Writes the generated layout files from assets/data/ and "
+                           "the modules of tools/layout/.", outputs, "make_layout.py"))

@@ -60,9 +60,17 @@ bool allOpaque(SDL_Surface* s) {
 }
 
 RasterWorker::RasterWorker(int threads) {
+  keepFormat(SDL_PIXELFORMAT_RGBA32);
   int spare = static_cast<int>(std::thread::hardware_concurrency()) - 1;
   int n = std::clamp(std::min(threads, spare), 1, 8);
   for (int i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+}
+
+void RasterWorker::keepFormat(Uint32 format) {
+  if (!format) return;
+  for (SDL_PixelFormat* f : formats_)
+    if (f->format == format) return;
+  if (SDL_PixelFormat* f = SDL_AllocFormat(format)) formats_.push_back(f);
 }
 
 RasterWorker::~RasterWorker() {
@@ -72,6 +80,7 @@ RasterWorker::~RasterWorker() {
   }
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();
+  for (SDL_PixelFormat* f : formats_) SDL_FreeFormat(f);
   for (Done& d : done_)
     if (d.surface) SDL_FreeSurface(d.surface);
 }

@@ -62,8 +62,17 @@ class RasterWorker {
   enum class Claim { NotAsked, Taken, Finished };
   Claim claim(const std::string& art, int bucket, int generation);
 
+  // SDL keeps one shared description of each pixel format, made by the
+  // first thread that asks and read by every other, behind a lock of its
+  // own that is invisible to the thread checker. Each format a job may ask
+  // for is made here, on the thread that owns the worker and before any job
+  // can need it, so the worker threads only ever find it made. RGBA32 (what
+  // rasterising makes) is made before the threads start.
+  void keepFormat(Uint32 format);
+
  private:
   void run();
+  std::vector<SDL_PixelFormat*> formats_;
   mutable std::mutex m_;
   std::condition_variable wake_, finished_;
   std::deque<Job> urgent_, queue_;

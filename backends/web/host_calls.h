@@ -35,6 +35,7 @@ TW_HOST(pic_release) void host_pic_release(int id);
 TW_HOST(sound_play) void host_sound_play(const char* name, int len, int loops);
 TW_HOST(sound_stop_all) void host_sound_stop_all();
 
+// A new tab at the address; with none (len 0) the page says no address is set.
 TW_HOST(open_url) void host_open_url(const char* url, int len);
 TW_HOST(keep_awake) void host_keep_awake(int on);
 // The frame in the draw list goes onto the canvas now (a driver screenshot).

@@ -24,6 +24,7 @@
 #include "runtime/fakes.h"
 #include "runtime/frame_hash.h"
 #include "runtime/stage_fit.h"
+#include "shell/ads.h"
 #include "standins/device.h"
 #include "synth/synth.h"
 
@@ -42,7 +43,8 @@ class PageLog : public rt::Log {
   }
 };
 
-// Outside pages open in a new tab; only http(s) addresses, as natively.
+// Outside pages open in a new tab; only http(s) addresses, as natively. A
+// build with no address for a page says so instead of opening nothing.
 class PageBrowser : public rt::Browser {
  public:
   std::vector<std::string> opened;
@@ -50,6 +52,8 @@ class PageBrowser : public rt::Browser {
     opened.push_back(url);
     if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0)
       host_open_url(url.data(), static_cast<int>(url.size()));
+    else if (url.empty())
+      host_open_url(nullptr, 0);
   }
 };
 
@@ -211,6 +215,19 @@ TW_EXPORT(tw_start) int tw_start(int services) {
   // Opening the page is the launch request, on the first frame.
   PageNotices* notices = &p.notices;
   p.game->stage().after(0, [notices] { notices->raiseInvoke(); });
+  // The cursor of keyboard play taps as the pointer does: overlays first.
+  p.game->root().cursor.route([&p](rt::PointerType type, rt::Point at) {
+    rt::Stage& stage = p.game->stage();
+    if (type == rt::PointerType::Down) {
+      if (!p.device.pointerDown(at)) stage.pointerDown(at);
+    } else if (type == rt::PointerType::Up) {
+      if (!p.device.pointerUp(at)) stage.pointerUp(at);
+    } else {
+      stage.pointerMove(at);
+    }
+  });
+  p.game->root().cursor.overlay({[&p] { return p.device.buttons(); },
+                                 [&p](std::optional<rt::Rect> b) { p.device.setFocus(b); }});
   return 0;
 }
 
@@ -286,6 +303,11 @@ TW_EXPORT(tw_hand) int tw_hand() {
 
 TW_EXPORT(tw_key) void tw_key(const char* name, int len) {
   if (g_play) g_play->notices.raiseKey(str(name, len));
+}
+
+// Enter or Space let go: the keyboard cursor's finger comes up.
+TW_EXPORT(tw_key_up) void tw_key_up() {
+  if (g_play) g_play->game->root().cursor.release();
 }
 
 // The page shown or hidden; only real changes reach the game.

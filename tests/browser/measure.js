@@ -1,6 +1,8 @@
 // The page's figures in headless Chromium, for docs/performance.md; run by
 // hand, never a test (the figures depend on the machine and its load):
 //   node measure.js BUILT_PAGE_DIR [SECONDS]
+// MEASURE_QUERY adds to the page's address (say "&stretch=1");
+// MEASURE_DETAIL=1 prints each renderer's memory by kind.
 // Prints one line per figure. CPU is the renderer process's, read with
 // SystemInfo.getProcessInfo over SECONDS of wall time; memory is the
 // renderer's resident set from /proc.
@@ -83,7 +85,7 @@ async function main() {
   // every visit is a first one.
   const phone = await browser.newContext(PHONE);
   const page = await phone.newPage();
-  await page.goto(`${server.url}/index.html?services=unsupported&nosw=1`);
+  await page.goto(`${server.url}/index.html?services=unsupported&nosw=1${process.env.MEASURE_QUERY || ""}`);
   await until(page, "the menu", (s) => s.label === "playpage", 60000);
   const paint = await page.evaluate(() => {
     const fcp = performance.getEntriesByName("first-contentful-paint")[0];
@@ -95,6 +97,8 @@ async function main() {
   figure("bytes before the menu", await bytesBy(page, stats.menuMs));
   const splashMs = (stats.menuFrames * 1000) / 30;
   figure("game's first frame, ms", stats.firstFrameMs.toFixed(0));
+  figure("start-up screen, frames run late (with the next) of all its frames",
+    `${stats.splashLate} of ${stats.menuFrames}`);
   figure("menu, ms after navigation", stats.menuMs.toFixed(0));
   figure("the splash's own length, ms", splashMs.toFixed(0));
   figure("menu after the splash's length, ms", (stats.menuMs - splashMs).toFixed(0));

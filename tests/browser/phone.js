@@ -7,7 +7,7 @@
 // - upright: held upright for 10 s the game is in the background (the
 //   clock stands, the music stops, the game is saved), and plays on after;
 // - shape: the stage letterboxed in the deep shade, or stretched with
-//   ?stretch=1; no Quit button;
+//   ?stretch=1; no Quit button; the privacy link opens a tab;
 // - the loading screen on a slow connection (1.6 Mbit/s) and its bar.
 // Screenshots go beside the build (BUILT_PAGE_DIR/..) to be looked at.
 //   node phone.js BUILT_PAGE_DIR
@@ -170,6 +170,11 @@ async function shapes(browser, url) {
   };
   const quit = await cursorAt("exit/okBtn"), play = await cursorAt("play_btn");
   check("the page has no Quit button", quit === "default" && play === "pointer", `${quit} over Quit, ${play} over Play`);
+  // The privacy link opens a tab of its own (its address reaches nothing
+  // in a test build: the tab shows the browser's error page).
+  const tab = context.waitForEvent("page", { timeout: 5000 }).catch(() => null);
+  await tap(page, "privacy", true);
+  check("the privacy link opens a new tab", (await tab) !== null, "no tab opened");
   await page.goto(`${url}/index.html?services=unsupported&stretch=1`);
   await until(page, "the menu", (s) => s.label === "playpage", 60000);
   const full = await shape(page);

@@ -197,6 +197,19 @@ async function main() {
   s = await until(page, "the stored area", (s) => s.label !== "playpage", 10000).catch((e) => ({ label: e.message }));
   check("Continue returns to f1", s.label === "f1", s.label);
   check("the item is still in the bar", s.inventory && s.inventory.length === 1, JSON.stringify(s.inventory));
+  // The keyboard: the first arrow brings the cursor up, the arrows walk it
+  // to the arrow on the left, Enter takes it.
+  await page.keyboard.press("ArrowDown");
+  s = await until(page, "the cursor", (s) => s.cursor, 5000).catch((e) => ({ cursor: null }));
+  check("an arrow key brings up the cursor", !!s.cursor, JSON.stringify(s.cursor));
+  for (let i = 0; i < 12 && s.cursor !== "Left_btn"; ++i) {
+    await page.keyboard.press("ArrowLeft");
+    s = await state(page);
+  }
+  check("the arrow keys walk the cursor to the left arrow", s.cursor === "Left_btn", JSON.stringify(s.cursor));
+  await page.keyboard.press("Enter");
+  s = await until(page, "main", (s) => s.label === "main", 5000).catch((e) => ({ label: e.message }));
+  check("Enter taps where the cursor is", s.label === "main", s.label);
   await browser.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });

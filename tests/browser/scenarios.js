@@ -6,17 +6,16 @@
 //   node scenarios.js BUILT_PAGE_DIR SCENARIO_DIR[:DIR...] NATIVE_TARNWYK [NAME...]
 "use strict";
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
 const { execFile } = require("child_process");
 const { serve, launch, chromiumPath, freshProfile } = require("./harness");
 
-// What the native driver makes of a scenario, as the page would title it.
+// What the native driver makes of a scenario, as the page would title it:
+// run as CTest runs it (tests/run-scenario), on a fresh folder of its own.
 function nativeVerdict(exe, file) {
+  const runner = path.join(__dirname, "..", "run-scenario");
   return new Promise((resolve) => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tarnwyk-native-"));
-    execFile(exe, ["--headless", "--data-dir", dir, "--script", file], (error, stdout, stderr) => {
-      fs.rmSync(dir, { recursive: true, force: true });
+    execFile(runner, [exe, file], (error, stdout, stderr) => {
       if (!error) return resolve("PASS");
       // "NAME: line N: message" as the last line of standard error.
       const last = stderr.trim().split("\n").pop() || "";

@@ -94,7 +94,7 @@ const shots = {};
 // build does. Answers canvas pixels per stage unit on each axis.
 const stretch = params.get("stretch") === "1";
 function fitCanvas() {
-  const dpr = Number(params.get("dpr")) || window.devicePixelRatio || 1;
+  const dpr = window.devicePixelRatio || 1;
   const vw = window.innerWidth, vh = window.innerHeight;
   let cw = vw, ch = vh;
   if (!stretch) {
@@ -221,11 +221,16 @@ async function boot() {
   play();
 }
 
-// Outside pages open in a new tab (the module asks only from a tap).
+// Outside pages open in a new tab (the module asks only from a tap); a
+// build that sets no address for the page says so for a few seconds.
 function openPage(url) {
-  const tab = window.open(url, "_blank", "noopener");
   stats.pagesOpened = (stats.pagesOpened || 0) + 1;
-  return tab;
+  if (url) return window.open(url, "_blank", "noopener");
+  const notice = document.getElementById("notice");
+  notice.textContent = "No address is set for this page in this build.";
+  notice.classList.add("shown");
+  clearTimeout(openPage.timer);
+  openPage.timer = setTimeout(() => notice.classList.remove("shown"), 4000);
 }
 
 // --- playing -------------------------------------------------------------
@@ -299,11 +304,25 @@ function play() {
   canvas.addEventListener("pointercancel", release);
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
+  // The keys of keyboard play, by the names the game's cursor takes; the
+  // page must not scroll or go back with them.
+  const cursorKeys = {
+    ArrowUp: "up", ArrowDown: "down", ArrowLeft: "left", ArrowRight: "right",
+    Enter: "enter", " ": "space", Backspace: "backspace",
+  };
   window.addEventListener("keydown", (e) => {
     sound.unlock();
+    if (cursorKeys[e.key]) e.preventDefault();
     wake();
     if (e.repeat) return;
-    module.key(e.key === "Escape" || e.key === "GoBack" ? "back" : e.key);
+    const name = e.key === "Escape" || e.key === "GoBack" ? "back" : cursorKeys[e.key] || e.key;
+    module.key(name);
+  });
+  // Enter and Space are a finger: down with the key, up with it.
+  window.addEventListener("keyup", (e) => {
+    if (e.key !== "Enter" && e.key !== " ") return;
+    module.keyUp();
+    wake();
   });
   // The game is in the background while the tab is hidden and while a phone
   // is held upright behind the turn-your-device notice: it saves, its
@@ -355,6 +374,8 @@ function play() {
     const changed = module.step(n);
     const t1 = performance.now();
     stats.frames += n;
+    // Frames of the start-up screen run late, two or more at once.
+    if (!menuSeen && !still) stats.splashLate = (stats.splashLate || 0) + n - 1;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
       whole = draw();
@@ -394,7 +415,8 @@ function play() {
   });
 }
 
-// Once the menu shows, the service worker keeps every file for next time.
+// Once the menu shows, the service worker keeps every file for next time
+// (?nosw=1 leaves it out, so a measured visit is always a first one).
 function keepOffline() {
   if (!("serviceWorker" in navigator) || params.has("nosw")) return;
   navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker: " + e.message));

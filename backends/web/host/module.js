@@ -141,6 +141,9 @@ class Module {
   key(name) {
     this.withString(name, (p, n) => this.x.tw_key(p, n));
   }
+  keyUp() {
+    this.x.tw_key_up();
+  }
   active(on) {
     this.x.tw_active(on ? 1 : 0);
   }
