@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "app/pad_input.h"
-#include "runtime/frame_hash.h"
-#include "game/game.h"
 #include "app/window_shape.h"
+#include "backends/sdl/canvas.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/files.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "backends/sdl/sdl_sound.h"
 #include "backends/sdl/system_services.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
 #include "shell/ads.h"
 #include "standins/device.h"
@@ -162,7 +162,8 @@ class WindowGame {
         browser_(&log),
         ratingFile_(dataDir + "/rating.json", &log),
         device_(&browser_, &ratingFile_, &log,
-                [] { return static_cast<long>(std::time(nullptr) / 86400); }) {
+                [] { return static_cast<long>(std::time(nullptr) / 86400); }),
+        canvas_(sdl, renderer_, SDL_GetWindowPixelFormat(window)) {
     renderer_.setTextureFormat(SDL_GetWindowPixelFormat(window));
     renderer_.setLoadsOnWorker(true);
     device_.setAll(options.services);
@@ -173,11 +174,11 @@ class WindowGame {
     tickLen_ = freq_ / rt::Stage::kFps;
     nextTick_ = SDL_GetPerformanceCounter();
     presentLog_ = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
-    // The fingerprint pass sees each frame's pictures before they are
-    // drawn: what is missing is started on the worker threads there.
-    fingerprint_.drawer = &renderer_;
-    fingerprint_.seen = [this](const std::string& art, const rt::Affine& world, double w,
-                               double h) { renderer_.want(art, world, w, h); };
+    // Each frame's pictures are recorded before they are drawn: what is
+    // missing is started on the worker threads there.
+    canvas_.onSeen([this](const std::string& art, const rt::Affine& world, double w, double h) {
+      renderer_.want(art, world, w, h);
+    });
   }
 
   void start(const rt::Registry& registry) {
@@ -277,6 +278,11 @@ class WindowGame {
         // Closing is leaving: the game saves as it would going to the background.
         notices_.setActive(false);
         running_ = false;
+        break;
+      // The kept frame's pixels went with the renderer's targets.
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        canvas_.lost();
         break;
       case SDL_WINDOWEVENT:
         // Whatever was on screen may be gone: draw the next frame anew.
@@ -411,32 +417,27 @@ class WindowGame {
         renderer_.prefetch(artsOnEntry(layouts_, "Ads", other));
   }
 
-  // Draws and presents the frame, only when it differs from the one shown.
+  // Draws and presents what changed since the frame on screen, if anything.
   void present() {
-    stage().render(fingerprint_);
-    device_.render(fingerprint_);
-    if (!mustDraw_ && fingerprint_.value() == shown_) return;
     int pw = 960, ph = 640;
     SDL_GetRendererOutputSize(sdl_, &pw, &ph);
     rt::Rect fit = fitStage(pw, ph, options_.letterbox);
-    renderer_.setViewport(
-        static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
-        static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h)));
-    stage().render(renderer_);
-    device_.render(renderer_);
-    SDL_RenderPresent(sdl_);
-    shown_ = fingerprint_.value();
-    presented_ = true;
+    SDL_Rect viewport{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+                      static_cast<int>(std::lround(fit.w)), static_cast<int>(std::lround(fit.h))};
+    canvas_.start(viewport).record([this](rt::Renderer& r) { stage().render(r); },
+                                   [this](rt::Renderer& r) { device_.render(r); });
+    bool shown = canvas_.finish(mustDraw_);
+    mustDraw_ = false;
+    if (shown) presented_ = true;
     // For measuring: one line per presented frame, with what it showed.
-    if (presentLog_)
-      std::fprintf(stderr, "present %lld %016llx\n",
+    if (shown && presentLog_)
+      std::fprintf(stderr, "present %lld %016llx %d\n",
                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count()),
-                   static_cast<unsigned long long>(shown_));
-    // Art still being redone at a new size: draw again on the next frame.
-    mustDraw_ = renderer_.catchingUp();
-    if (mustDraw_) idle_ = false;
+                   static_cast<unsigned long long>(canvas_.fingerprint()), canvas_.rectsDrawn());
+    // Art still being made: look again on the next frame.
+    if (renderer_.catchingUp()) idle_ = false;
   }
 
   const WindowOptions& options_;
@@ -455,6 +456,7 @@ class WindowGame {
   FileStore ratingFile_;
   standins::Device device_;
   std::unique_ptr<Game> game_;
+  Canvas canvas_;
 
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
@@ -462,8 +464,6 @@ class WindowGame {
   bool fingerDown_ = false;
   Uint64 freq_ = 1, tickLen_ = 1, nextTick_ = 0;
   bool running_ = true;
-  FrameHash fingerprint_;
-  std::uint64_t shown_ = 0;
   bool mustDraw_ = true;
   int prefetchedFor_ = -1;
   bool presentLog_ = false;

@@ -2,6 +2,12 @@
 # (`make install`, `make package`). The installed binary finds its data
 # beside itself, in ../share/tarnwyk/assets (backends/sdl/resources.cpp),
 # whatever the prefix.
+#
+# The checked build (make sanitize) leaves all of this to the plain one: it
+# ships nothing, and its tests here would test what is shipped, not the code.
+if(TARNWYK_SANITIZE)
+  return()
+endif()
 include(GNUInstallDirs)
 
 install(TARGETS tarnwyk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -82,11 +88,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.org/tarnwyk/)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_games_dir.cmake)
 include(CPack)
 
-# The sanitizer build leaves these to the plain one: they test what is
-# shipped, not the code again.
-if(TARNWYK_SANITIZE)
-  return()
-endif()
 add_test(NAME install.prefix
          COMMAND ${CMAKE_SOURCE_DIR}/tests/install-check ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 add_test(NAME dist.desktop_entry

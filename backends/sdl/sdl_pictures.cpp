@@ -261,6 +261,7 @@ void SdlRenderer::drawInto(const std::string& bitmap, const std::string& art, do
   }
   if (own) SDL_FreeSurface(src);
   // The screen texture is made again from the new pixels.
+  ++contentChanges_;
   if (b->second.tex) SDL_DestroyTexture(b->second.tex);
   b->second.tex = nullptr;
 }

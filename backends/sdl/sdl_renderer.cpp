@@ -321,15 +321,20 @@ void SdlRenderer::dropArtTextures() {
 
 void SdlRenderer::begin() {
   startFrame();
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
-  SDL_RenderClear(r_);
+  clearFrame(false);
 }
 
 void SdlRenderer::beginCovered() {
-  // Bars beside a letterboxed stage still need their colour.
-  if (boxed_) return begin();
   startFrame();
+  clearFrame(true);
+}
+
+void SdlRenderer::clearFrame(bool covered) {
+  // Bars beside a letterboxed stage still need their colour.
+  if (covered && !boxed_) return;
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
+  SDL_RenderClear(r_);
 }
 
 void SdlRenderer::startFrame() {
@@ -350,7 +355,12 @@ void SdlRenderer::pushClip(const rt::Rect& stageRect) {
   int y0 = checkedInt(std::floor(stageRect.y * sy_));
   int x1 = checkedInt(std::ceil((stageRect.x + stageRect.w) * sx_));
   int y1 = checkedInt(std::ceil((stageRect.y + stageRect.h) * sy_));
-  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  setClip(SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+}
+
+void SdlRenderer::pushPixelClip(const SDL_Rect& r) { setClip(r); }
+
+void SdlRenderer::setClip(SDL_Rect r) {
   if (!clips_.empty()) {
     SDL_Rect both;
     if (!SDL_IntersectRect(&r, &clips_.back(), &both)) both = SDL_Rect{0, 0, 0, 0};
@@ -721,6 +731,7 @@ void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x
       dst.x = std::round(dst.x), dst.y = std::round(dst.y);
       dst.w = static_cast<float>(tw), dst.h = static_cast<float>(th);
     }
+    if (probe_) return probeCopy(dst, tw, th, opaque && a == 255);
     SDL_SetTextureAlphaMod(tex, a);
     SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
@@ -751,6 +762,10 @@ void SdlRenderer::drawTexture(SDL_Texture* tex, const rt::Affine& full, double x
   if (poly_.size() < 3) return;
 
   verts_.clear();
+  if (probe_) {
+    for (rt::Point& p : poly_) p = full.apply(p);
+    return probePolygon();
+  }
   for (const rt::Point& p : poly_) {
     rt::Point q = full.apply(p);
     SDL_Vertex v;

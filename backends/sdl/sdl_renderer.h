@@ -58,10 +58,16 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void settle() { resizedAt_ = 0; }
   // True while old-size stand-ins are drawn: draw again soon.
   bool catchingUp() const { return usedStale_ || worker_.busy(); }
+  // True when the last frame drew old-size stand-ins.
+  bool drewStandIns() const { return usedStale_; }
   // Draws the stage into this rectangle of the output only (letterboxing);
   // what lies outside is cleared to the deep shade.
   void setViewport(int x, int y, int pixelW, int pixelH);
 
+  // The two halves of begin(): the frame's bookkeeping, and the clearing
+  // (which a frame covered by its pictures needs only for the bars).
+  void startFrame();
+  void clearFrame(bool covered);
   void begin() override;  // clears to the deep shade
   void beginCovered() override;
   void art(const std::string& art, const rt::Affine& world, double w, double h, double alpha,
@@ -71,6 +77,27 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void end() override;  // does not present
   void pushClip(const rt::Rect& stageRect) override;
   void popClip() override;
+
+  // What one draw call would touch, in output pixels (viewport-relative),
+  // for the damage tracker (backends/sdl/draw_list.h).
+  struct Probe {
+    SDL_Rect box{0, 0, 0, 0};    // everything it may touch, clip applied
+    SDL_Rect cover{0, 0, 0, 0};  // what it surely paints over with opaque pixels
+    bool scaled = false;         // stretched or turned: clipping it anew may move its samples
+  };
+  // While set, calls are measured into the probe (widened) instead of drawn;
+  // textures are still made, as drawing would.
+  void setProbe(Probe* p) { probe_ = p; }
+  // A clip in output pixels below the stage's own; the stage's nest inside it.
+  void pushPixelClip(const SDL_Rect& r);
+  // A picture still on screen, though not drawn again this frame: its
+  // textures are not to be forgotten as unused.
+  void keepOnScreen(const std::string& art);
+  // Paints a rectangle of output pixels in the background colour.
+  void clearPixels(const SDL_Rect& r);
+  // Counts changes to the pixels of a picture under a name already drawn:
+  // what was shown of it may be stale.
+  long contentChanges() const { return contentChanges_; }
 
   bool has(const std::string& art) const override;
   bool opaque(const std::string& art) const override;
@@ -229,6 +256,12 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void drawTexture(SDL_Texture* tex, const rt::Affine& full, double x0, double y0, double x1,
                    double y1, double alpha, const rt::Iris* iris, bool opaque = false);
 
+  Probe* probe_ = nullptr;
+  long contentChanges_ = 0;
+  void probeCopy(const SDL_FRect& dst, int texW, int texH, bool opaqueCopy);
+  void probePolygon();
+  void setClip(SDL_Rect r);
+
   SDL_Renderer* r_;
   std::string artDir_, fontDir_;
   rt::Log* log_;
@@ -239,7 +272,6 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   Uint32 textureFormat_ = 0;  // 0: as the pictures come
   Uint32 opaqueFormat_ = 0;   // the same order without alpha, for opaque pictures
   bool boxed_ = false;        // the viewport leaves bars
-  void startFrame();
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
   // A picture's alpha for hit-testing: a coarse map answers wherever it is

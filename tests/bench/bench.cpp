@@ -8,13 +8,14 @@
 
 #include <memory>
 
-#include "runtime/frame_hash.h"
-#include "game/game.h"
+#include "backends/sdl/canvas.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "effects/snow_effect.h"
+#include "game/game.h"
 #include "runtime/fakes.h"
+#include "runtime/frame_hash.h"
 #include "shell/ads.h"
 
 namespace {
@@ -50,9 +51,8 @@ struct Playing {
     // The window's surface on X11 is 24-bit colour in 32-bit pixels.
     surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer =
-        std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
-                                      findResources().fonts, &fakes.log);
+    renderer = std::make_unique<SdlRenderer>(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
+                                             findResources().fonts, &fakes.log);
     renderer->setOutputSize(w, h);
     renderer->setTextureFormat(surface->format->format);
     char tmpl[] = "/tmp/tarnwyk-bench-XXXXXX";
@@ -132,6 +132,86 @@ void RenderedFrameBusiestArea(benchmark::State& state) {
 BENCHMARK(RenderedFrameBusiestArea)
     ->Args({960, 640})
     ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+
+// As the window draws: the frame recorded, compared with the one shown and
+// drawn into the kept frame, which is then copied to the output.
+struct Windowed {
+  Playing& p;
+  Canvas canvas;
+  int w, h;
+  Windowed(Playing& playing, int w, int h)
+      : p(playing), canvas(p.sdl, *p.renderer, p.surface->format->format), w(w), h(h) {}
+  void frame(bool whole) {
+    p.stage().tick();
+    DrawList& list = canvas.start(SDL_Rect{0, 0, w, h});
+    p.stage().render(list);
+    canvas.finish(whole);
+  }
+};
+
+// Args: output size; 1 to draw the whole frame, 0 only what changed. The
+// whole frame includes recording and copying, so the two compare directly.
+void WindowFrameBusiestArea(benchmark::State& state) {
+  int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Playing p(w, h);
+  p.busiestArea();
+  Windowed win(p, w, h);
+  win.frame(true);
+  for (auto _ : state) win.frame(true);
+}
+BENCHMARK(WindowFrameBusiestArea)->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// The menu with its snow as the window draws it (the flakes are everywhere:
+// every frame is drawn whole, after finding so). Arg 2: 1 to draw it whole
+// without looking for what changed.
+void WindowFrameMenuWithSnow(benchmark::State& state) {
+  int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Playing p(w, h);
+  p.stage().advance(20000);  // into the second background, past its fade
+  Windowed win(p, w, h);
+  win.frame(true);
+  for (auto _ : state) win.frame(state.range(2) != 0);
+}
+BENCHMARK(WindowFrameMenuWithSnow)
+    ->Args({1458, 972, 0})
+    ->Args({1458, 972, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of the first area where one digit of the play clock changed.
+// Args: output size; 1 to draw it whole, 0 only what changed.
+void WindowFrameClockDigit(benchmark::State& state) {
+  int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  bool whole = state.range(2) != 0;
+  Playing p(w, h);
+  p.startGame();
+  p.stage().advance(500);
+  Windowed win(p, w, h);
+  win.frame(true);
+  // On to the frame where the clock turns: from there, every 30th frame.
+  for (int i = 0; i < 60; ++i) {
+    win.frame(false);
+    if (win.canvas.rectsDrawn() > 0) break;
+  }
+  int drawn = 0, rects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < rt::Stage::kFps - 1; ++i) win.frame(false);
+    state.ResumeTiming();
+    win.frame(whole);
+    drawn += win.canvas.rectsDrawn() != 0;
+    rects += std::max(0, win.canvas.rectsDrawn());
+  }
+  state.counters["frames_drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+  state.counters["rects"] = benchmark::Counter(rects, benchmark::Counter::kAvgIterations);
+  state.SetLabel(whole ? "whole frame" : "what changed");
+}
+BENCHMARK(WindowFrameClockDigit)
+    ->Args({960, 640, 0})
+    ->Args({960, 640, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The dots close-up, the costliest of the close-ups to draw.
@@ -192,8 +272,8 @@ void StartUpToFirstFrame(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
-      SdlRenderer renderer(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art",
-                           findResources().fonts, &fakes.log);
+      SdlRenderer renderer(sdl, std::string(TARNWYK_SOURCE_ASSETS) + "/art", findResources().fonts,
+                           &fakes.log);
       renderer.setOutputSize(960, 640);
       Game game(layouts, registry, &renderer, fakes.services());
       game.stage().tick();

@@ -97,6 +97,8 @@ async function main() {
   figure("bytes before the menu", await bytesBy(page, stats.menuMs));
   const splashMs = (stats.menuFrames * 1000) / 30;
   figure("game's first frame, ms", stats.firstFrameMs.toFixed(0));
+  figure("start-up screen, frames run late (with the next) of all its frames",
+    `${stats.splashLate} of ${stats.menuFrames}`);
   figure("menu, ms after navigation", stats.menuMs.toFixed(0));
   figure("the splash's own length, ms", splashMs.toFixed(0));
   figure("menu after the splash's length, ms", (stats.menuMs - splashMs).toFixed(0));

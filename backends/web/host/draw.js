@@ -13,6 +13,7 @@ const ASCENT = 0.928;
 const LINE_SKIP = 1.164;
 // A still run this short is drawn each frame rather than kept in a layer.
 const LAYER_MIN_RECORDS = 2;
+const LAYER_WITHIN_MS = 250;
 const decoder = new TextDecoder();
 
 function rgb(colour) {
@@ -168,6 +169,7 @@ export class Painter {
     this.below = null; // { canvas, n }: records [0, n) drawn
     this.above = null; // { canvas, n, box }: the last n records drawn
     this.layersBuilt = 0; // for the figures
+    this.lastPaint = -Infinity;
   }
 
   // Forgets the layers (the canvas changed size).
@@ -207,8 +209,18 @@ export class Painter {
     if (this.above && this.above.n > tail) this.above = this.dropLayer(this.above);
     const changed = n - head - tail;
     art.missing = false;
+    // Layers pay only while frames follow each other closely (an animation
+    // over a still screen); a clock ticking once a second redraws whole
+    // and holds no layer's pixels.
+    const at = performance.now();
+    const busy = at - this.lastPaint < LAYER_WITHIN_MS;
+    this.lastPaint = at;
+    if (!busy) {
+      this.below = this.dropLayer(this.below);
+      this.above = this.dropLayer(this.above);
+    }
     // Something still moves between still records: keep them in layers.
-    if (last && changed > 0) {
+    if (last && changed > 0 && busy) {
       if (!this.below && head >= LAYER_MIN_RECORDS) {
         let b = head;
         while (b > 0 && open[b] !== 0) --b;

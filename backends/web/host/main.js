@@ -320,7 +320,9 @@ function play() {
   });
   // Enter and Space are a finger: down with the key, up with it.
   window.addEventListener("keyup", (e) => {
-    if (e.key === "Enter" || e.key === " ") module.keyUp(), wake();
+    if (e.key !== "Enter" && e.key !== " ") return;
+    module.keyUp();
+    wake();
   });
   // The game is in the background while the tab is hidden and while a phone
   // is held upright behind the turn-your-device notice: it saves, its
@@ -372,6 +374,8 @@ function play() {
     const changed = module.step(n);
     const t1 = performance.now();
     stats.frames += n;
+    // Frames of the start-up screen run late, two or more at once.
+    if (!menuSeen && !still) stats.splashLate = (stats.splashLate || 0) + n - 1;
     stats.stepMs += t1 - t0;
     if (changed || mustDraw) {
       whole = draw();
@@ -411,7 +415,8 @@ function play() {
   });
 }
 
-// Once the menu shows, the service worker keeps every file for next time.
+// Once the menu shows, the service worker keeps every file for next time
+// (?nosw=1 leaves it out, so a measured visit is always a first one).
 function keepOffline() {
   if (!("serviceWorker" in navigator) || params.has("nosw")) return;
   navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker: " + e.message));

@@ -1,0 +1,197 @@
+#include "backends/sdl/damage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kTile = 32;               // damage is kept in tiles of this many pixels
+constexpr int kLookAhead = 4096;        // how far on the shown list a call is looked for
+constexpr double kFullAt = 0.5;         // beyond this share of the output, draw it all
+constexpr std::size_t kMostRects = 16;  // beyond this many, rows are taken whole
+
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+bool inside(const SDL_Rect& in, const SDL_Rect& out) {
+  return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
+         in.y + in.h <= out.y + out.h;
+}
+
+// The boxes of one list's unpaired calls that a later paired opaque
+// picture does not hide.
+void unpairedBoxes(const std::vector<DrawCall>& list, const std::vector<char>& paired,
+                   std::vector<SDL_Rect>& out) {
+  std::vector<std::size_t> covers;
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (paired[k] && !empty(list[k].cover)) covers.push_back(k);
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (paired[k] || empty(list[k].box)) continue;
+    bool hidden = false;
+    for (std::size_t c : covers) hidden |= c > k && inside(list[k].box, list[c].cover);
+    if (!hidden) out.push_back(list[k].box);
+  }
+}
+
+struct Tiles {
+  int w, h;
+  std::vector<char> dirty;
+  Tiles(int outW, int outH)
+      : w((outW + kTile - 1) / kTile), h((outH + kTile - 1) / kTile), dirty(w * h, 0) {}
+  // Calls f(tile) for the tiles under r.
+  template <class F>
+  void under(const SDL_Rect& r, F f) {
+    int x0 = std::max(0, r.x / kTile), y0 = std::max(0, r.y / kTile);
+    int x1 = std::min(w - 1, (r.x + r.w - 1) / kTile),
+        y1 = std::min(h - 1, (r.y + r.h - 1) / kTile);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) f(dirty[y * w + x]);
+  }
+  bool any(const SDL_Rect& r) {
+    bool seen = false;
+    under(r, [&](char& t) { seen |= t != 0; });
+    return seen;
+  }
+  // Marks the tiles; true when one was clean.
+  bool mark(const SDL_Rect& r) {
+    bool added = false;
+    under(r, [&](char& t) { added |= t == 0, t = 1; });
+    return added;
+  }
+  // From the first dirty tile of each row to its last, joined down the
+  // rows while they overlap.
+  std::vector<SDL_Rect> spans(int outW, int outH) const {
+    std::vector<SDL_Rect> out;
+    for (int y = 0; y < h; ++y) {
+      int x0 = w, x1 = -1;
+      for (int x = 0; x < w; ++x)
+        if (dirty[y * w + x]) x0 = std::min(x0, x), x1 = x;
+      if (x1 < 0) continue;
+      SDL_Rect r{x0 * kTile, y * kTile, (x1 + 1 - x0) * kTile, kTile};
+      SDL_Rect* last = out.empty() ? nullptr : &out.back();
+      if (last && last->y + last->h == r.y && r.x < last->x + last->w && last->x < r.x + r.w)
+        SDL_UnionRect(last, &r, last);
+      else
+        out.push_back(r);
+    }
+    SDL_Rect all{0, 0, outW, outH};
+    for (SDL_Rect& r : out) SDL_IntersectRect(&r, &all, &r);
+    return out;
+  }
+  // Runs of dirty tiles along each row, stacked where rows repeat them.
+  std::vector<SDL_Rect> rects(int outW, int outH) const {
+    std::vector<SDL_Rect> out, open;
+    for (int y = 0; y < h; ++y) {
+      std::vector<SDL_Rect> row;
+      for (int x = 0; x < w;) {
+        if (!dirty[y * w + x]) {
+          ++x;
+          continue;
+        }
+        int x0 = x;
+        while (x < w && dirty[y * w + x]) ++x;
+        row.push_back({x0 * kTile, y * kTile, (x - x0) * kTile, kTile});
+      }
+      std::vector<SDL_Rect> still;
+      for (SDL_Rect& r : row) {
+        auto above = std::find_if(open.begin(), open.end(), [&](const SDL_Rect& o) {
+          return o.x == r.x && o.w == r.w && o.y + o.h == r.y;
+        });
+        if (above != open.end()) {
+          r.y = above->y, r.h += above->h;
+          open.erase(above);
+        }
+        still.push_back(r);
+      }
+      out.insert(out.end(), open.begin(), open.end());
+      open = still;
+    }
+    out.insert(out.end(), open.begin(), open.end());
+    SDL_Rect all{0, 0, outW, outH};
+    for (SDL_Rect& r : out) SDL_IntersectRect(&r, &all, &r);
+    return out;
+  }
+};
+
+}  // namespace
+
+// Any common subsequence will do: a pixel that no unpaired call touches
+// sees the same calls in the same order in both frames. Each call is looked
+// up by its key and paired unless that would pass over more than one call
+// of the frame on screen that could have been paired later on.
+void pairCalls(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+               std::vector<int>& pairOf) {
+  std::unordered_map<std::uint64_t, int> inShown, inNow;
+  inShown.reserve(shown.size());
+  inNow.reserve(now.size());
+  for (std::size_t k = shown.size(); k-- > 0;) inShown[shown[k].key] = static_cast<int>(k);
+  for (std::size_t k = 0; k < now.size(); ++k) inNow[now[k].key] = static_cast<int>(k);
+  pairOf.assign(now.size(), -1);
+  int from = 0;
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    auto it = inShown.find(now[j].key);
+    if (it == inShown.end() || it->second < from || !shown[it->second].sameAs(now[j])) continue;
+    int lost = 0;
+    for (int m = from; m < it->second && lost < 2; ++m) {
+      if (m - from > kLookAhead) lost = 2;
+      auto later = inNow.find(shown[m].key);
+      if (later != inNow.end() && later->second > static_cast<int>(j)) ++lost;
+    }
+    if (lost > 1) continue;
+    pairOf[j] = it->second;
+    from = it->second + 1;
+  }
+}
+
+Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+                     const std::vector<int>& pairOf, int outW, int outH) {
+  Damage d;
+  std::vector<char> inShown(shown.size(), 0), inNow(now.size(), 0);
+  for (std::size_t j = 0; j < now.size(); ++j)
+    if (pairOf[j] >= 0) inNow[j] = inShown[pairOf[j]] = 1;
+  std::vector<SDL_Rect> boxes;
+  unpairedBoxes(shown, inShown, boxes);
+  unpairedBoxes(now, inNow, boxes);
+  if (boxes.empty()) return d;
+
+  Tiles tiles(outW, outH);
+  for (const SDL_Rect& b : boxes) tiles.mark(b);
+  // A stretched copy cut by a new clip samples its texture a little
+  // differently: one that is drawn again is drawn whole.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const DrawCall& c : now)
+      if (c.scaled && !empty(c.box) && tiles.any(c.box)) grew |= tiles.mark(c.box);
+  }
+  d.rects = tiles.rects(outW, outH);
+  // Each rectangle draws again every call that reaches into it: many small
+  // ones cost more than the pixels they save. Then each row's dirty span
+  // is taken whole, rows joined while their spans meet.
+  if (d.rects.size() > kMostRects) d.rects = tiles.spans(outW, outH);
+  // ... and whole within one rectangle.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (const DrawCall& c : now) {
+      if (!c.scaled || empty(c.box)) continue;
+      SDL_Rect joined = c.box;
+      int reached = 0;
+      bool within = false;
+      for (const SDL_Rect& r : d.rects)
+        if (SDL_HasIntersection(&r, &c.box)) ++reached, within |= inside(c.box, r);
+      if (reached == 0 || (reached == 1 && within)) continue;
+      std::vector<SDL_Rect> kept;
+      for (const SDL_Rect& r : d.rects)
+        if (SDL_HasIntersection(&r, &c.box))
+          SDL_UnionRect(&joined, &r, &joined);
+        else
+          kept.push_back(r);
+      kept.push_back(joined);
+      d.rects = std::move(kept);
+      merged = true;
+    }
+  }
+  double area = 0;
+  for (const SDL_Rect& r : d.rects) area += static_cast<double>(r.w) * r.h;
+  if (area > kFullAt * outW * outH) d.full = true, d.rects.clear();
+  return d;
+}
