@@ -28,7 +28,7 @@ constexpr int kRetries = 40;
 std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCursor::Dir d,
                                   bool wide = false) {
   rt::Point ca = a.centre(), cb = b.centre();
-  double along = 0, across = 0, gap = 0;
+  double along, across, gap;
   bool sameRow = false;
   // Sharing a quarter of the smaller one's height (or width) is one row.
   auto overlapGap = [&sameRow](double lo1, double hi1, double lo2, double hi2) {
@@ -36,24 +36,13 @@ std::optional<double> costTowards(const rt::Rect& a, const rt::Rect& b, KeyCurso
     sameRow = overlap > 0.25 * std::min(hi1 - lo1, hi2 - lo2);
     return std::max(0.0, -overlap);
   };
-  switch (d) {
-    case KeyCursor::Dir::Right:
-      along = cb.x - ca.x, across = cb.y - ca.y;
-      gap = overlapGap(a.y, a.y + a.h, b.y, b.y + b.h);
-      break;
-    case KeyCursor::Dir::Left:
-      along = ca.x - cb.x, across = cb.y - ca.y;
-      gap = overlapGap(a.y, a.y + a.h, b.y, b.y + b.h);
-      break;
-    case KeyCursor::Dir::Down:
-      along = cb.y - ca.y, across = cb.x - ca.x;
-      gap = overlapGap(a.x, a.x + a.w, b.x, b.x + b.w);
-      break;
-    case KeyCursor::Dir::Up:
-      along = ca.y - cb.y, across = cb.x - ca.x;
-      gap = overlapGap(a.x, a.x + a.w, b.x, b.x + b.w);
-      break;
-  }
+  // Right and Down run along +x and +y; Left and Up against them.
+  bool horizontal = d == KeyCursor::Dir::Right || d == KeyCursor::Dir::Left;
+  double sign = d == KeyCursor::Dir::Right || d == KeyCursor::Dir::Down ? 1 : -1;
+  along = sign * (horizontal ? cb.x - ca.x : cb.y - ca.y);
+  across = horizontal ? cb.y - ca.y : cb.x - ca.x;
+  gap = horizontal ? overlapGap(a.y, a.y + a.h, b.y, b.y + b.h)
+                   : overlapGap(a.x, a.x + a.w, b.x, b.x + b.w);
   double slope = wide ? 0.36 : 1;  // tan(90 - 70), tan(90 - 45)
   if (along < 1 || (!sameRow && along < slope * std::fabs(across))) return std::nullopt;
   return along + 2 * gap + 0.5 * std::fabs(across);
