@@ -156,7 +156,30 @@ async function tap(page, clipPath, touch = false) {
   else await page.mouse.click(x, y);
 }
 
+// A test's checks: each prints ok or FAIL as it goes; the tally ends the run.
+const checks = { passes: 0, failures: [] };
+function check(what, ok, detail) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${ok ? "" : ": " + detail}`);
+  if (ok) ++checks.passes;
+  else checks.failures.push(what);
+}
+
+// Runs a test's main() and exits 0 only when every check held.
+function runChecks(main) {
+  main().then(
+    () => {
+      console.log(`${checks.passes} passed, ${checks.failures.length} failed`);
+      process.exit(checks.failures.length ? 1 : 0);
+    },
+    (e) => {
+      console.error("FAIL", e.message);
+      process.exit(1);
+    }
+  );
+}
+
 module.exports = {
   serve, launch, launchBrowser, chromiumPath, freshProfile, PHONE, state, until, waitGame, tap,
+  check, runChecks,
 };
 

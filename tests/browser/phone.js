@@ -15,15 +15,8 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launchBrowser, chromiumPath, PHONE, state, until, waitGame, tap } = require("./harness");
+const { serve, launchBrowser, chromiumPath, PHONE, state, until, waitGame, tap, check, runChecks } = require("./harness");
 
-const failures = [];
-let passes = 0;
-function check(what, ok, detail) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${ok ? "" : ": " + detail}`);
-  if (ok) ++passes;
-  else failures.push(what);
-}
 
 let shots = ".";
 const shot = (page, name) => page.screenshot({ path: path.join(shots, name) });
@@ -228,14 +221,6 @@ async function main() {
   ]);
   await browser.close();
   server.close();
-  console.log(`${passes} passed, ${failures.length} failed`);
-  return failures.length ? 1 : 0;
 }
 
-main().then(
-  (code) => process.exit(code),
-  (e) => {
-    console.error("FAIL", e.message);
-    process.exit(1);
-  }
-);
+runChecks(main);

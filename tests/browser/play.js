@@ -10,15 +10,8 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const { serve, launch, chromiumPath, freshProfile, state, until, waitGame, tap } = require("./harness");
+const { serve, launch, chromiumPath, freshProfile, state, until, waitGame, tap, check, runChecks } = require("./harness");
 
-const failures = [];
-let passes = 0;
-function check(what, ok, detail) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${ok ? "" : ": " + detail}`);
-  if (ok) ++passes;
-  else failures.push(what);
-}
 
 // The same moment natively: the SDL renderer's screenshot after the same steps.
 function nativeShot(exe, dir) {
@@ -214,14 +207,6 @@ async function main() {
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
   fs.rmSync(dir, { recursive: true, force: true });
-  console.log(`${passes} passed, ${failures.length} failed`);
-  return failures.length ? 1 : 0;
 }
 
-main().then(
-  (code) => process.exit(code),
-  (e) => {
-    console.error("FAIL", e.message);
-    process.exit(1);
-  }
-);
+runChecks(main);
