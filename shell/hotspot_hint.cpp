@@ -144,9 +144,7 @@ namespace {
 rt::Rect padded(const rt::Rect& b) {
   return {b.x - kPad, b.y - kPad, b.w + 2 * kPad, b.h + 2 * kPad};
 }
-}  // namespace
 
-namespace {
 int frameFor(const live::Thing& t) {
   if (t.done) return HintOutline::kDone;
   if (t.kind == live::Kind::UseTarget) return HintOutline::kUse;
