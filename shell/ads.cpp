@@ -83,12 +83,12 @@ void Ads::startupFrame() {
       handleKeys(k.key);
     });
   }
-  array.clear();
+  inventory_.array.clear();
   min = sec = "0";
   timerunss = score = 0;
   once = false;
   bg_mut = ef_mut = mutStart = false;
-  total = kTotalItems;
+  inventory_.total = kTotalItems;
 }
 
 // --- menu and intro -----------------------------------------------------------------
@@ -211,14 +211,7 @@ void Ads::coomonfunscalls() {
       1000, [this] { gametimer(); }, life());
   at("watch_vid")->visible = false;
   at("walk_btn")->arm(PointerType::Click, [this](PointerEvent&) { walk_fun(); });
-  rt::Clip* content = at("pannals")->find("content");
-  for (size_t k = 0; k < array.size() && content; ++k) {
-    rt::Clip* icon = content->find("md" + std::to_string(array[k]));
-    rt::Clip* slot = content->find("nn" + std::to_string(k));
-    if (icon && slot) icon->x = slot->x, icon->y = slot->y;
-  }
-  same_obj_funs();
-  inventrys();
+  inventory_.setUpBar();
 }
 
 // --- the end screen and Play again ------------------------------------------------

@@ -5,9 +5,9 @@
 // The operations are grouped by subsystem in their own files: screens and
 // start-up (ads.cpp), area navigation (navigation.cpp), the play clock
 // (clock.cpp), sound and the settings popup (sound.cpp), the saved game
-// (state/saved_game.cpp), the inventory bar (inventory/pick_up.cpp),
-// selection and use (inventory/selection.cpp), and the ads, the network
-// watch, the walkthrough offer and the rating prompt (ads/).
+// (state/saved_game.cpp), and the ads, the network watch, the walkthrough
+// offer and the rating prompt (ads/). The inventory is a component of its
+// own (inventory/inventory.h) that the root holds and forwards to.
 #pragma once
 
 #include <optional>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "closeups/host.h"
+#include "inventory/inventory.h"
 #include "runtime/clip.h"
 #include "runtime/clip_ref.h"
 #include "runtime/registry.h"
@@ -25,9 +26,9 @@
 #include "shell/key_cursor.h"
 #include "state/root_field.h"
 
-class Ads : public rt::Clip, public CloseUpHost {
+class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
  public:
-  static constexpr int kTotalItems = 38;
+  static constexpr int kTotalItems = Inventory::kTotalItems;
   // The six areas: root frames 4 to 9.
   static constexpr int kFirstArea = 4, kLastArea = 9;
 
@@ -45,17 +46,11 @@ class Ads : public rt::Clip, public CloseUpHost {
   long timerunss = 0;
   std::string min = "0", sec = "0";
   long score = 0;
-  std::vector<int> array;  // held item ids in bar order
-  int total = kTotalItems;
   // The settings switch of the places hint (a preference, not saved).
   bool hintsShown = true;
   HotspotHint hint;
   // Keyboard and controller play: the cursor over what is live.
   KeyCursor cursor;
-  // The icon last selected and the enlarged item; they read as gone once
-  // their clips are (a finished game leaves the screens that hold them).
-  rt::ClipRef anothermov;
-  long ans = 0;
   bool bg_mut = false, ef_mut = false, mutStart = false, adStatus = false;
   rt::Stage::TimerId gid = 0;
   // Fields that exist only to be saved and restored; nothing reads them.
@@ -63,7 +58,6 @@ class Ads : public rt::Clip, public CloseUpHost {
   rt::Value backArray = rt::Value::array(), puzzlearry = rt::Value::array();
   rt::Value arr = rt::Value::array(), dummyarry = rt::Value::array();
   rt::Value pFrame, sizingMc, cleartimer;
-  rt::ClipRef dummymovieclip;
   std::string subSoundObj;
   long ksk = 0, objectTaken = 0, gesec = 0, sub = 0, mm = 0;
 
@@ -96,14 +90,13 @@ class Ads : public rt::Clip, public CloseUpHost {
   void Left_btnFun();
   void Up_btnFun();
   void Down_btnFun();
-  void prev() override;
 
   // --- clock (clock.cpp) -------------------------------------------------------
   void gametimer();
   static std::string clockLabel(long seconds);
 
   // --- sound, popup, lifecycle (sound.cpp) -------------------------------------
-  void playSound(const std::string& name);
+  void playSound(const std::string& name) override;
   void soundFun_new();
   void BgonFun();
   void mutefun();
@@ -158,56 +151,39 @@ class Ads : public rt::Clip, public CloseUpHost {
   void saveFun();
   void loadFun();
 
-  // --- inventory bar (inventory/pick_up.cpp) ------------------------------------
-  void subtakeInv(int id) override;
-  void subtakeInv1(int id) override;
-  void icon_text();
-  void icon_text1();
-  void icon_text2();
-  void icon_text3();
-  void icon_hitted_text();
-  void icon_hitted_text1();
-  void icon_hitted_text2();
-  void icon_hitted_text3();
-  void same_obj_funs();
-  void funloop();
-  void inventrys();
-  // One piece of a multi-piece item (10, 14, 19, 24) picked up from `piece`:
-  // the first piece held brings the icon in, a further one only counts.
-  void pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) override;
-  // One held piece used up: the count goes down, at 0 the icon leaves.
-  void usePiece(int id) override;
-  // Test and driver set-up: item `id` enters the bar at once as its pick-up
-  // would leave it, with `pieces` pieces of a multi-piece item.
-  bool giveItem(int id, int pieces);
+  // --- the input block (ads.cpp) -------------------------------------------------
+  // One switch, no counting: the first EnabledFunc frees input after any
+  // number of DisabledFunc calls.
+  void DisabledFunc() override { inputEnabled = false; }
+  void EnabledFunc() override { inputEnabled = true; }
 
-  // --- selection, inspect panel, use (inventory/selection.cpp) -------------------
-  void pannalscontentclicks(rt::Clip* icon);
-  // How long the selected item's name shows beside the bar.
-  static constexpr double kItemNameMs = 2000;
-  void showItemName(int id);
-  // The open inspect panel says that items are used on its view, while no
-  // item but the one inspected is selected.
-  void showPanelLine();
-  void btncloserfuns();
-  void coomonremo() override;
-  void bottle_used_fun() override;
-  void bottle_used_fun2() override;
-  void needle_used_fun() override;
-  void book_used_fun() override;
-  void machine_used_fun() override;
-  void black_used_fun() override;
-  void flower_used_fun() override;
-  void shield_used_fun() override;
-  void wheel_used_fun() override;
-  void DisabledFunc() override;
-  void EnabledFunc() override;
-  // Is item `id` the selected one (its icon on frame 2)?
-  bool isSelected(int id) override;
-  rt::Clip* icon(int id) override;
-  rt::Clip* selectedIcon() override { return anothermov.get(); }
+  // --- the inventory (inventory/inventory.h) ---------------------------------------
+  // The held items, the selection and their operations; what the close-ups
+  // and the world ask of it goes there.
+  Inventory& inventory() override { return inventory_; }
+  void subtakeInv(int id) override { inventory_.subtakeInv(id); }
+  void subtakeInv1(int id) override { inventory_.subtakeInv1(id); }
+  void pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) override {
+    inventory_.pickUpPiece(id, takenFlag, piece);
+  }
+  void usePiece(int id) override { inventory_.usePiece(id); }
+  bool isSelected(int id) override { return inventory_.isSelected(id); }
+  rt::Clip* icon(int id) override { return inventory_.icon(id); }
+  rt::Clip* selectedIcon() override { return inventory_.selectedIcon(); }
+  void prev() override { inventory_.prev(); }
+  void coomonremo() override { inventory_.coomonremo(); }
+  void bottle_used_fun() override { inventory_.bottle_used_fun(); }
+  void bottle_used_fun2() override { inventory_.bottle_used_fun2(); }
+  void needle_used_fun() override { inventory_.needle_used_fun(); }
+  void book_used_fun() override { inventory_.book_used_fun(); }
+  void machine_used_fun() override { inventory_.machine_used_fun(); }
+  void black_used_fun() override { inventory_.black_used_fun(); }
+  void flower_used_fun() override { inventory_.flower_used_fun(); }
+  void shield_used_fun() override { inventory_.shield_used_fun(); }
+  void wheel_used_fun() override { inventory_.wheel_used_fun(); }
 
  private:
+  Inventory inventory_{*this, *this};
   void buildFields();
   state::RootFields fields_;
   void created() override;
@@ -217,12 +193,10 @@ class Ads : public rt::Clip, public CloseUpHost {
   void introFrame();
   void endFrame();
   void musicOn();
-  void removeItem(int id);
   rt::Services& services() { return stage()->services(); }
   bool noticesSubscribed_ = false;
   bool networkSubscribed_ = false;
   rt::Stage::TimerId netPopupTimer_ = 0;
-  rt::Stage::TimerId nameTimer_ = 0;
   // The services when the device supports them, else nullptr.
   rt::BannerAds* bannerAds();
   rt::VideoAds* videoAds();

@@ -44,7 +44,7 @@ TEST(SavedGame, AFullSaveWritesEveryKeyButOnceAndRestoresInBarOrder) {
   GameFixture g;
   g.startNewGame();
   g.wait(4000);
-  g.root().array = {24, 3, 10};
+  g.root().inventory().array = {24, 3, 10};
   MyVar::set("IconCount", 2);
   MyVar::set("IconCount3", 5);
   MyVar::on("rope_taken");
@@ -61,7 +61,7 @@ TEST(SavedGame, AFullSaveWritesEveryKeyButOnceAndRestoresInBarOrder) {
   g.wait(8000);
   g.tap("loadbtn");
   EXPECT_EQ(g.root().currentLabel(), "main");
-  EXPECT_EQ(g.root().array, (std::vector<int>{24, 3, 10}));
+  EXPECT_EQ(g.root().inventory().array, (std::vector<int>{24, 3, 10}));
   EXPECT_EQ(MyVar::n("IconCount3"), 5);
   EXPECT_TRUE(MyVar::b("rope_taken"));
   EXPECT_EQ(g.root().timerunss, 4);
@@ -145,7 +145,7 @@ TEST(SavedGame, OnlyLastFrameStoredGoesOnWithEverythingFalse) {
   g.wait(8000);
   g.tap("loadbtn");
   EXPECT_EQ(g.root().currentLabel(), "f2");
-  EXPECT_TRUE(g.root().array.empty());
+  EXPECT_TRUE(g.root().inventory().array.empty());
   EXPECT_EQ(g.root().score, 0);
   EXPECT_EQ(g.root().find("tmt/timer_txt")->text(), "0:0");
   EXPECT_EQ(MyVar::changed().size(),
