@@ -453,7 +453,8 @@ class Runner {
       raise(2, "give: N must be at least 1");
     } else if (game().root().find("pannals/content") == nullptr) {
       raise(2, "give: the inventory bar is not on this screen");
-    } else if (!game().root().inventory().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
+    } else if (!game().root().inventory().giveItem(static_cast<int>(id),
+                                                   static_cast<int>(pieces))) {
       raise(2, "give: item " + w[1] +
                    " cannot enter the bar (held already, or not that many pieces left)");
     } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {

@@ -47,7 +47,8 @@ void Inventory::placeIcons() {
 
 void Inventory::funloop() {
   placeIcons();
-  if (auto* bar = dynamic_cast<InventoryBar*>(root_.find("pannals"))) bar->showHeldPage(array.size());
+  if (auto* bar = dynamic_cast<InventoryBar*>(root_.find("pannals")))
+    bar->showHeldPage(array.size());
 }
 
 void Inventory::subtakeInv(int id) {

@@ -42,6 +42,7 @@ void ignore(const rt::Value&) {}
 const Stored kUnsaved{Stored::Unsaved}, kWritten{Stored::Written}, kFlag{Stored::Flag};
 const Stored kList{Stored::List}, kClock{Stored::ClockText};
 Stored whole(double hi) { return {Stored::Whole, 0, hi}; }
+const Stored kHeldItems{Stored::Items, 0, Ads::kTotalItems};
 const rt::Value kEmpty = rt::Value::array();
 
 }  // namespace
@@ -55,6 +56,7 @@ void Ads::buildFields() {
       return minutes ? label.substr(0, colon) : label.substr(colon + 1);
     };
   };
+  Inventory& inv = inventory_;
   // Saved fields in the order the full save writes them (after clueArr).
   fields_ = {
       {"clueArr", kList, rt::Value::array({""}), rt::Value::array({""}), reads(clueArr),
@@ -67,8 +69,8 @@ void Ads::buildFields() {
       {"cleartimer", kWritten, nullptr, nullptr, reads(cleartimer), writes(cleartimer)},
       {"backArray", kList, kEmpty, kEmpty, reads(backArray), writes(backArray)},
       {"sizingMc", kWritten, nullptr, nullptr, reads(sizingMc), writes(sizingMc)},
-      {"dummymovieclip", kWritten, nullptr, nullptr, readsClip(inventory_.dummymovieclip),
-       clearsClip(inventory_.dummymovieclip)},
+      {"dummymovieclip", kWritten, nullptr, nullptr, readsClip(inv.dummymovieclip),
+       clearsClip(inv.dummymovieclip)},
       {"min", kClock, "0", "0", reads(min), writes(min), clockPart(true)},
       {"sec", kClock, "0", "0", reads(sec), writes(sec), clockPart(false)},
       {"ksk", whole(1000000), 0, 0, reads(ksk), writes(ksk)},
@@ -79,9 +81,9 @@ void Ads::buildFields() {
        [this] { return subSoundObj.empty() ? rt::Value() : rt::Value(subSoundObj); },
        [this](const rt::Value&) { subSoundObj.clear(); }},
       {"score", whole(7.0 * 3600 * 1000), 0, 0, reads(score), writes(score)},
-      {"anothermov", kWritten, nullptr, std::nullopt, readsClip(inventory_.anothermov),
-       clearsClip(inventory_.anothermov)},
-      {"ans", whole(kTotalItems), 0, 0, reads(inventory_.ans), writes(inventory_.ans)},
+      {"anothermov", kWritten, nullptr, std::nullopt, readsClip(inv.anothermov),
+       clearsClip(inv.anothermov)},
+      {"ans", whole(kTotalItems), 0, 0, reads(inv.ans), writes(inv.ans)},
       {"pFrame", kWritten, nullptr, nullptr, reads(pFrame), writes(pFrame)},
       {"gesec", whole(1000000), 0, 0, reads(gesec), writes(gesec)},
       {"puzzlearry", kList, kEmpty, kEmpty, reads(puzzlearry), writes(puzzlearry)},
@@ -90,16 +92,14 @@ void Ads::buildFields() {
        [this](const rt::Value& v) { arr = dummyarry = v; }},
       {"sub", whole(1000000), 0, 0, reads(sub), writes(sub)},
       {"mm", whole(1000000), 0, 0, reads(mm), writes(mm)},
-      {"array", {Stored::Items, 0, kTotalItems}, kEmpty, kEmpty, reads(inventory_.array),
-       writes(inventory_.array)},
+      {"array", kHeldItems, kEmpty, kEmpty, reads(inv.array), writes(inv.array)},
       // Not saved.
       {"once", kUnsaved, false, false, reads(once), writes(once)},
       {"gametimeStart", kUnsaved, false, std::nullopt, reads(gametimeStart), writes(gametimeStart)},
       {"timedeactive", kUnsaved, false, std::nullopt, reads(timedeactive), writes(timedeactive)},
       {"gametimePause", kUnsaved, false, std::nullopt, reads(gametimePause), writes(gametimePause)},
       {"timeback", kUnsaved, false, std::nullopt, reads(timeback), writes(timeback)},
-      {"total", kUnsaved, kTotalItems, kTotalItems, reads(inventory_.total),
-       writes(inventory_.total)},
+      {"total", kUnsaved, kTotalItems, kTotalItems, reads(inv.total), writes(inv.total)},
       {"bg_mut", kUnsaved, false, false, reads(bg_mut), writes(bg_mut)},
       {"ef_mut", kUnsaved, false, false, reads(ef_mut), writes(ef_mut)},
       {"mutStart", kUnsaved, false, false, reads(mutStart), writes(mutStart)},

@@ -69,7 +69,8 @@ struct BlocksFixture : GameFixture {
     root().inventory().pannalscontentclicks(icon);
   }
   bool held(int id) {
-    return std::find(root().inventory().array.begin(), root().inventory().array.end(), id) != root().inventory().array.end();
+    const std::vector<int>& bar = root().inventory().array;
+    return std::find(bar.begin(), bar.end(), id) != bar.end();
   }
 };
 

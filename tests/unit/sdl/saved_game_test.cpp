@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "backends/sdl/file_store.h"
 #include "tests/unit/game_fixture.h"
@@ -67,6 +68,38 @@ TEST(SavedGame, AFullSaveWritesEveryKeyButOnceAndRestoresInBarOrder) {
   EXPECT_EQ(g.root().timerunss, 4);
   EXPECT_TRUE(g.root().once);  // the set-up ran again
   EXPECT_FALSE(g.root().bg_mut);
+}
+
+// A save file an earlier build wrote (its pick-up scenario, left on the
+// first area): six items held, two of them pieces counted, item 24 the last
+// selected. Whatever holds the bar now, the file goes on as it was.
+TEST(SavedGame, AFileAnEarlierBuildWroteContinuesWithItsBarCountsAndClock) {
+  FileGame g;
+  std::ifstream in(std::string(TARNWYK_SOURCE_ASSETS) +
+                   "/../tests/fixtures/saves/bar_with_pieces.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  g.launchOn(text.str());
+  g.wait(8000);
+  g.tap("loadbtn");
+  ASSERT_EQ(g.root().currentLabel(), "main");
+  Inventory& bar = g.root().inventory();
+  EXPECT_EQ(bar.array, (std::vector<int>{11, 1, 10, 24, 14, 22}));
+  EXPECT_EQ(*g.root().field("ans"), 24);
+  EXPECT_EQ(g.root().timerunss, 3);
+  EXPECT_EQ(g.root().score, 21);
+  for (size_t k = 0; k < bar.array.size(); ++k)
+    EXPECT_EQ(bar.icon(bar.array[k])->y, g.root().find("pannals/content/nn" + std::to_string(k))->y)
+        << "slot " << k;
+  EXPECT_EQ(bar.icon(24)->find("gtxt")->text(), "2");
+  EXPECT_EQ(bar.icon(10)->find("gtxt")->text(), "1");
+  // The counted pieces are used as they were before the save.
+  bar.usePiece(24);
+  EXPECT_EQ(bar.icon(24)->find("gtxt")->text(), "1");
+  bar.usePiece(24);
+  EXPECT_EQ(bar.array, (std::vector<int>{11, 1, 10, 14, 22}));
+  EXPECT_FALSE(g.fakes.log.has("saved game:")) << "nothing of the file is refused";
 }
 
 TEST(SavedGame, DamagedValuesAreTreatedAsAbsentAndNamedInTheLog) {
