@@ -5,15 +5,16 @@
 // The operations are grouped by subsystem in their own files: screens and
 // start-up (ads.cpp), area navigation (navigation.cpp), the play clock
 // (clock.cpp), sound and the settings popup (sound.cpp), the saved game
-// (state/saved_game.cpp), and the ads, the network watch, the walkthrough
-// offer and the rating prompt (ads/). The inventory is a component of its
-// own (inventory/inventory.h) that the root holds and forwards to.
+// (state/saved_game.cpp). The inventory (inventory/inventory.h) and the
+// adverts (ads/adverts.h: the ads, the network watch, the walkthrough offer,
+// the rating prompt) are components of their own that the root holds.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/adverts.h"
 #include "closeups/host.h"
 #include "inventory/inventory.h"
 #include "runtime/clip.h"
@@ -26,7 +27,7 @@
 #include "shell/key_cursor.h"
 #include "state/root_field.h"
 
-class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
+class Ads : public rt::Clip, public CloseUpHost, public InventoryHost, public AdvertsHost {
  public:
   static constexpr int kTotalItems = Inventory::kTotalItems;
   // The six areas: root frames 4 to 9.
@@ -42,7 +43,6 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
   bool once = false;
   bool gametimeStart = false, gameStatus = false;
   bool timedeactive = false, gametimePause = false, timeback = false;
-  double timeCnt = 0;
   long timerunss = 0;
   std::string min = "0", sec = "0";
   long score = 0;
@@ -51,7 +51,7 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
   HotspotHint hint;
   // Keyboard and controller play: the cursor over what is live.
   KeyCursor cursor;
-  bool bg_mut = false, ef_mut = false, mutStart = false, adStatus = false;
+  bool bg_mut = false, ef_mut = false, mutStart = false;
   rt::Stage::TimerId gid = 0;
   // Fields that exist only to be saved and restored; nothing reads them.
   rt::Value clueArr = rt::Value::array({""});
@@ -66,12 +66,6 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
   // described once in the table of shell/root_fields.cpp.
   std::optional<rt::Value> field(const std::string& name) const;
 
-  // Fields of the ads and the network watch (ads/); none is saved.
-  rt::Stage::TimerId tInt = 0;  // the repeating ad countdown
-  bool smartVis1 = false, smartVis2 = false, hasWifi = false;
-  std::string zoneStr;
-  std::optional<rt::VideoAd> interstitialVideoAd;
-
   // --- screens (ads.cpp) ---------------------------------------------------
   void playNow1();
   void loadbtn_fun();
@@ -80,7 +74,6 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
   void playNow();
   void coomonfunscalls();
   void resetvaribl();
-  void armRateButton(rt::Clip* button);
   // Continue is offered for a store that names a valid area.
   bool canContinue() const;
 
@@ -97,7 +90,7 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
 
   // --- sound, popup, lifecycle (sound.cpp) -------------------------------------
   void playSound(const std::string& name) override;
-  void soundFun_new();
+  void soundFun_new() override;
   void BgonFun();
   void mutefun();
   void mutTween();
@@ -105,47 +98,6 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
   void handleDeactivate();
   void handleKeys(const std::string& key);
   void onResume();
-
-  // --- banner, interstitials, ad countdown (ads/ad_placements.cpp) ------------
-  void setUpBannerAds();
-  void setUpVideoAds();
-  void showSmartBanner();
-  void showAdBottomCenter();
-  void destroyAd();
-  void preloadInterstitialAd();
-  void showPendingInterstitial();
-  void showInterstitialAd();
-  void onFailedReceiveAd(const rt::AdNotice& notice);
-  void onReceiveAd();
-  void onScreenPresented();
-  void onScreenDismissed();
-  void onLeaveApplication();
-  void initAds();
-  void timerFun();
-  // Starts (or starts afresh) the repeating countdown timer `tInt`.
-  void startAdTimer();
-  void stopAdTimer();
-  // The application going to the background and coming back, for a running
-  // ad break (called by handleDeactivate and onResume).
-  void adBreakDeactivate();
-  void adBreakResume();
-
-  // --- network watch (ads/network_watch.cpp) ------------------------------------
-  void isConnectionOn();
-  void onNetwork_ChangeHandler();
-  void banner_new();
-
-  // --- walkthrough offer, rating, links (ads/walkthrough.cpp, ads/rating.cpp) ----
-  void walk_fun();
-  void playVideo();
-  void onVideoNotice(const rt::VideoNotice& notice);
-  void setUpRatingPrompt();
-  // The rate handler: the store's rating page, now.
-  void rateNow();
-  // The walkthrough and privacy pages; nothing else is ever opened.
-  void openWalkthroughPage();
-  void openPrivacyPage();
-  // A field of the ads subsystem by name, for field().
 
   // --- saved game (shell/root_fields.cpp, state/saved_game.cpp) -----------------
   void saveFun();
@@ -156,6 +108,14 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
   // number of DisabledFunc calls.
   void DisabledFunc() override { inputEnabled = false; }
   void EnabledFunc() override { inputEnabled = true; }
+
+  // --- the adverts (ads/adverts.h) ------------------------------------------------
+  // The ads, the network watch, the walkthrough offer and the rating prompt;
+  // they read the play switches and bring the music back through these.
+  Adverts& adverts() override { return adverts_; }
+  Play play() const override {
+    return {once, gametimeStart, timeback || timedeactive || gametimePause, gameStatus};
+  }
 
   // --- the inventory (inventory/inventory.h) ---------------------------------------
   // The held items, the selection and their operations; what the close-ups
@@ -184,6 +144,7 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
 
  private:
   Inventory inventory_{*this, *this};
+  Adverts adverts_{*this, *this};
   void buildFields();
   state::RootFields fields_;
   void created() override;
@@ -195,11 +156,4 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost {
   void musicOn();
   rt::Services& services() { return stage()->services(); }
   bool noticesSubscribed_ = false;
-  bool networkSubscribed_ = false;
-  rt::Stage::TimerId netPopupTimer_ = 0;
-  // The services when the device supports them, else nullptr.
-  rt::BannerAds* bannerAds();
-  rt::VideoAds* videoAds();
-  rt::RatingPrompt* ratingPrompt();
-  void closeOffer();
 };

@@ -43,6 +43,7 @@ const Stored kUnsaved{Stored::Unsaved}, kWritten{Stored::Written}, kFlag{Stored:
 const Stored kList{Stored::List}, kClock{Stored::ClockText};
 Stored whole(double hi) { return {Stored::Whole, 0, hi}; }
 const Stored kHeldItems{Stored::Items, 0, Ads::kTotalItems};
+const Stored kCountdown{Stored::Number, 0, Adverts::kAdBreakEvery};
 const rt::Value kEmpty = rt::Value::array();
 
 }  // namespace
@@ -57,11 +58,12 @@ void Ads::buildFields() {
     };
   };
   Inventory& inv = inventory_;
+  Adverts& ads = adverts_;
   // Saved fields in the order the full save writes them (after clueArr).
   fields_ = {
       {"clueArr", kList, rt::Value::array({""}), rt::Value::array({""}), reads(clueArr),
        writes(clueArr), [] { return rt::Value::array({""}); }},
-      {"timeCnt", {Stored::Number, 0, 480}, 0, std::nullopt, reads(timeCnt), writes(timeCnt)},
+      {"timeCnt", kCountdown, 0, std::nullopt, reads(ads.timeCnt), writes(ads.timeCnt)},
       {"gameStatus", kFlag, false, std::nullopt, reads(gameStatus), writes(gameStatus)},
       {"bgSndObj", kWritten, nullptr, std::nullopt,
        [this] { return once ? rt::Value("bgSound") : rt::Value(); }, ignore},
@@ -103,19 +105,20 @@ void Ads::buildFields() {
       {"bg_mut", kUnsaved, false, false, reads(bg_mut), writes(bg_mut)},
       {"ef_mut", kUnsaved, false, false, reads(ef_mut), writes(ef_mut)},
       {"mutStart", kUnsaved, false, false, reads(mutStart), writes(mutStart)},
-      {"adStatus", kUnsaved, false, std::nullopt, reads(adStatus), writes(adStatus)},
+      {"adStatus", kUnsaved, false, std::nullopt, reads(ads.adStatus), writes(ads.adStatus)},
       {"dummyarry", kUnsaved, kEmpty, kEmpty, reads(dummyarry), writes(dummyarry)},
       // The places hint's switch: a preference of this run.
       {"hintsShown", kUnsaved, true, std::nullopt, reads(hintsShown), writes(hintsShown)},
       // The ads and the network watch.
-      {"tInt", kUnsaved, 0, std::nullopt, reads(tInt), ignore},
-      {"smartVis1", kUnsaved, false, std::nullopt, reads(smartVis1), writes(smartVis1)},
-      {"smartVis2", kUnsaved, false, std::nullopt, reads(smartVis2), writes(smartVis2)},
-      {"hasWifi", kUnsaved, false, std::nullopt, reads(hasWifi), writes(hasWifi)},
-      {"zoneStr", kUnsaved, "", std::nullopt, reads(zoneStr), writes(zoneStr)},
+      {"tInt", kUnsaved, 0, std::nullopt, reads(ads.tInt), ignore},
+      {"smartVis1", kUnsaved, false, std::nullopt, reads(ads.smartVis1), writes(ads.smartVis1)},
+      {"smartVis2", kUnsaved, false, std::nullopt, reads(ads.smartVis2), writes(ads.smartVis2)},
+      {"hasWifi", kUnsaved, false, std::nullopt, reads(ads.hasWifi), writes(ads.hasWifi)},
+      {"zoneStr", kUnsaved, "", std::nullopt, reads(ads.zoneStr), writes(ads.zoneStr)},
       {"interstitialVideoAd", kUnsaved, nullptr, std::nullopt,
        [this] {
-         return interstitialVideoAd ? rt::Value(interstitialVideoAd->serial) : rt::Value();
+         const auto& ad = adverts_.interstitialVideoAd;
+         return ad ? rt::Value(ad->serial) : rt::Value();
        },
        ignore},
   };
