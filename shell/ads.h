@@ -1,6 +1,6 @@
 // Ads: the root game object. It owns every screen (its ten frames), the
-// root game fields (clock, score, held items, sound settings) and the root
-// operations every clip of the game calls.
+// root game fields (clock, score, sound settings), the inventory and the
+// adverts, and the root operations every clip of the game calls.
 //
 // The operations are grouped by subsystem in their own files: screens and
 // start-up (ads.cpp), area navigation (navigation.cpp), the play clock
