@@ -86,6 +86,30 @@ TEST(ContentCheck, APickUpMustShowItsItemsPicture) {
       << error;
 }
 
+// A close-up's frame numbers are written once, in its layout module: the
+// class names its frames by label. A copy of the code lock's layout with a
+// label mistyped, or a frame moved, is refused at load.
+TEST(ContentCheck, AFrameTheClassNamesByLabelIsTheLayoutsOwn) {
+  const std::string labels = "\"puzzle\": 2,\n   \"opening\": 3,\n   \"s1\": 17\n";
+  struct Case {
+    std::string to, fault;
+  } cases[] = {
+      {"\"puzzle\": 2,\n   \"openin\": 3,\n   \"s1\": 17\n",
+       "class Symbol38_464: no frame labelled 'opening'"},
+      {"\"puzzle\": 2,\n   \"opening\": 3,\n   \"s1\": 16\n",
+       "class Symbol38_464, frame 16 (s1): no child named 'sk'"},
+  };
+  for (auto& c : cases) {
+    auto files = layoutFiles();
+    for (auto& [name, text] : files)
+      if (name == "world.json") text = typo(text, labels, c.to);
+    rt::Layouts layouts;
+    rt::Registry registry;
+    std::string error = loadContent(files, layouts, registry);
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.fault << "\n" << error;
+  }
+}
+
 TEST(ContentCheck, TheWorldMapNamesRegisteredClassesKnownFlagsAndItems) {
   rt::Layouts layouts;
   rt::Registry registry;
