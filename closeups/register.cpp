@@ -8,7 +8,6 @@
 #include "closeups/flowers.h"
 #include "closeups/item_use.h"
 #include "closeups/palm_fruits.h"
-#include "closeups/pebble_box.h"
 #include "closeups/plate_recess.h"
 #include "closeups/quarter_discs.h"
 #include "closeups/route_puzzle.h"
@@ -62,7 +61,6 @@ void registerClasses(rt::Registry& r) {
   r.add<FruitSpot>("Symbol58_523");
   r.add<PalmFruits>("Symbol12_123");
   r.add<WheelPost>("Symbol51_502");
-  r.add<PebbleBox>("Symbol900_1");
 }
 
 }  // namespace closeups

@@ -83,7 +83,7 @@ const char* const kSaved[] = {"lastFrame",      "TopCount",
                               "puzzle_solved",  "ClueCount",
                               "IconCount",      "IconCount1",
                               "IconCount2",     "IconCount3",
-                              "IconCount4",     "IconCount5", "pebble_seen"};
+                              "IconCount4",     "IconCount5"};
 
 const char* const kUnsaved[] = {"pause_clicked", "monopen",    "monVal",       "Hint_clicked",
                                 "yes_Clicked",   "no_Clicked", "screenDismiss"};
