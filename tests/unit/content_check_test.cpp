@@ -119,8 +119,11 @@ TEST(ContentCheck, TheWorldMapNamesRegisteredClassesKnownFlagsAndItems) {
   map = typo(map, R"("done": ["key_taken"])", R"("done": ["key_takn"])");
   map = typo(map, R"({"name": "sk", "item": 1, "flag": "bucket_taken"})",
              R"({"name": "sk", "item": 40, "flag": "bucket_taken"})");
+  map = typo(map, R"("class": "Symbol35_461", )", "");
   auto faults = checkContent(layouts, registry, world::parseWorldMap(map.c_str()));
-  EXPECT_EQ(faults.size(), 3u);
+  EXPECT_EQ(faults.size(), 4u);
+  hasFault(faults,
+           "world map, area f2, hotspot m4: a state or clue hotspot names its own class (\"class\")");
   hasFault(faults, "world map, area f1, hotspot m5: close-up class Symbol34_45 is not registered");
   hasFault(faults, "world map, area main, hotspot m1: no game flag named 'key_takn'");
   hasFault(faults, "world map, area main, loose sk: no item 40 in the catalogue");
