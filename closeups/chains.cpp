@@ -20,7 +20,8 @@ WaterJar::WaterJar() {
 
 BoatChest::BoatChest() {
   const int plug = frame("plug"), s1 = frame("s1"), s3 = frame("s3");
-  dispatch(1, {ifSet("needle_hitted1", "s3"), ifSet("can_hitted", "s1"), ifSet("jute_hitted", "plug")});
+  dispatch(
+      1, {ifSet("needle_hitted1", "s3"), ifSet("can_hitted", "s1"), ifSet("jute_hitted", "plug")});
   useTarget(1, "w1", item("jute"), "jute_hitted", showFrame("plug"));
   dispatch(plug, {ifSet("can_hitted", "s1")});
   useStep(plug, "w2", item("can"), "can_hitted", frame("can"), s1 - 1);

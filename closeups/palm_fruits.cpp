@@ -10,8 +10,8 @@ constexpr double kTrail = 0.3;
 PalmFruits::PalmFruits() {
   // The frames, by the labels of tools/layout/palm_fruits.py.
   const int rope = frame("rope"), s1 = frame("s1"), s2 = frame("s2"), s3 = frame("s3");
-  dispatch(1,
-           {ifSet("bucket_hitted", "s2"), ifSet("stone_hitted", "s1"), ifSet("knot_hitted", "rope")});
+  dispatch(
+      1, {ifSet("bucket_hitted", "s2"), ifSet("stone_hitted", "s1"), ifSet("knot_hitted", "rope")});
   useTarget(1, "w1", item("knot"), "knot_hitted", showFrame("rope"));
   dispatch(rope, {ifSet("stone_hitted", "s1")});
   useStep(rope, "w2", item("stone"), "stone_hitted", frame("stone"), s1 - 1);

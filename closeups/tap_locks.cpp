@@ -61,10 +61,8 @@ void TapLock::fun13(rt::Clip* cell) {
 }
 
 DotsLock::DotsLock()
-    : TapLock({.cells = 6,
-               .target = "m1m2m3m4m5m6",
-               .clues = {"dots_seen"},
-               .solved = "dots_used"}) {
+    : TapLock(
+          {.cells = 6, .target = "m1m2m3m4m5m6", .clues = {"dots_seen"}, .solved = "dots_used"}) {
   dispatch(1, {ifSet("dots_used", "s1")});
   cover(1, "w2", frame("puzzle"));
   waitingFrame(frame("s1"));

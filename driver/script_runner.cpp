@@ -77,7 +77,8 @@ std::string includedPath(const std::string& from, const std::string& name, std::
     if (why) *why = reason;
     return std::string();
   };
-  if (name.empty() || name.front() == '/') return refuse("the name must be relative to the script's folder");
+  if (name.empty() || name.front() == '/')
+    return refuse("the name must be relative to the script's folder");
   for (char c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' &&
         c != '/')
@@ -411,17 +412,25 @@ class Runner {
 
   // The lines of another file, run here as if written in place.
   void include(const Args& a) {
+    const std::string& name = a.w[1];
     std::string why;
-    std::string path = includedPath(h_.file(), a.w[1], &why);
-    if (path.empty()) return void(raise(2, "include " + a.w[1] + ": " + why));
-    if (h_.includes.size() >= kMaxIncludeDepth)
-      return void(raise(2, "include " + a.w[1] + ": more than " +
-                               std::to_string(kMaxIncludeDepth) + " files deep"));
-    bool cycle = path == h_.opt.scriptName;
-    for (auto& p : h_.includes) cycle = cycle || p.file == path;
-    if (cycle) return void(raise(2, "include " + a.w[1] + ": " + path + " is being run already"));
-    std::optional<std::string> text = h_.platform.readScript(path, why);
-    if (!text) return void(raise(2, "include " + a.w[1] + ": " + why));
+    std::string path = includedPath(h_.file(), name, &why);
+    bool running = path == h_.opt.scriptName;
+    for (auto& p : h_.includes) running = running || p.file == path;
+    std::optional<std::string> text;
+    if (path.empty()) {
+      // `why` says what is wrong with the name
+    } else if (h_.includes.size() >= kMaxIncludeDepth) {
+      why = "more than " + std::to_string(kMaxIncludeDepth) + " files deep";
+    } else if (running) {
+      why = path + " is being run already";
+    } else {
+      text = h_.platform.readScript(path, why);
+    }
+    if (!text) {
+      raise(2, "include " + name + ": " + why);
+      return;
+    }
     h_.includes.push_back({path, 0});
     for (const std::string& line : linesOf(*text)) {
       ++h_.includes.back().line;
@@ -722,9 +731,7 @@ class Runner {
   void fail(const std::string& what, const std::string& got) {
     raise(1, "expected " + what + ", got " + got);
   }
-  void warn(const std::string& text) {
-    h_.platform.err(h_.where() + ": warning: " + text);
-  }
+  void warn(const std::string& text) { h_.platform.err(h_.where() + ": warning: " + text); }
 
   // --- reading the words of a line ------------------------------------------
 

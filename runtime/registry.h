@@ -25,7 +25,8 @@ class Registry {
   // records: they depend on the frames its layout labels.
   template <class T>
   void add(const std::string& className, std::vector<Needs> needs = {}) {
-    add(className, [] { return std::unique_ptr<Clip>(new T()); }, std::move(needs));
+    add(
+        className, [] { return std::unique_ptr<Clip>(new T()); }, std::move(needs));
     if constexpr (!std::is_same_v<decltype(&T::declaredNeeds), decltype(&Clip::declaredNeeds)>)
       entries_[className].probe = [] { return T().declaredNeeds(); };
   }

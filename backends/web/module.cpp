@@ -403,12 +403,12 @@ TW_EXPORT(tw_script_line) int tw_script_line(const char* text, int len) {
 
 // A file of the run: the script itself first, then each that tw_script_wants
 // names (ok 0: the page could not fetch it).
-TW_EXPORT(tw_script_file) void tw_script_file(const char* name, int nlen, const char* text,
-                                              int tlen, int ok) {
+TW_EXPORT(tw_script_file)
+void tw_script_file(const char* name, int nlen, const char* text, int tlen, int ok) {
   if (!g_script) return;
-  auto& files = g_script->platform.files;
-  if (ok) files[str(name, nlen)] = str(text, tlen);
-  else files[str(name, nlen)] = std::nullopt;
+  std::optional<std::string> given;
+  if (ok) given = str(text, tlen);
+  g_script->platform.files[str(name, nlen)] = given;
 }
 
 // The next file that a file of the run includes and the page has not given

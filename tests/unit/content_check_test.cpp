@@ -122,8 +122,9 @@ TEST(ContentCheck, TheWorldMapNamesRegisteredClassesKnownFlagsAndItems) {
   map = typo(map, R"("class": "Symbol35_461", )", "");
   auto faults = checkContent(layouts, registry, world::parseWorldMap(map.c_str()));
   EXPECT_EQ(faults.size(), 4u);
-  hasFault(faults,
-           "world map, area f2, hotspot m4: a state or clue hotspot names its own class (\"class\")");
+  hasFault(
+      faults,
+      "world map, area f2, hotspot m4: a state or clue hotspot names its own class (\"class\")");
   hasFault(faults, "world map, area f1, hotspot m5: close-up class Symbol34_45 is not registered");
   hasFault(faults, "world map, area main, hotspot m1: no game flag named 'key_takn'");
   hasFault(faults, "world map, area main, loose sk: no item 40 in the catalogue");
@@ -138,8 +139,8 @@ TEST(ContentCheck, EveryPictureTheLayoutNamesIsShipped) {
   std::set<std::string> missing;
   std::function<void(const rt::ClassDef&)> visit = [&](const rt::ClassDef& def) {
     for (const std::string& art : def.frameArt)
-      if (!art.empty() && !std::filesystem::exists(std::string(TARNWYK_SOURCE_ASSETS) + "/art/" +
-                                                   art + ".svg"))
+      if (!art.empty() &&
+          !std::filesystem::exists(std::string(TARNWYK_SOURCE_ASSETS) + "/art/" + art + ".svg"))
         missing.insert(art + " (class " + def.name + ")");
     for (const rt::ChildDecl& c : def.children)
       if (c.inlineDef) visit(*c.inlineDef);
