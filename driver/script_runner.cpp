@@ -240,7 +240,7 @@ rt::Value gameState(Game& game, const standins::Device& device,
       {"label", root.currentLabel()},
       {"frame", root.currentFrame()},
       {"zoomed", MyVar::get("TopCount")},
-      {"inventory", root.array},
+      {"inventory", root.inventory().array},
       {"input", root.inputEnabled},
       {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
       {"flags", MyVar::changed()},
@@ -546,7 +546,8 @@ class Runner {
       raise(2, "give: N must be at least 1");
     } else if (game().root().find("pannals/content") == nullptr) {
       raise(2, "give: the inventory bar is not on this screen");
-    } else if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
+    } else if (!game().root().inventory().giveItem(static_cast<int>(id),
+                                                   static_cast<int>(pieces))) {
       raise(2, "give: item " + w[1] +
                    " cannot enter the bar (held already, or not that many pieces left)");
     } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {
@@ -649,7 +650,7 @@ class Runner {
     for (size_t i = 2; i < a.w.size(); ++i)
       want.push_back(parseWhole(a.w[i], -kMaxFrames, kMaxFrames, "expect inventory: ID"));
     if (failed()) return;
-    rt::Value got = game().root().array;
+    rt::Value got = game().root().inventory().array;
     if (want != got) fail("inventory " + rt::dumpSafe(want), rt::dumpSafe(got));
   }
   // expect visible|exists|live PATH true|false, of a clip or an overlay.
@@ -942,12 +943,12 @@ class Runner {
   // Taps the item's icon, scrolling the bar with its arrows until it shows.
   void select(int id, const std::string& word) {
     Ads& root = game().root();
-    auto it = std::find(root.array.begin(), root.array.end(), id);
-    if (it == root.array.end()) {
+    auto it = std::find(root.inventory().array.begin(), root.inventory().array.end(), id);
+    if (it == root.inventory().array.end()) {
       raise(2, "select: item " + word + " is not in the bar");
       return;
     }
-    int page = static_cast<int>(it - root.array.begin()) / 4;
+    int page = static_cast<int>(it - root.inventory().array.begin()) / 4;
     rt::Clip* content = clip("pannals/content");
     if (!content) return;
     for (int guard = 0; guard < 10; ++guard) {
@@ -1280,8 +1281,8 @@ int autoplayVerdict(Host& h) {
   h.platform.out(
       format("autoplay: %s after %ld counted seconds, score %ld, %zu item(s) left in "
              "the bar",
-             where.c_str(), root.timerunss, root.score, root.array.size()));
-  return ended && root.array.empty() ? 0 : 1;
+             where.c_str(), root.timerunss, root.score, root.inventory().array.size()));
+  return ended && root.inventory().array.empty() ? 0 : 1;
 }
 
 }  // namespace
