@@ -41,6 +41,8 @@ class Canvas {
   // What the last finish() did, for measuring.
   std::uint64_t fingerprint() const { return shown_.fingerprint(); }
   int rectsDrawn() const { return rectsDrawn_; }  // -1: the whole frame, 0: nothing
+  // The frame on screen is all overlay: nothing of the stage can be seen.
+  bool stageHidden() const { return shown_.stageHidden(); }
 
  private:
   // Where the frame on screen is kept: the software renderer draws into

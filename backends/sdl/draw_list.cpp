@@ -154,7 +154,8 @@ void DrawList::record(const std::function<void(rt::Renderer&)>& stage,
                       const std::function<void(rt::Renderer&)>& overlays) {
   start(false);
   overlays(*this);
-  if (hidesStage()) return;
+  stageHidden_ = hidesStage();
+  if (stageHidden_) return;
   stage(*this);  // begins the list anew
   overlays(*this);
 }

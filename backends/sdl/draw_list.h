@@ -54,6 +54,8 @@ class DrawList : public rt::Renderer {
   // first, and then the stage is not walked at all.
   void record(const std::function<void(rt::Renderer&)>& stage,
               const std::function<void(rt::Renderer&)>& overlays);
+  // The last record() found the stage hidden by its overlays.
+  bool stageHidden() const { return stageHidden_; }
   // Ends the recording: what lies under a picture that covers the whole
   // stage is dropped (it cannot be seen), and each call gets its key.
   void close();
@@ -76,6 +78,7 @@ class DrawList : public rt::Renderer {
     calls_.swap(other.calls_);
     std::swap(size_, other.size_);
     std::swap(covered_, other.covered_);
+    std::swap(stageHidden_, other.stageHidden_);
   }
 
  private:
@@ -89,5 +92,6 @@ class DrawList : public rt::Renderer {
   std::vector<DrawCall> calls_;
   std::size_t size_ = 0;
   bool covered_ = false;
+  bool stageHidden_ = false;
   std::vector<rt::Rect> clips_;
 };

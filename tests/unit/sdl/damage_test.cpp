@@ -66,6 +66,7 @@ class BothWays : public driver::Platform {
         .record([&](rt::Renderer& r) { stage.render(r); },
                 [&](rt::Renderer& r) { device_->render(r); });
     bool drew = canvas_->finish(false);
+    hidden += canvas_->stageHidden();
     int rects = canvas_->rectsDrawn();
     (rects < 0 ? full : rects > 0 ? partial : nothing)++;
     std::vector<Uint8> damaged = pixels();
@@ -91,6 +92,7 @@ class BothWays : public driver::Platform {
   }
 
   int frames = 0, full = 0, partial = 0, nothing = 0, differing = 0;
+  int hidden = 0;  // frames where the overlays hid the whole stage
   std::string firstDiff;
 
  private:
@@ -114,6 +116,9 @@ struct Screen {
   // After the first frame: drawn in parts only, whole frames allowed (what
   // moves is everywhere), or nothing at all (nothing seen changes).
   enum Drawn { Parts, Whole, Nothing } drawn;
+  // An overlay hides all of the stage (the window then sleeps as on a
+  // still screen).
+  bool stageHidden = false;
 };
 
 // The way to each screen, then a stretch of its frames.
@@ -143,7 +148,7 @@ const Screen kScreens[] = {
     {"house ad over the menu",
      "service ads fills\nwait 7800\nexpect visible @interstitial true\nscreenshot x\n"
      "frames 40\n",
-     Screen::Nothing},
+     Screen::Nothing, true},
 };
 
 struct Output {
@@ -170,6 +175,7 @@ TEST_P(DamageDrawing, EveryScreenDrawsTheSameEitherWay) {
     std::istringstream script(s.script);
     ASSERT_EQ(runner.run(script), 0) << runner.message();
     EXPECT_GT(platform.frames, 30);
+    EXPECT_EQ(platform.hidden, s.stageHidden ? platform.frames : 0);
     EXPECT_EQ(platform.differing, 0) << "pixels differ, first at " << platform.firstDiff;
     // Past the first frame, drawn as the screen calls for.
     std::string counts = std::to_string(platform.full) + " whole, " +
