@@ -73,6 +73,11 @@ class DrawList : public rt::Renderer {
   // Draws only inside these output rectangles: each is cleared and the
   // calls that reach into it drawn again, clipped to it.
   void drawIn(const std::vector<SDL_Rect>& rects);
+  // Calls [from, to) as drawAll draws them (the clearing with the first).
+  void drawRange(std::size_t from, std::size_t to);
+  // Calls [from, to), each drawn again in every rectangle it reaches into,
+  // clipped to it. The rectangles must not overlap.
+  void drawRangeIn(std::size_t from, std::size_t to, const std::vector<SDL_Rect>& rects);
   // Keeps this frame as the one shown, ready to record the next.
   void swapWith(DrawList& other) {
     calls_.swap(other.calls_);

@@ -114,7 +114,8 @@ struct Screen {
   const char* name;
   const char* script;
   // After the first frame: drawn in parts only, whole frames allowed (what
-  // moves is everywhere), or nothing at all (nothing seen changes).
+  // moves is everywhere, or all of it fades), or nothing at all (nothing
+  // seen changes).
   enum Drawn { Parts, Whole, Nothing } drawn;
   // An overlay hides all of the stage (the window then sleeps as on a
   // still screen).
@@ -123,7 +124,10 @@ struct Screen {
 
 // The way to each screen, then a stretch of its frames.
 const Screen kScreens[] = {
-    {"menu with snow", "wait 11000\nscreenshot x\nframes 40\n", Screen::Whole},
+    {"menu with snow", "wait 11000\nscreenshot x\nframes 40\n", Screen::Parts},
+    // From a still background through the next one's load and fade.
+    {"menu with snow, the next background fading in", "wait 21500\nscreenshot x\nframes 100\n",
+     Screen::Whole},
     {"menu with narrow snow", "wait 11000\nset snow snow width 200\nscreenshot x\nframes 40\n",
      Screen::Parts},
     {"area, clock ticking",
