@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "backends/sdl/raster_worker.h"
+#include "backends/sdl/shape_hit.h"
 #include "runtime/geometry.h"
 #include "runtime/pictures.h"
 #include "runtime/render.h"
@@ -274,19 +275,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   bool boxed_ = false;        // the viewport leaves bars
 
   mutable std::unordered_map<std::string, ArtInfo> info_;
-  // A picture's alpha for hit-testing: a coarse map answers wherever it is
-  // wholly in or out, and the full-size map is made only for a point on an
-  // edge, so the answers are the full-size ones at a fraction of the cost.
-  struct AlphaMap {
-    int w = 0, h = 0;
-    std::vector<Uint8> alpha;
-  };
-  struct Coverage {
-    AlphaMap coarse, fine;
-    bool fineMade = false;
-  };
-  AlphaMap alphaMap(const std::string& art, double scale) const;
-  mutable std::unordered_map<std::string, Coverage> coverage_;
+  // Hit-testing reads each picture's shapes, never its pixels.
+  mutable shapes::HitCache hits_;
   mutable std::set<std::string> said_;
   mutable int rasterisations_ = 0;
   // Arts found, when first rasterised, to cover every pixel of their box.
