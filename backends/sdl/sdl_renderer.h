@@ -19,6 +19,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -208,6 +209,13 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   double density() const { return std::max(sx_, sy_); }
   // `kept` gets the part of the full bitmap (pixels) that the surface holds.
   SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density, SDL_Rect& kept);
+  // A flake's sample picture at a pixel size, rasterised once: the snow
+  // bakes its layers anew each time it is built, from the same samples.
+  const SDL_Surface* flakeSample(const std::string& art, int w, int h);
+  struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<SDL_Surface, FreeSurface>> flakeSamples_;
   SDL_Texture* madeTexture(Made& m);
   void freeMade(Made& m);
   std::string newName(const char* kind);

@@ -573,6 +573,32 @@ TEST_F(SdlRendererTest, AFlakeIsBakedOnceWithItsBlur) {
   EXPECT_GT(soft.second, kBack.r + 10);
 }
 
+// The snow bakes its layers again each time it is built: a sample picture
+// at a size it already has is not rasterised again, and the flakes baked
+// from it come out the same.
+TEST_F(SdlRendererTest, AFlakesSampleIsRasterisedOncePerSize) {
+  rt::FlakeRecipe f;
+  f.sample = "blue_circle";
+  f.blur = 0;
+  f.sampleW = f.sampleH = 12;
+  f.w = f.h = 20;
+  f.originX = f.originY = 10;
+  auto drawn = [&](const std::string& art) {
+    r->begin();
+    r->art(art, Affine::make(100, 100, 1, 1, 0), f.w, f.h, 1, nullptr, nullptr);
+    return grab().at(110, 110);
+  };
+  int before = r->rasterisations();
+  Rgb first = drawn(r->bakeFlake(f));
+  Rgb again = drawn(r->bakeFlake(f));
+  EXPECT_EQ(r->rasterisations() - before, 1);
+  EXPECT_TRUE(near(first, kBlue)) << show(first);
+  EXPECT_TRUE(near(again, first, 0)) << show(again);
+  f.sampleW = f.sampleH = 16;
+  r->bakeFlake(f);
+  EXPECT_EQ(r->rasterisations() - before, 2) << "a new size is a new raster";
+}
+
 TEST_F(SdlRendererTest, PicturesLoadFromLocalFilesAndAnswerOnALaterDelivery) {
   std::vector<rt::LoadResult> got;
   auto keep = [&](const rt::LoadResult& res) { got.push_back(res); };
