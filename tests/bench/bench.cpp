@@ -43,7 +43,7 @@ struct Playing {
   std::unique_ptr<Game> game;
   std::string dir;
 
-  explicit Playing(int w = 960, int h = 640) {
+  explicit Playing(int w = 960, int h = 640, FileStore::Writing writing = FileStore::Writing::Now) {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     std::string error = loadContentFrom(TARNWYK_SOURCE_ASSETS, layouts, registry);
@@ -60,7 +60,7 @@ struct Playing {
     renderer->setTextureFormat(surface->format->format);
     char tmpl[] = "/tmp/tarnwyk-bench-XXXXXX";
     dir = mkdtemp(tmpl);
-    file = std::make_unique<FileStore>(dir + "/tarnwyk.json", &fakes.log);
+    file = std::make_unique<FileStore>(dir + "/tarnwyk.json", &fakes.log, rt::kMaxStoreBytes, writing);
     rt::Services s = fakes.services();
     s.store = file.get();
     s.pictures = renderer.get();
@@ -348,6 +348,16 @@ void SaveWithFlush(benchmark::State& state) {
   for (auto _ : state) p.game->root().saveFun();
 }
 BENCHMARK(SaveWithFlush)->Unit(benchmark::kMillisecond);
+
+// The same as the window saves: the frame's share only (the saved game put
+// into words and handed to the writer thread), the disk's time behind it.
+void SaveWrittenBehind(benchmark::State& state) {
+  Playing p(960, 640, FileStore::Writing::Behind);
+  p.startGame();
+  for (auto _ : state) p.game->root().saveFun();
+  p.file->finishWrites();
+}
+BENCHMARK(SaveWrittenBehind)->Unit(benchmark::kMillisecond);
 
 // Hit-testing one point from the picture's shapes, over a grid of points
 // across it (edges, holes and empty corners among them): the largest
