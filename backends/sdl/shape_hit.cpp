@@ -870,6 +870,14 @@ Box indexRuns(std::vector<Polyline>& lines, bool closed, float grow) {
     std::size_t n = pl.pts.size();
     std::size_t segs = (closed || pl.closed) ? n : n - 1;
     pl.runs.clear();
+    pl.dir.assign(segs, Pt{1, 0});
+    pl.len.assign(segs, 0);
+    for (std::size_t i = 0; i < segs; ++i) {
+      Pt a = pl.pts[i], b = pl.pts[(i + 1) % n];
+      float len = std::hypot(b.x - a.x, b.y - a.y);
+      pl.len[i] = len;
+      if (len > 0) pl.dir[i] = {(b.x - a.x) / len, (b.y - a.y) / len};
+    }
     for (std::size_t from = 0; from < segs; from += Polyline::kRun) {
       Box b{1e30f, 1e30f, -1e30f, -1e30f};
       for (std::size_t i = from; i <= std::min(segs, from + Polyline::kRun); ++i) {
@@ -978,7 +986,9 @@ bool inJoin(const Shape& s, Pt v, Pt d0, Pt d1, bool corner, float hw, Pt p) {
   // turns there are small, so that stays close.
   if (corner && s.join == Shape::RoundJoin) return dx * dx + dy * dy <= hw * hw;
   float turn = cross(d0, d1);
-  if (std::fabs(turn) < 1e-6f) return false;
+  // Inside a curve the turns are a few degrees: the sliver between the two
+  // bands there is far below a pixel.
+  if (std::fabs(turn) < (corner ? 1e-6f : 0.05f)) return false;
   float sgn = turn > 0 ? -hw : hw;
   Pt n0{-d0.y, d0.x}, n1{-d1.y, d1.x};
   Pt a{v.x + sgn * n0.x, v.y + sgn * n0.y}, b{v.x + sgn * n1.x, v.y + sgn * n1.y};
@@ -1002,15 +1012,10 @@ bool inSegment(const Shape& s, const Polyline& pl, std::size_t i, Pt p) {
   std::size_t n = v.size();
   std::size_t segs = pl.closed ? n : n - 1;
   float hw = s.strokeWidth / 2;
-  auto dir = [&](std::size_t k) {  // unit direction of segment k
-    Pt a = v[k], b = v[(k + 1) % n];
-    float len = std::hypot(b.x - a.x, b.y - a.y);
-    return len > 0 ? Pt{(b.x - a.x) / len, (b.y - a.y) / len} : Pt{1, 0};
-  };
-  Pt a = v[i], b = v[(i + 1) % n];
-  float len = std::hypot(b.x - a.x, b.y - a.y);
+  Pt a = v[i];
+  float len = pl.len[i];
   if (len > 0) {
-    Pt d{(b.x - a.x) / len, (b.y - a.y) / len};
+    Pt d = pl.dir[i];
     float along = (p.x - a.x) * d.x + (p.y - a.y) * d.y;
     float across = std::fabs(cross(d, {p.x - a.x, p.y - a.y}));
     float before = 0, after = len;
@@ -1019,7 +1024,7 @@ bool inSegment(const Shape& s, const Polyline& pl, std::size_t i, Pt p) {
       if (i == segs - 1) after = len + hw;
     }
     if (across <= hw && along >= before && along <= after) return true;
-    if ((pl.closed || i > 0) && inJoin(s, a, dir((i + n - 1) % n), d, pl.corner[i], hw, p))
+    if ((pl.closed || i > 0) && inJoin(s, a, pl.dir[(i + n - 1) % n], d, pl.corner[i], hw, p))
       return true;
   }
   if (!pl.closed && s.cap == Shape::RoundCap && (i == 0 || i == segs - 1)) {
@@ -1057,7 +1062,12 @@ bool strokeCovers(const Shape& s, Pt p, Near* nearby) {
         // Well inside a band or a round end: the whole pixel is covered.
         deep = deep || (in && d <= hw - kHalfDiag && (s.cap == Shape::RoundCap || pl.closed ||
                                                      (i > 0 && i + 1 < segs)));
-        if (d <= reach + kHalfDiag) nearby->segs.emplace_back(&pl, i);
+        // What may cover the pixel: the band (or a square end) close by,
+        // or a miter at the vertex where the segment begins.
+        float dv = std::hypot(p.x - a.x, p.y - a.y);
+        bool miter = pl.corner[i] && s.join == Shape::Miter;
+        if (d <= hw * 1.5f + kHalfDiag || (miter && dv <= reach + kHalfDiag))
+          nearby->segs.emplace_back(&pl, i);
       }
     }
   }

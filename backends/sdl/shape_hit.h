@@ -43,6 +43,9 @@ struct Polyline {
   // a point tests only the runs whose box holds it.
   static constexpr std::size_t kRun = 16;
   std::vector<Box> runs;
+  // Each segment's unit direction and length, for strokes.
+  std::vector<Pt> dir;
+  std::vector<float> len;
 };
 
 struct Shape {
