@@ -361,7 +361,8 @@ BENCHMARK(SaveWrittenBehind)->Unit(benchmark::kMillisecond);
 
 // Hit-testing one point from the picture's shapes, over a grid of points
 // across it (edges, holes and empty corners among them): the largest
-// picture, the one with the most shapes, and the one dearest per point.
+// picture, with the most shapes, and three small ones of long dashed or
+// curved strokes, the dearest per point.
 const char* const kHitPictures[] = {"shell/menu_bg", "cu/fr_wheel", "cu/fr_rim", "hud/slot_marker"};
 
 std::string artText(const std::string& art) {
