@@ -1,6 +1,7 @@
 // Hit-testing a picture from its own shapes, read from the SVG text: the
 // paths with their transforms, fill rules, strokes, dashes and opacities,
-// read the way the rasteriser reads them. Asking whether a point of a
+// read the way the rasteriser reads them (svg_shapes.cpp, over svg_path.h
+// and svg_syntax.h). The point test is shape_hit.cpp. Asking whether a point of a
 // picture is covered then costs microseconds and no pixels at all, where an
 // alpha map costs a rasterisation of the picture first.
 //
