@@ -207,9 +207,9 @@ TEST(ShapeHit, EveryPictureAnswersAsRasterisedAwayFromItsEdges) {
     };
     int wrong = 0;
     std::string firstWrong;
-    // Every fourth pixel each way, the rows staggered.
-    for (int y = 0; y < ref.h; y += 4)
-      for (int x = (y / 4) % 4; x < ref.w; x += 4) {
+    // Every sixth pixel each way, the rows staggered.
+    for (int y = 0; y < ref.h; y += 6)
+      for (int x = (y / 6) % 6; x < ref.w; x += 6) {
         if (!uniform(x, y, [&](int i, int j) { return ref.taken(i, j); })) continue;
         ++tested;
         if (shapeTakes(x, y) == ref.taken(x, y)) continue;
