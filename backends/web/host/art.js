@@ -1,6 +1,7 @@
 // The art. Every SVG is known by name and size from the start; its text
-// arrives with its pack (one per screen, in the order a player meets them),
-// and its pixels are made only when a frame draws it, at the size it is
+// arrives with its pack (one per screen, in the order a player meets them)
+// and is kept as a Blob (the browser holds its bytes, not the page's
+// script heap), and its pixels are made only when a frame draws it, at the size it is
 // drawn at (powers of two of its natural size, as the SDL build caches
 // textures), by createImageBitmap, which rasterises away from the frame's
 // own work. Decoded pictures keep to a byte budget: beyond it, and after a
@@ -49,7 +50,7 @@ export class Art {
     this.packs = packs.map((file) => ({ file, loading: null, ready: false }));
     for (const [name, [w, h, pack]] of Object.entries(index)) {
       const id = module.addArt(name, w, h);
-      this.pictures[id] = { name, w, h, pack, text: null, img: null, rasters: new Map(), glows: new Map() };
+      this.pictures[id] = { name, w, h, pack, svg: null, img: null, rasters: new Map(), glows: new Map() };
     }
   }
 
@@ -61,11 +62,14 @@ export class Art {
     return pack.loading;
   }
 
-  // The texts of pack n, fetched by whoever fetched it.
+  // The texts of pack n, fetched by whoever fetched it; each becomes a Blob
+  // and the texts are let go.
   addPack(n, texts) {
     const pack = this.packs[n];
     if (!pack.loading) pack.loading = Promise.resolve();
-    for (const p of this.pictures) if (p && p.pack === n && !p.made) p.text = texts[p.name];
+    for (const p of this.pictures)
+      if (p && p.pack === n && !p.made && texts[p.name] != null)
+        p.svg = new Blob([texts[p.name]], { type: "image/svg+xml" });
     pack.ready = true;
   }
 
@@ -79,9 +83,9 @@ export class Art {
     if (!p.imageLoading) {
       p.imageLoading = this.loadPack(p.pack)
         .then(() => {
-          if (p.text == null) throw new Error(`art: '${p.name}' is in no pack`);
+          if (!p.svg) throw new Error(`art: '${p.name}' is in no pack`);
           const img = new Image();
-          const url = URL.createObjectURL(new Blob([p.text], { type: "image/svg+xml" }));
+          const url = URL.createObjectURL(p.svg);
           img.src = url;
           return img.decode().then(
             () => ((p.img = img), img),
@@ -220,7 +224,7 @@ export class Art {
     r.bytes = w * h * 4;
     this.bytes += r.bytes;
     // The parsed SVG is large beside its pixels: let it go once nothing
-    // else waits for it; another size is parsed again from the text.
+    // else waits for it; another size is parsed again from the Blob.
     if (!this.queue.some((j) => j.p === p)) this.dropImage(p);
     // Rasters of an older canvas size stood in while this one was made.
     for (const [other, o] of p.rasters) if (o.bitmap && !other.startsWith(this.scale + ":")) this.dropRaster(p, other);
@@ -250,7 +254,7 @@ export class Art {
   }
 
   // Gives back every decoded part of a picture: its rasters, glows, alpha
-  // and parsed image. Its text stays, so it can be made again.
+  // and parsed image. Its Blob stays, so it can be made again.
   forget(p) {
     for (const key of [...p.rasters.keys()]) this.dropRaster(p, key);
     this.dropGlows(p);
@@ -354,6 +358,9 @@ export class Art {
       const a = new Uint8Array(c.width * c.height);
       for (let i = 0; i < a.length; ++i) a[i] = data[i * 4 + 3];
       p.alpha = { w: c.width, h: c.height, a };
+      // A dropped canvas keeps its pixels until it is collected; emptied,
+      // they go now.
+      c.width = c.height = 0;
       this.bytes += a.length;
     }
     const x = Math.min(p.alpha.w - 1, Math.floor(u * p.alpha.w));
@@ -372,6 +379,7 @@ export class Art {
   bakeFlake(p) {
     const r = p.recipe;
     const d = this.scale;
+    if (p.canvas) p.canvas.width = p.canvas.height = 0; // the old scale's
     const c = canvas(p.w * d, p.h * d);
     const ctx = c.getContext("2d");
     if (r.blur > 0) ctx.filter = `blur(${(r.blur * d) / 2.5}px)`;

@@ -181,9 +181,10 @@ async function boot() {
     const face = new FontFace("DejaVu Sans", data, { weight });
     document.fonts.add(await face.load());
   }
-  module = await loadModule(wasm, host);
+  const compiled = await WebAssembly.compile(wasm);
+  module = await loadModule(compiled, host);
   stats.fetchedMs = performance.now();
-  sound = new Sound(module);
+  sound = new Sound(compiled);
   for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
   art.register(content.art, content.packs, module);
   art.addPack(0, startArt);
