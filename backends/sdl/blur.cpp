@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -28,6 +29,22 @@ void pass(std::vector<float>& a, int n, int stride, int lines, int lineStep,
   }
 }
 
+// One box-blur pass along a line of n samples `stride` apart; samples beyond
+// the ends count as zero, which is what the transparent margins hold.
+void boxLine(float* line, int n, int stride, int radius, std::vector<float>& tmp) {
+  tmp.resize(n);
+  for (int i = 0; i < n; ++i) tmp[i] = line[i * stride];
+  float sum = 0;
+  for (int i = 0; i < std::min(radius, n); ++i) sum += tmp[i];
+  float inv = 1.0f / (2 * radius + 1);
+  for (int i = 0; i < n; ++i) {
+    int add = i + radius, drop = i - radius - 1;
+    if (add < n) sum += tmp[add];
+    if (drop >= 0) sum -= tmp[drop];
+    line[i * stride] = sum * inv;
+  }
+}
+
 }  // namespace
 
 void gaussianBlur(std::vector<float>& rgba, int w, int h, double sigma) {
@@ -41,4 +58,13 @@ void gaussianBlur(std::vector<float>& rgba, int w, int h, double sigma) {
   std::vector<float> line;
   pass(rgba, w, 4, h, w * 4, k, radius, line);  // rows
   pass(rgba, h, w * 4, w, 4, k, radius, line);  // columns
+}
+
+void boxBlur(std::vector<float>& a, int w, int h, int radius) {
+  if (radius <= 0) return;
+  std::vector<float> tmp;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int y = 0; y < h; ++y) boxLine(&a[static_cast<std::size_t>(y) * w], w, 1, radius, tmp);
+    for (int x = 0; x < w; ++x) boxLine(&a[x], h, w, radius, tmp);
+  }
 }

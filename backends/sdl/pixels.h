@@ -4,6 +4,7 @@
 // renderer could ever make is held at that bound.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 // Far beyond any texture (SDL's largest is 16384), far within an int.
@@ -15,4 +16,9 @@ inline int checkedInt(double v) {
   if (v > kMaxPixels) return static_cast<int>(kMaxPixels);
   if (v < -kMaxPixels) return -static_cast<int>(kMaxPixels);
   return static_cast<int>(std::lround(v));
+}
+
+// A fraction 0..1 as a byte, rounded; beyond the range held at its ends.
+inline unsigned char toByte(double v) {
+  return static_cast<unsigned char>(std::clamp(std::lround(v * 255.0), 0L, 255L));
 }

@@ -26,7 +26,7 @@ std::string SdlRenderer::newName(const char* kind) {
 
 bool SdlRenderer::assetSize(const std::string& art, double& w, double& h) const {
   if (art.empty() || art[0] == '#') return false;
-  const ArtInfo& in = info(art);
+  const ArtInfo& in = info_.of(art);
   if (!in.exists) return false;
   w = in.w, h = in.h;
   return true;
@@ -52,7 +52,7 @@ SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d, SDL_Rec
   } else {
     int sw = std::max(1, checkedInt(r.sampleW * r.scale * d));
     int sh = std::max(1, checkedInt(r.sampleH * r.scale * d));
-    if (SDL_Surface* s = rasterise(r.sample, sw, sh)) {
+    if (SDL_Surface* s = info_.rasterise(r.sample, sw, sh)) {
       if (SDL_LockSurface(s) == 0) {
         int ox = checkedInt(cx - s->w / 2.0);
         int oy = checkedInt(cy - s->h / 2.0);
@@ -128,13 +128,14 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
     error = "empty address";
     return nullptr;
   }
-  if (path[0] != '/') path = artDir_ + "/" + path;
+  if (path[0] != '/') path = info_.artDir() + "/" + path;
   SDL_Surface* s = nullptr;
   if (endsWith(path, ".svg")) {
     // Rasterised once at the output scale of the moment.
     std::string art = path.substr(0, path.size() - 4);
-    std::string rel = art.rfind(artDir_ + "/", 0) == 0 ? art.substr(artDir_.size() + 1) : "";
-    ArtInfo in = rel.empty() ? ArtInfo{} : info(rel);
+    const std::string& dir = info_.artDir();
+    std::string rel = art.rfind(dir + "/", 0) == 0 ? art.substr(dir.size() + 1) : "";
+    ArtInfo in = rel.empty() ? ArtInfo{} : info_.of(rel);
     if (!in.exists) {
       error = "cannot read " + path;
       return nullptr;
@@ -146,14 +147,14 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
     if (onWorker) {
       // The worker rasterises it; the answer comes with its pixels.
       int ticket = ++loadTickets_;
-      RasterWorker::Job job{"#load" + std::to_string(ticket), pathOf(rel), 0, pw, ph};
+      RasterWorker::Job job{"#load" + std::to_string(ticket), info_.pathOf(rel), 0, pw, ph};
       job.generation = -1;
       job.load = ticket;
       worker_.ask(std::move(job));
       *onWorker = loadTickets_;
       return nullptr;
     }
-    s = rasterise(rel, pw, ph);
+    s = info_.rasterise(rel, pw, ph);
   } else {
     std::string bytes, readError;
     if (!files::readBounded(path, files::kMaxAssetBytes, bytes, readError)) {
@@ -205,7 +206,7 @@ void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& 
 }
 
 void SdlRenderer::deliver() {
-  if (!pendingLoads_.empty()) installFinished();
+  if (!pendingLoads_.empty()) cache_.installFinished();
   if (loaded_.empty()) return;
   auto now = std::move(loaded_);
   loaded_.clear();
@@ -240,9 +241,9 @@ void SdlRenderer::drawInto(const std::string& bitmap, const std::string& art, do
   auto a = made_.find(art);
   if (a != made_.end()) {
     src = a->second.pixels;
-  } else if (info(art).exists) {
-    src = rasterise(art, std::max(1, checkedInt(artW * m.a * b->second.density)),
-                    std::max(1, checkedInt(artH * m.d * b->second.density)));
+  } else if (info_.of(art).exists) {
+    src = info_.rasterise(art, std::max(1, checkedInt(artW * m.a * b->second.density)),
+                          std::max(1, checkedInt(artH * m.d * b->second.density)));
     own = true;
   }
   if (!src) return;
@@ -281,11 +282,12 @@ void SdlRenderer::release(const std::string& art) {
 
 SDL_Texture* SdlRenderer::madeTexture(Made& m) {
   // A flake follows the output scale; pictures and bitmaps keep theirs.
-  if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6 && !(m.tex && settling())) {
+  if (m.kind == Made::Flake && std::fabs(m.density - density()) > 1e-6 &&
+      !(m.tex && cache_.settling())) {
     freeMade(m);
     m.density = density();
     m.pixels = bakePixels(m.recipe, m.density, m.kept);
   }
-  if (!m.tex && m.pixels) m.tex = makeTexture(r_, m.pixels, m.opaque);
+  if (!m.tex && m.pixels) m.tex = maker_.make(m.pixels, m.opaque);
   return m.tex;
 }

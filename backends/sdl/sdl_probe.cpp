@@ -64,10 +64,3 @@ void SdlRenderer::clearPixels(const SDL_Rect& r) {
   SDL_SetRenderDrawColor(r_, 0x1F, 0x3A, 0x33, 0xFF);
   SDL_RenderFillRect(r_, &r);
 }
-
-void SdlRenderer::keepOnScreen(const std::string& art) {
-  auto it = textures_.find(art);
-  if (it == textures_.end()) return;
-  it->second.used = frame_;
-  it->second.usedMs = SDL_GetTicks64();
-}

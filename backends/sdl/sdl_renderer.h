@@ -3,10 +3,12 @@
 // runtime's hit-test questions from the same pictures, so a tap lands on what
 // the player sees.
 //
-// The 960 x 640 stage is stretched to fill the output exactly. Each SVG is
-// rasterised once per size bucket (powers of two of its natural size at the
-// output scale) and kept as a texture; a frame never rasterises unless it
-// meets a size it has not seen. Works on a software renderer, which the
+// The 960 x 640 stage is stretched to fill the output exactly. The parts,
+// each a member: what each art file is (picture_info.h), its textures at the
+// output's size (picture_cache.h, with the glows of glow_baker.h), the
+// threads that rasterise ahead (raster_worker.h), the text textures
+// (text_cache.h), and measuring draw calls for the damage tracker
+// (sdl_probe.cpp, draw_list.h). Works on a software renderer, which the
 // headless driver uses, so a headless screenshot is what the window shows.
 //
 // Owned by the backend; the stage calls begin/art/text/end once per frame.
@@ -17,16 +19,18 @@
 #include <SDL_ttf.h>
 
 #include <functional>
-#include <list>
 #include <map>
-#include <optional>
-#include <set>
 #include <string>
-#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "backends/sdl/once_log.h"
+#include "backends/sdl/picture_cache.h"
+#include "backends/sdl/picture_info.h"
 #include "backends/sdl/raster_worker.h"
+#include "backends/sdl/text_cache.h"
+#include "backends/sdl/texture_maker.h"
 #include "runtime/geometry.h"
 #include "runtime/pictures.h"
 #include "runtime/render.h"
@@ -55,11 +59,11 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // which keeps headless runs the same from run to run.
   void setLoadsOnWorker(bool on) { loadsOnWorker_ = on; }
   // Treat the last resize as settled now (tests and benchmarks).
-  void settle() { resizedAt_ = 0; }
+  void settle() { cache_.settle(); }
   // True while old-size stand-ins are drawn: draw again soon.
-  bool catchingUp() const { return usedStale_ || worker_.busy(); }
+  bool catchingUp() const { return cache_.drewStandIns() || worker_.busy(); }
   // True when the last frame drew old-size stand-ins.
-  bool drewStandIns() const { return usedStale_; }
+  bool drewStandIns() const { return cache_.drewStandIns(); }
   // Draws the stage into this rectangle of the output only (letterboxing);
   // what lies outside is cleared to the deep shade.
   void setViewport(int x, int y, int pixelW, int pixelH);
@@ -120,11 +124,11 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void want(const std::string& art, const rt::Affine& world, double w, double h);
 
   // How many SVG rasterisations have happened so far.
-  int rasterisations() const { return rasterisations_; }
+  int rasterisations() const { return info_.rasterisations(); }
   // Bytes of texture pixels held for rasterised art, and the most kept
   // (about four full screens at 1458 x 972) beyond what is on screen.
-  long textureBytes() const;
-  static constexpr long kTextureBudgetBytes = 24L * 1024 * 1024;
+  long textureBytes() const { return cache_.textureBytes(); }
+  static constexpr long kTextureBudgetBytes = PictureCache::kTextureBudgetBytes;
   // How many flake pictures have been baked so far.
   int flakeBakes() const { return flakeBakes_; }
 
@@ -139,59 +143,6 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void deliver() override;
 
  private:
-  struct ArtInfo {
-    bool exists = false;
-    double w = 0, h = 0;
-    bool opaqueBase = false;  // begins with an opaque rectangle over all of it
-  };
-  struct Raster {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    bool opaque = false;
-  };
-  struct GlowTexture {
-    SDL_Texture* tex = nullptr;
-    int marginX = 0, marginY = 0;  // texture pixels added on each side
-    int w = 0, h = 0;              // size without the margins
-  };
-  struct GlowParams {
-    int bucket;
-    rt::Colour colour;
-    double blur, strength;
-    bool inner;
-    bool operator<(const GlowParams& o) const {
-      return std::tie(bucket, colour, blur, strength, inner) <
-             std::tie(o.bucket, o.colour, o.blur, o.strength, o.inner);
-    }
-  };
-  // Everything rasterised from one SVG for the current output size.
-  struct ArtTextures {
-    std::map<int, Raster> rasters;  // by bucket
-    std::map<GlowParams, GlowTexture> glows;
-    long used = 0;       // the frame it was last drawn (or asked for ahead: older)
-    Uint64 usedMs = 0;   // and when
-    bool drawn = false;  // ever, rather than only asked for ahead
-  };
-  struct TextParams {
-    int px;
-    bool bold;
-    rt::Colour colour;
-    int wrap;
-    int align;
-    bool operator<(const TextParams& o) const {
-      return std::tie(px, bold, colour, wrap, align) <
-             std::tie(o.px, o.bold, o.colour, o.wrap, o.align);
-    }
-  };
-  // The text string keys the outer map so that a lookup on a frame where
-  // nothing changed allocates nothing.
-  using TextAge = std::list<std::pair<const std::string*, TextParams>>;
-  struct TextEntry {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    TextAge::iterator age;
-  };
-
   // A picture made at run time. Its pixels are kept at `density` pixels per
   // stage unit; a flake is baked again when the output scale changes.
   struct Made {
@@ -226,30 +177,6 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   int loadTickets_ = 0;
   bool loadsOnWorker_ = false;
 
-  SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s, bool opaque = false) const;
-  const ArtInfo& info(const std::string& art) const;
-  std::string pathOf(const std::string& art) const;
-  SDL_Surface* rasterise(const std::string& art, int w, int h, int exactW = 0,
-                         int exactH = 0) const;
-  int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
-  // The bucket of a picture drawn w x h through `full` (stage to output);
-  // none when it is too small to see. Asking ahead and drawing share it.
-  std::optional<int> bucketDrawn(const ArtInfo& in, const rt::Affine& full, double w,
-                                 double h) const;
-  double bucketScale(int bucket) const;
-  RasterWorker::Job jobFor(const std::string& art, const ArtInfo& in, int bucket,
-                           bool urgent) const;
-  // The texture for a bucket, rasterising it if needed. When `keep` is given
-  // and a rasterisation happens, the surface is handed over instead of freed.
-  const Raster* raster(const std::string& art, const ArtInfo& in, int bucket, SDL_Surface** keep);
-  const GlowTexture* glowTexture(const std::string& art, const ArtInfo& in, int bucket,
-                                 const rt::Glow& glow);
-  const TextEntry* textTexture(const std::string& value, const TextParams& p);
-  TTF_Font* font(int px, bool bold);
-  void dropArtTextures();
-  void say(const std::string& text) const;
-  void sayOnce(const std::string& what, const std::string& text) const;
-
   // Draws the texture over the local rectangle (x0,y0)-(x1,y1) under the
   // output-space transform, optionally seen through the iris circle.
   // An opaque texture drawn at full alpha is copied without blending.
@@ -263,17 +190,19 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void setClip(SDL_Rect r);
 
   SDL_Renderer* r_;
-  std::string artDir_, fontDir_;
-  rt::Log* log_;
   int outW_ = 960, outH_ = 640;
   std::vector<SDL_Rect> clips_;  // nested clip rectangles, in pixels
   double sx_ = 1, sy_ = 1;       // output pixels per stage unit
-  int maxTexture_ = 4096;
-  Uint32 textureFormat_ = 0;  // 0: as the pictures come
-  Uint32 opaqueFormat_ = 0;   // the same order without alpha, for opaque pictures
-  bool boxed_ = false;        // the viewport leaves bars
+  bool boxed_ = false;           // the viewport leaves bars
 
-  mutable std::unordered_map<std::string, ArtInfo> info_;
+  // The parts, in the order they are made (and the reverse of unmade).
+  OnceLog log_;
+  PictureInfo info_;
+  TextureMaker maker_;
+  RasterWorker worker_;
+  PictureCache cache_;
+  TextCache text_;
+
   // A picture's alpha for hit-testing: a coarse map answers wherever it is
   // wholly in or out, and the full-size map is made only for a point on an
   // edge, so the answers are the full-size ones at a fraction of the cost.
@@ -287,32 +216,6 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   };
   AlphaMap alphaMap(const std::string& art, double scale) const;
   mutable std::unordered_map<std::string, Coverage> coverage_;
-  mutable std::set<std::string> said_;
-  mutable int rasterisations_ = 0;
-  // Arts found, when first rasterised, to cover every pixel of their box.
-  std::unordered_map<std::string, bool> opaque_;
-
-  std::unordered_map<std::string, ArtTextures> textures_;
-  // One texture per art from before the last resize, until it is redone.
-  std::unordered_map<std::string, Raster> stale_;
-  Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
-  bool usedStale_ = false;
-  int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
-  long frame_ = 0;      // counts begin()
-  // Frees the textures of arts neither drawn nor asked for lately.
-  void forgetUnused();
-  static long bytesOf(const ArtTextures& t);
-  bool grew_ = false;  // textures added since the budget was last looked at
-  RasterWorker worker_;
-  bool settling() const;
-  // Natural-size pictures are stretched to the exact pixel size.
-  void rasterSize(const ArtInfo& in, int bucket, int& w, int& h, int& exactW, int& exactH) const;
-  void installFinished();
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  // The font files' bytes, which the open fonts read from.
-  std::map<std::string, std::string> fontBytes_;
-  std::unordered_map<std::string, std::map<TextParams, TextEntry>> texts_;
-  TextAge textAge_;  // most recently used first
 
   std::unordered_map<std::string, Made> made_;
   int madeCount_ = 0;
