@@ -1,7 +1,6 @@
 // The art. Every SVG is known by name and size from the start; its text
-// arrives with its pack (one per screen, in the order a player meets them)
-// and is kept as a Blob (the browser holds its bytes, not the page's
-// script heap), and its pixels are made only when a frame draws it, at the size it is
+// arrives with its pack (one per screen, in the order a player meets them),
+// and its pixels are made only when a frame draws it, at the size it is
 // drawn at (powers of two of its natural size, as the SDL build caches
 // textures), by createImageBitmap, which rasterises away from the frame's
 // own work. Decoded pictures keep to a byte budget: beyond it, and after a
@@ -50,7 +49,7 @@ export class Art {
     this.packs = packs.map((file) => ({ file, loading: null, ready: false }));
     for (const [name, [w, h, pack]] of Object.entries(index)) {
       const id = module.addArt(name, w, h);
-      this.pictures[id] = { name, w, h, pack, svg: null, img: null, rasters: new Map(), glows: new Map() };
+      this.pictures[id] = { name, w, h, pack, text: null, img: null, rasters: new Map(), glows: new Map() };
     }
   }
 
@@ -62,14 +61,13 @@ export class Art {
     return pack.loading;
   }
 
-  // The texts of pack n, fetched by whoever fetched it; each becomes a Blob
-  // and the texts are let go.
+  // The texts of pack n, fetched by whoever fetched it. (Kept as Blobs
+  // instead they saved nothing measurable, and in two runs of five the tab
+  // grew by over 100 MB more on a second walk through the areas.)
   addPack(n, texts) {
     const pack = this.packs[n];
     if (!pack.loading) pack.loading = Promise.resolve();
-    for (const p of this.pictures)
-      if (p && p.pack === n && !p.made && texts[p.name] != null)
-        p.svg = new Blob([texts[p.name]], { type: "image/svg+xml" });
+    for (const p of this.pictures) if (p && p.pack === n && !p.made) p.text = texts[p.name];
     pack.ready = true;
   }
 
@@ -83,9 +81,9 @@ export class Art {
     if (!p.imageLoading) {
       p.imageLoading = this.loadPack(p.pack)
         .then(() => {
-          if (!p.svg) throw new Error(`art: '${p.name}' is in no pack`);
+          if (p.text == null) throw new Error(`art: '${p.name}' is in no pack`);
           const img = new Image();
-          const url = URL.createObjectURL(p.svg);
+          const url = URL.createObjectURL(new Blob([p.text], { type: "image/svg+xml" }));
           img.src = url;
           return img.decode().then(
             () => ((p.img = img), img),
@@ -224,7 +222,7 @@ export class Art {
     r.bytes = w * h * 4;
     this.bytes += r.bytes;
     // The parsed SVG is large beside its pixels: let it go once nothing
-    // else waits for it; another size is parsed again from the Blob.
+    // else waits for it; another size is parsed again from the text.
     if (!this.queue.some((j) => j.p === p)) this.dropImage(p);
     // Rasters of an older canvas size stood in while this one was made.
     for (const [other, o] of p.rasters) if (o.bitmap && !other.startsWith(this.scale + ":")) this.dropRaster(p, other);
@@ -254,7 +252,7 @@ export class Art {
   }
 
   // Gives back every decoded part of a picture: its rasters, glows, alpha
-  // and parsed image. Its Blob stays, so it can be made again.
+  // and parsed image. Its text stays, so it can be made again.
   forget(p) {
     for (const key of [...p.rasters.keys()]) this.dropRaster(p, key);
     this.dropGlows(p);
