@@ -220,6 +220,7 @@ async function chromium(url, seconds) {
   figure("the same after a garbage collection, MB", mbPair(await rendererMemory(cdp)));
   figure("JavaScript heap used / total, module memory, MB", `${(heap.usedSize / 1048576).toFixed(0)} / ${(heap.totalSize / 1048576).toFixed(0)}, ${wasmMb.toFixed(0)}`);
   figure("decoded art held after each walk, MB", `${art1}, ${art2}`);
+  figure("SVGs parsed from opening the page to the end of the walks", (await page.evaluate(() => window.tarnwyk.stats())).artParses);
   figure("a blank full-screen canvas page, MB", mbPair(blankMem));
   await browser.close();
 }
