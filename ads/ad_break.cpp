@@ -1,6 +1,6 @@
 #include "ads/ad_break.h"
 
-#include "shell/ads.h"
+#include "ads/adverts.h"
 
 AdBreak::AdBreak() {
   frameScript(1, [this] {
@@ -16,7 +16,7 @@ rt::Clip* breakClipOf(rt::Clip* animation) { return animation->parent(); }
 
 AdBreakAnimation::AdBreakAnimation() {
   frameScript(kShowAt, [this] {
-    if (Ads* game = Ads::of(this)) game->showPendingInterstitial();
+    if (AdvertsHost* game = AdvertsHost::of(this)) game->adverts().showPendingInterstitial();
   });
   frameScript(kLastFrame, [this] {
     stop();
@@ -27,7 +27,7 @@ AdBreakAnimation::AdBreakAnimation() {
 AdBreakLongAnimation::AdBreakLongAnimation() {
   frameScript(kLastFrame, [this] {
     stop();
-    if (Ads* game = Ads::of(this)) game->showInterstitialAd();
+    if (AdvertsHost* game = AdvertsHost::of(this)) game->adverts().showInterstitialAd();
     if (rt::Clip* b = breakClipOf(this)) b->gotoAndStop("ends");
   });
 }

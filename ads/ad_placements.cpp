@@ -1,38 +1,42 @@
 // The bottom banner, the full-screen interstitials and the ad countdown
 // that brings an ad break after every 480 seconds of counted play.
+#include "ads/adverts.h"
 #include "ads/settings.h"
-#include "shell/ads.h"
 #include "state/my_var.h"
 
 namespace {
-constexpr double kAdBreakEvery = 480;
-
 std::string number(double v) {
   long whole = static_cast<long>(v);
   return whole == v ? std::to_string(whole) : rt::Value(v).dump();
 }
 }  // namespace
 
-rt::BannerAds* Ads::bannerAds() {
+rt::BannerAds* Adverts::bannerAds() {
   rt::BannerAds* a = services().ads;
   return a && a->supported() ? a : nullptr;
 }
 
-rt::VideoAds* Ads::videoAds() {
+rt::VideoAds* Adverts::videoAds() {
   rt::VideoAds* v = services().video;
   return v && v->supported() ? v : nullptr;
 }
 
 // --- set-up at construction ----------------------------------------------------
 
-void Ads::setUpBannerAds() {
+void Adverts::setUpServices() {
+  setUpBannerAds();
+  setUpRatingPrompt();
+  setUpVideoAds();
+}
+
+void Adverts::setUpBannerAds() {
   rt::BannerAds* a = bannerAds();
   if (!a) {
-    stage()->log("ads: the banner and interstitial service is not supported on this device");
+    stage().log("ads: the banner and interstitial service is not supported on this device");
     return;
   }
   a->init(settings::kBannerAdUnit);
-  rt::LifeToken life = this->life();
+  rt::LifeToken life = root_.life();
   a->onNotice([this, life](const rt::AdNotice& n) {
     if (life.expired()) return;
     switch (n.kind) {
@@ -55,10 +59,10 @@ void Ads::setUpBannerAds() {
   });
 }
 
-void Ads::setUpVideoAds() {
+void Adverts::setUpVideoAds() {
   rt::VideoAds* v = videoAds();
   if (!v) return;
-  rt::LifeToken life = this->life();
+  rt::LifeToken life = root_.life();
   v->onNotice([this, life](const rt::VideoNotice& n) {
     if (!life.expired()) onVideoNotice(n);
   });
@@ -67,7 +71,7 @@ void Ads::setUpVideoAds() {
 
 // --- banner ---------------------------------------------------------------------
 
-void Ads::showSmartBanner() {
+void Adverts::showSmartBanner() {
   rt::BannerAds* a = bannerAds();
   if (!a || smartVis2) return;
   smartVis1 = true;
@@ -75,77 +79,77 @@ void Ads::showSmartBanner() {
   a->showBanner(rt::BannerSize::Adaptive);
 }
 
-void Ads::showAdBottomCenter() {
+void Adverts::showAdBottomCenter() {
   rt::BannerAds* a = bannerAds();
   if (!a || smartVis1) return;
   smartVis2 = true;
   a->showBanner(rt::BannerSize::Standard);
 }
 
-void Ads::destroyAd() {
+void Adverts::destroyAd() {
   rt::BannerAds* a = bannerAds();
   if (!a) return;
   smartVis2 = false;
   a->removeBanner();
 }
 
-void Ads::onFailedReceiveAd(const rt::AdNotice& notice) {
+void Adverts::onFailedReceiveAd(const rt::AdNotice& notice) {
   smartVis1 = false;
   if (notice.format == rt::AdFormat::Interstitial) preloadInterstitialAd();
-  if (gametimeStart) showAdBottomCenter();
-  if (rt::Clip* t = find("ftxt")) t->setText("Fail");
+  if (host_.play().gametimeStart) showAdBottomCenter();
+  if (rt::Clip* t = root_.find("ftxt")) t->setText("Fail");
 }
 
-void Ads::onReceiveAd() {
-  if (rt::Clip* t = find("ftxt")) t->setText("success");
+void Adverts::onReceiveAd() {
+  if (rt::Clip* t = root_.find("ftxt")) t->setText("success");
   if (smartVis1) smartVis2 = false;
 }
 
-void Ads::onScreenDismissed() { preloadInterstitialAd(); }
-void Ads::onScreenPresented() { stage()->log("ads: full-screen ad presented"); }
-void Ads::onLeaveApplication() {
-  stage()->log("ads: the player left the application through an ad");
+void Adverts::onScreenDismissed() { preloadInterstitialAd(); }
+void Adverts::onScreenPresented() { stage().log("ads: full-screen ad presented"); }
+void Adverts::onLeaveApplication() {
+  stage().log("ads: the player left the application through an ad");
 }
 
 // --- interstitials ---------------------------------------------------------------
 
-void Ads::preloadInterstitialAd() {
+void Adverts::preloadInterstitialAd() {
   rt::BannerAds* a = bannerAds();
   if (!a) return;
   std::string refused = a->loadInterstitial(settings::kInterstitialAdUnit, false);
-  if (!refused.empty()) stage()->log("ads: interstitial not loaded: " + refused);
+  if (!refused.empty()) stage().log("ads: interstitial not loaded: " + refused);
 }
 
-void Ads::showPendingInterstitial() {
+void Adverts::showPendingInterstitial() {
   rt::BannerAds* a = bannerAds();
   if (!a) return;
   bool ready = a->interstitialReady();
-  if (rt::Clip* t = find("ctxt")) t->setText(ready ? "true" : "false");
+  if (rt::Clip* t = root_.find("ctxt")) t->setText(ready ? "true" : "false");
   if (ready) a->showInterstitial();
 }
 
 // Asks without checking support first: a refusal is all that can happen.
-void Ads::showInterstitialAd() {
+void Adverts::showInterstitialAd() {
   if (!services().ads) return;
   std::string refused = services().ads->loadInterstitial(settings::kInterstitialAdUnit, true);
-  if (!refused.empty()) stage()->log("ads: interstitial not loaded: " + refused);
+  if (!refused.empty()) stage().log("ads: interstitial not loaded: " + refused);
 }
 
 // --- the ad countdown ------------------------------------------------------------
 
-void Ads::startAdTimer() {
+void Adverts::startAdTimer() {
   stopAdTimer();
-  tInt = stage()->every(
-      1000, [this] { timerFun(); }, life());
+  tInt = stage().every(
+      1000, [this] { timerFun(); }, root_.life());
 }
 
-void Ads::stopAdTimer() {
-  if (tInt) stage()->cancel(tInt);
+void Adverts::stopAdTimer() {
+  if (tInt) stage().cancel(tInt);
   tInt = 0;
 }
 
-void Ads::initAds() {
-  if (gameStatus) {
+void Adverts::initAds() {
+  if (host_.play().gameStatus) {
     stopAdTimer();
     return;
   }
@@ -153,13 +157,14 @@ void Ads::initAds() {
   startAdTimer();
 }
 
-void Ads::timerFun() {
-  if (!gametimeStart || timeback || timedeactive || gametimePause || gameStatus) return;
+void Adverts::timerFun() {
+  AdvertsHost::Play play = host_.play();
+  if (!play.gametimeStart || play.held || play.gameStatus) return;
   if (MyVar::b("monVal") || MyVar::b("Hint_clicked")) return;
-  rt::Clip* breakClip = find("nMc");
+  rt::Clip* breakClip = root_.find("nMc");
   if (breakClip && breakClip->currentLabel() == "adv") return;
   timeCnt -= 1;
-  if (rt::Clip* t = find("txt1")) t->setText(number(timeCnt));
+  if (rt::Clip* t = root_.find("txt1")) t->setText(number(timeCnt));
   if (timeCnt > 0) return;
   timeCnt = kAdBreakEvery;
   if (breakClip) breakClip->gotoAndStop("adv");
@@ -169,8 +174,8 @@ void Ads::timerFun() {
 
 // --- the ad break and the background -----------------------------------------------
 
-void Ads::adBreakDeactivate() {
-  rt::Clip* breakClip = find("nMc");
+void Adverts::adBreakDeactivate() {
+  rt::Clip* breakClip = root_.find("nMc");
   if (!breakClip || breakClip->currentLabel() != "adv") return;
   rt::Clip* ins = breakClip->find("ins");
   if (!ins) return;
@@ -180,8 +185,8 @@ void Ads::adBreakDeactivate() {
   }
 }
 
-void Ads::adBreakResume() {
-  rt::Clip* breakClip = find("nMc");
+void Adverts::adBreakResume() {
+  rt::Clip* breakClip = root_.find("nMc");
   if (!breakClip || breakClip->currentLabel() != "adv" || !adStatus) return;
   adStatus = false;
   if (rt::Clip* ins = breakClip->find("ins")) ins->play();

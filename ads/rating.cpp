@@ -1,21 +1,21 @@
 // The rating prompt, the rate buttons, the pop-up panel and the links.
 #include "ads/rating.h"
 
+#include "ads/adverts.h"
 #include "ads/settings.h"
-#include "shell/ads.h"
 
 using rt::PointerEvent;
 using rt::PointerType;
 
-rt::RatingPrompt* Ads::ratingPrompt() {
+rt::RatingPrompt* Adverts::ratingPrompt() {
   rt::RatingPrompt* r = services().rating;
   return r && r->supported() ? r : nullptr;
 }
 
-void Ads::setUpRatingPrompt() {
+void Adverts::setUpRatingPrompt() {
   rt::RatingPrompt* r = ratingPrompt();
   if (!r) {
-    stage()->log("rating: the rating prompt is not supported on this device");
+    stage().log("rating: the rating prompt is not supported on this device");
     return;
   }
   rt::RatingSetup setup;
@@ -29,7 +29,7 @@ void Ads::setUpRatingPrompt() {
   setup.launchesUntilPrompt = 3;
   setup.daysBeforeReminding = 0;
   r->create(setup);
-  rt::LifeToken life = this->life();
+  rt::LifeToken life = root_.life();
   if (services().app)
     services().app->onInvoke([this, life] {
       if (life.expired()) return;
@@ -39,29 +39,29 @@ void Ads::setUpRatingPrompt() {
     if (life.expired()) return;
     switch (n) {
       case rt::RatingNotice::Rated:
-        stage()->log("User did rate!");
+        stage().log("User did rate!");
         break;
       case rt::RatingNotice::Later:
-        stage()->log("user declined to rate.");
+        stage().log("user declined to rate.");
         break;
       case rt::RatingNotice::Never:
-        stage()->log("user will never rate!");
+        stage().log("user will never rate!");
         break;
       case rt::RatingNotice::NoNetwork:
-        stage()->log("Prompt could not be shown (internet connection?)");
+        stage().log("Prompt could not be shown (internet connection?)");
         break;
       case rt::RatingNotice::Shown:
-        stage()->log("Prompt is showing");
+        stage().log("Prompt is showing");
         break;
     }
   });
 }
 
-void Ads::rateNow() {
+void Adverts::rateNow() {
   if (rt::RatingPrompt* r = ratingPrompt()) r->openRatingPage();
 }
 
-void Ads::armRateButton(rt::Clip* button) {
+void Adverts::armRateButton(rt::Clip* button) {
   button->arm(PointerType::Down, [this](PointerEvent&) { rateNow(); });
 }
 
@@ -79,7 +79,7 @@ MorePanel::MorePanel() {
       bool rate = std::string(name) == "rateBtn";
       b->arm(PointerType::Down, [this, b, rate](PointerEvent&) {
         pop(b);
-        if (Ads* game = Ads::of(this); game && rate) game->rateNow();
+        if (AdvertsHost* game = AdvertsHost::of(this); game && rate) game->adverts().rateNow();
       });
     }
   });
@@ -110,7 +110,7 @@ PrivacyLink::PrivacyLink() {
 }
 
 void PrivacyLink::PrivacyFun() {
-  if (Ads* game = Ads::of(this)) game->openPrivacyPage();
+  if (AdvertsHost* game = AdvertsHost::of(this)) game->adverts().openPrivacyPage();
 }
 
 ExitButton::ExitButton() {

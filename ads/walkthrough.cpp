@@ -1,8 +1,8 @@
 // The walkthrough button, its offer and the video ad before the page.
 #include "ads/walkthrough.h"
 
+#include "ads/adverts.h"
 #include "ads/settings.h"
-#include "shell/ads.h"
 #include "state/my_var.h"
 
 using rt::PointerEvent;
@@ -18,28 +18,28 @@ WalkthroughOffer::WalkthroughOffer() {
 
 void WalkthroughOffer::videocall_Fun() {
   MyVar::set("yes_Clicked", true);
-  if (Ads* game = Ads::of(this)) game->playVideo();
+  if (AdvertsHost* game = AdvertsHost::of(this)) game->adverts().playVideo();
 }
 
 void WalkthroughOffer::videoNo_Fun() {
   MyVar::set("no_Clicked", true);
-  if (Ads* game = Ads::of(this)) game->playVideo();
+  if (AdvertsHost* game = AdvertsHost::of(this)) game->adverts().playVideo();
 }
 
-void Ads::walk_fun() {
+void Adverts::walk_fun() {
   MyVar::set("Hint_clicked", true);
   if (services().sound) services().sound->stopAll();
-  if (rt::Clip* offer = find("watch_vid")) offer->visible = true;
+  if (rt::Clip* offer = root_.find("watch_vid")) offer->visible = true;
 }
 
-void Ads::closeOffer() {
+void Adverts::closeOffer() {
   MyVar::set("no_Clicked", false);
-  if (rt::Clip* offer = find("watch_vid")) offer->visible = false;
+  if (rt::Clip* offer = root_.find("watch_vid")) offer->visible = false;
   MyVar::set("Hint_clicked", false);
   MyVar::set("yes_Clicked", false);
 }
 
-void Ads::playVideo() {
+void Adverts::playVideo() {
   if (MyVar::b("yes_Clicked")) {
     MyVar::set("yes_Clicked", false);
     rt::VideoAds* v = videoAds();
@@ -54,11 +54,11 @@ void Ads::playVideo() {
   }
   if (MyVar::b("no_Clicked")) {
     closeOffer();
-    soundFun_new();
+    host_.soundFun_new();
   }
 }
 
-void Ads::onVideoNotice(const rt::VideoNotice& n) {
+void Adverts::onVideoNotice(const rt::VideoNotice& n) {
   if (n.ad) {
     zoneStr = n.ad->zoneId;
     if (zoneStr == settings::kVideoZoneId) interstitialVideoAd = *n.ad;
@@ -75,11 +75,11 @@ void Ads::onVideoNotice(const rt::VideoNotice& n) {
       break;
     case rt::VideoNotice::RequestNotFilled:
       if (MyVar::b("Hint_clicked")) closeOffer();
-      stage()->log("video: no ad for the zone " + zoneStr + "; opening the walkthrough");
+      stage().log("video: no ad for the zone " + zoneStr + "; opening the walkthrough");
       openWalkthroughPage();
       break;
     case rt::VideoNotice::Closed:
-      stage()->log("video: ad closed");
+      stage().log("video: ad closed");
       if (!MyVar::b("screenDismiss")) {
         MyVar::set("screenDismiss", true);
         closeOffer();
@@ -87,27 +87,27 @@ void Ads::onVideoNotice(const rt::VideoNotice& n) {
       }
       break;
     case rt::VideoNotice::Opened:
-      stage()->log("video: ad opened");
+      stage().log("video: ad opened");
       break;
     case rt::VideoNotice::Clicked:
-      stage()->log("video: ad clicked");
+      stage().log("video: ad clicked");
       break;
     case rt::VideoNotice::Expiring:
-      stage()->log("video: ad expiring");
+      stage().log("video: ad expiring");
       break;
     case rt::VideoNotice::LeftApplication:
-      stage()->log("video: left the application");
+      stage().log("video: left the application");
       break;
     default:
-      stage()->log("video: notice");
+      stage().log("video: notice");
       break;
   }
 }
 
-void Ads::openWalkthroughPage() {
+void Adverts::openWalkthroughPage() {
   if (services().browser) services().browser->open(settings::kWalkthroughPage);
 }
 
-void Ads::openPrivacyPage() {
+void Adverts::openPrivacyPage() {
   if (services().browser) services().browser->open(settings::kPrivacyPage);
 }

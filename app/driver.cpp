@@ -77,6 +77,8 @@ class Watcher {
 // The headless driver's side of a run: the saved game in the data folder,
 // the art rasterised by an off-screen SDL renderer, screenshots as PNG
 // files, output on the standard streams.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
 class NativePlatform : public driver::Platform {
  public:
   NativePlatform(const DriverOptions& opt, SdlRenderer* renderer)
@@ -117,6 +119,13 @@ class NativePlatform : public driver::Platform {
       fault = "cannot run this line";
     }
     return 2;
+  }
+
+  // An included script: a regular file of at most a megabyte, as files:: reads any.
+  std::optional<std::string> readScript(const std::string& path, std::string& why) override {
+    std::string text;
+    if (!files::readBounded(path, kMaxScriptBytes, text, why)) return std::nullopt;
+    return text;
   }
 
   void out(const std::string& line) override { std::cout << line << std::endl; }

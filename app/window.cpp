@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -141,6 +142,42 @@ bool displayPresent() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+// For measuring (TARNWYK_PRESENT_LOG): one line per presented frame, with
+// the wall time and a fingerprint of what it showed (0: the plain first
+// frame) and how many rectangles were drawn (-1: all of it).
+bool presentLogged() { return std::getenv("TARNWYK_PRESENT_LOG") != nullptr; }
+void logPresent(std::uint64_t fingerprint, int rects) {
+  std::fprintf(stderr, "present %lld %016llx %d\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count()),
+               static_cast<unsigned long long>(fingerprint), rects);
+}
+
+// The splash's first picture is leaves on this ground: until it is drawn,
+// the window shows the ground.
+constexpr Uint8 kFirstFrameRgb[3] = {0x27, 0x3F, 0x36};
+
+// Shows the window filled with that colour at once, through the window's
+// own surface: no renderer is needed yet, so neither the probe of the GPU
+// renderer nor anything else the game loads holds it up.
+bool presentPlainFrame(SDL_Window* window) {
+  // Through SDL's plain framebuffer: an accelerated one would make a GL
+  // context first, which is what the probe costs.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  bool shown = s &&
+               SDL_FillRect(s, nullptr,
+                            SDL_MapRGB(s->format, kFirstFrameRgb[0], kFirstFrameRgb[1],
+                                       kFirstFrameRgb[2])) == 0 &&
+               SDL_UpdateWindowSurface(window) == 0;
+#if SDL_VERSION_ATLEAST(2, 28, 0)
+  // Newer SDL refuses a renderer for a window that keeps a surface.
+  SDL_DestroyWindowSurface(window);
+#endif
+  return shown;
+}
+
 // The game in its window: one step() takes the events that have come,
 // lets the simulated clock catch up with the real one and presents the
 // frame when it changed. The SDL loop calls it until the window closes.
@@ -173,7 +210,7 @@ class WindowGame {
     freq_ = SDL_GetPerformanceFrequency();
     tickLen_ = freq_ / rt::Stage::kFps;
     nextTick_ = SDL_GetPerformanceCounter();
-    presentLog_ = std::getenv("TARNWYK_PRESENT_LOG") != nullptr;
+    presentLog_ = presentLogged();
     // Each frame's pictures are recorded before they are drawn: what is
     // missing is started on the worker threads there.
     canvas_.onSeen([this](const std::string& art, const rt::Affine& world, double w, double h) {
@@ -430,12 +467,7 @@ class WindowGame {
     mustDraw_ = false;
     if (shown) presented_ = true;
     // For measuring: one line per presented frame, with what it showed.
-    if (shown && presentLog_)
-      std::fprintf(stderr, "present %lld %016llx %d\n",
-                   static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count()),
-                   static_cast<unsigned long long>(canvas_.fingerprint()), canvas_.rectsDrawn());
+    if (shown && presentLog_) logPresent(canvas_.fingerprint(), canvas_.rectsDrawn());
     // Art still being made: look again on the next frame.
     if (renderer_.catchingUp()) idle_ = false;
   }
@@ -498,10 +530,6 @@ int runWindow(const WindowOptions& options) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
   }
-  // Controllers are welcome, not needed: plugged in now or later, each
-  // arrives as a device-added event.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::fprintf(stderr, "tarnwyk: no game controller support: %s\n", SDL_GetError());
   std::string dataDir = options.dataDir;
   if (dataDir.empty()) {
     char* pref = SDL_GetPrefPath("tarnwyk", "tarnwyk");
@@ -533,11 +561,18 @@ int runWindow(const WindowOptions& options) {
     SDL_Quit();
     return 3;
   }
-  setWindowIcon(window, options.assets);
   // Full screen after the window exists: this works with or without a
   // window manager to honour a flag.
   if (settings.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!settings.fullscreen) settings.width = openW, settings.height = openH;
+  // The first frame, before anything that can wait.
+  if (presentPlainFrame(window) && presentLogged()) logPresent(0, -1);
+  setWindowIcon(window, options.assets);
+  // Controllers are welcome, not needed: plugged in now or later, each
+  // arrives as a device-added event.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "tarnwyk: no game controller support: %s\n", SDL_GetError());
+  bool probed = !settings.softwareRenderer;
   SDL_Renderer* sdl =
       settings.softwareRenderer
           ? nullptr
@@ -558,6 +593,13 @@ int runWindow(const WindowOptions& options) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 3;
+  }
+  if (probed) {
+    // Trying the GPU renderer may have made the window anew, without the
+    // first frame: show it again.
+    SDL_SetRenderDrawColor(sdl, kFirstFrameRgb[0], kFirstFrameRgb[1], kFirstFrameRgb[2], 0xFF);
+    SDL_RenderClear(sdl);
+    SDL_RenderPresent(sdl);
   }
 
   int status = 0;

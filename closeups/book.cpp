@@ -14,16 +14,19 @@ constexpr double kResultMs = 1000, kLastPairMs = 500;
 }  // namespace
 
 CardBook::CardBook() {
+  // The frames, by the labels of tools/layout/book.py.
+  const int s2 = frame("s2");
+  pairs_ = frame("pairs");
   dispatch(1, {ifSet("match_done", "s2")});
-  cover(1, "w1", 2);
-  onFrame(2, [this] { match_fun(); });
-  usesFlags(2, {"match_done"});
-  dispatch(2, {ifSet("match_done", "s2")});
-  armNumbered(2, "m", kCards, [this](int k, rt::Clip*) { on_clk(k); });
-  cover(2, "dd", 1);
-  blockedAnimation(3, 16);
-  waitingFrame(17);
-  pickUp(17, "sk", item("machine"), "machine_taken", [this] {
+  cover(1, "w1", pairs_);
+  onFrame(pairs_, [this] { match_fun(); });
+  usesFlags(pairs_, {"match_done"});
+  dispatch(pairs_, {ifSet("match_done", "s2")});
+  armNumbered(pairs_, "m", kCards, [this](int k, rt::Clip*) { on_clk(k); });
+  cover(pairs_, "dd", 1);
+  blockedAnimation(frame("s1"), s2 - 1);
+  waitingFrame(s2);
+  pickUp(s2, "sk", item("machine"), "machine_taken", [this] {
     if (CloseUpHost* g = game()) g->book_used_fun();
   });
 }
@@ -70,7 +73,7 @@ void CardBook::checks() {
 
 void CardBook::delay1() {
   if (CloseUpHost* g = game()) g->EnabledFunc();
-  if (currentFrame() != 2) return;
+  if (currentFrame() != pairs_) return;
   for (int k : {temp_, secondclip_}) {
     card(k)->disarm();
     card(k)->glow.reset();
@@ -91,7 +94,7 @@ void CardBook::delay1() {
 
 void CardBook::delay2() {
   if (CloseUpHost* g = game()) g->EnabledFunc();
-  if (currentFrame() != 2) return;
+  if (currentFrame() != pairs_) return;
   for (int k : {temp_, secondclip_}) {
     card(k)->glow.reset();
     card(k)->gotoAndStop(1);
@@ -101,8 +104,9 @@ void CardBook::delay2() {
 }
 
 MachineView::MachineView() {
+  // The frames, by the labels of tools/layout/book.py.
   onFrame(1, [this] { play(); });
-  blockedAnimation(2, 83);
-  flagOnShow(63, "round_seen");
-  waitingFrame(84);
+  blockedAnimation(frame("turning"), frame("still") - 1);
+  flagOnShow(frame("counted"), "round_seen");
+  waitingFrame(frame("still"));
 }

@@ -25,6 +25,7 @@ class CardBook : public CloseUp {
   int temp_ = 0, secondclip_ = 0;
   int count_ = 0;  // taps in the current try
   int match_ = 0;  // pairs found in this visit
+  int pairs_ = 0;  // the frame of the pairs game (labelled "pairs")
 };
 
 // Symbol115_286, the machine's inspect view: the crank turns and the four

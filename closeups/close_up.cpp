@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "closeups/host.h"
+#include "runtime/registry.h"
 #include "runtime/stage.h"
 #include "state/my_var.h"
 #include "world/items.h"
@@ -125,6 +126,17 @@ struct CloseUp::WrongEntry {
 };
 
 CloseUpHost* CloseUp::game() { return CloseUpHost::of(this); }
+
+int CloseUp::frame(const std::string& label) {
+  const rt::ClassDef* layout = def() ? def() : rt::Registry::layoutBeingMade();
+  int f = layout ? layout->frameOf(label) : 0;
+  if (f == 0) {
+    rt::Needs n;
+    n.label = label;  // the check names the label the layout lacks
+    uses_.push_back(n);
+  }
+  return f;
+}
 
 void CloseUp::onFrame(int frame, std::function<void()> action) {
   bool first = actions_.find(frame) == actions_.end();

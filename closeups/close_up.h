@@ -97,6 +97,11 @@ class CloseUp : public rt::Clip {
   // which the layout generator reads too); a name it lacks is recorded as a
   // load fault.
   int item(const std::string& name);
+  // The frame that the close-up's layout labels `label`. The layout module
+  // (tools/layout/) numbers the frames; the class names the ones it acts on
+  // by label, so a frame number is written once. A label the layout lacks
+  // is a load fault (and gives 0, a frame no block runs on).
+  int frame(const std::string& label);
   // A condition that the flag is set, recorded for the check.
   Condition isSet(const std::string& flag);
   Condition isUnset(const std::string& flag);

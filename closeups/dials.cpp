@@ -6,14 +6,14 @@
 namespace {
 // The highlight on the selected colour disc.
 const rt::Glow kHighlight{0xFFFFFF, 4, 4, false};
-constexpr int kPuzzleFrame = 2;
 }  // namespace
 
 Dials::Dials(Table t) : t_(std::move(t)) {
+  puzzle_ = frame("puzzle");
   // Every close-up of the family opens behind the same kind of cover.
   dispatch(1, {ifSet(t_.solved, "s1")});
-  cover(1, "w2", kPuzzleFrame);
-  onFrame(kPuzzleFrame, [this] {
+  cover(1, "w2", puzzle_);
+  onFrame(puzzle_, [this] {
     stop();
     count_ = 0;
     Dclip_ = nullptr;
@@ -22,13 +22,13 @@ Dials::Dials(Table t) : t_(std::move(t)) {
   });
   switch (t_.turn) {
     case Turn::Tap:
-      armNumbered(kPuzzleFrame, t_.dial, dials(), [this](int, rt::Clip* d) { turn(d); });
+      armNumbered(puzzle_, t_.dial, dials(), [this](int, rt::Clip* d) { turn(d); });
       break;
     case Turn::Button:
-      armNumbered(kPuzzleFrame, "s", dials(), [this](int k, rt::Clip*) { turn(dial(k)); });
+      armNumbered(puzzle_, "s", dials(), [this](int k, rt::Clip*) { turn(dial(k)); });
       break;
     case Turn::Selector:
-      armNumbered(kPuzzleFrame, "s", 2, [this](int k, rt::Clip*) {
+      armNumbered(puzzle_, "s", 2, [this](int k, rt::Clip*) {
         if (k == 1) return Funselect();
         turn(Dclip_);
       });
@@ -37,12 +37,12 @@ Dials::Dials(Table t) : t_(std::move(t)) {
   if (t_.turn != Turn::Tap) {
     std::vector<std::string> all;
     for (int k = 1; k <= dials(); ++k) all.push_back(t_.dial + std::to_string(k));
-    uses(kPuzzleFrame, all);
+    uses(puzzle_, all);
   }
   std::vector<std::string> flags = t_.clues;
   flags.push_back(t_.solved);
-  usesFlags(kPuzzleFrame, flags);
-  blockedAnimation(t_.animFrom, t_.animTo);
+  usesFlags(puzzle_, flags);
+  blockedAnimation(frame("opening"), frame("s1") - 1);
 }
 
 std::vector<int> Dials::marked(int count, std::vector<int> numbers) {
@@ -100,7 +100,7 @@ bool Dials::DiscountFunDone() {
   CloseUpHost* g = game();
   if (g && t_.alsoOnSuccess) (g->*t_.alsoOnSuccess)();
   for (auto& name : controls()) at(name)->disarm();
-  gotoAndPlay(t_.animFrom);
+  gotoAndPlay("opening");
   return true;
 }
 
@@ -121,25 +121,21 @@ bool Dials::complete() {
 CodeLock::CodeLock()
     : Dials({.targets = {4, 6, 3, 5},  // dial frame k shows the digit k - 1: 3524
              .clues = {"num_3524_seen"},
-             .solved = "num_3524_used",
-             .animFrom = 3,
-             .animTo = 16}) {
-  waitingFrame(17);
-  pickUp(17, "sk", item("tool"), "tool_taken");
-  piecePickUp(17, "pt", item("shield piece"), "shield_taken1");
+             .solved = "num_3524_used"}) {
+  waitingFrame(frame("s1"));
+  pickUp(frame("s1"), "sk", item("tool"), "tool_taken");
+  piecePickUp(frame("s1"), "pt", item("shield piece"), "shield_taken1");
 }
 
 DirectionLock::DirectionLock()
     : Dials(
           {.targets = {4, 4, 2, 4, 4, 3},  // up, right, down, left: left left right left left down
            .clues = {"dir_seen"},
-           .solved = "dir_used",
-           .animFrom = 3,
-           .animTo = 14}) {
-  waitingFrame(15);
-  piecePickUp(15, "pt", item("shield piece"), "shield_taken4");
+           .solved = "dir_used"}) {
+  waitingFrame(frame("s1"));
+  piecePickUp(frame("s1"), "pt", item("shield piece"), "shield_taken4");
   for (int k = 1; k <= 4; ++k)
-    piecePickUp(15, "pt" + std::to_string(k), item("wheel piece"),
+    piecePickUp(frame("s1"), "pt" + std::to_string(k), item("wheel piece"),
                 "wheel_taken" + std::to_string(k));
 }
 
@@ -147,23 +143,19 @@ CountLock::CountLock()
     : Dials({.targets = {5, 4, 3, 2},  // dial frame k shows k dots
              .clues = {"round_seen"},
              .solved = "round_used",
-             .animFrom = 3,
-             .animTo = 12,
              .alsoOnSuccess = &CloseUpHost::machine_used_fun}) {
-  waitingFrame(13);
-  pickUp(13, "sk", item("cloth"), "cloth_taken");
-  piecePickUp(13, "pt", item("shield piece"), "shield_taken3");
+  waitingFrame(frame("s1"));
+  pickUp(frame("s1"), "sk", item("cloth"), "cloth_taken");
+  piecePickUp(frame("s1"), "pt", item("shield piece"), "shield_taken3");
 }
 
 ColourDiscs::ColourDiscs()
     : Dials({.targets = {3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2},  // eight red, then four blue
              .turn = Turn::Selector,
              .clues = {"colours_seen"},
-             .solved = "colours_used",
-             .animFrom = 3,
-             .animTo = 19}) {
-  waitingFrame(20);
-  pickUp(20, "sk", item("shovel"), "shovel_taken");
+             .solved = "colours_used"}) {
+  waitingFrame(frame("s1"));
+  pickUp(frame("s1"), "sk", item("shovel"), "shovel_taken");
 }
 
 LetterGrid::LetterGrid()
@@ -171,11 +163,9 @@ LetterGrid::LetterGrid()
              .targets = marked(25, {5, 8, 12, 19, 21}),  // E, H, L, S, U
              .complete = Complete::Marks,
              .clues = {"letters_seen1", "letters_seen2", "letters_seen3", "letters_seen4"},
-             .solved = "letters_used",
-             .animFrom = 3,
-             .animTo = 15}) {
-  waitingFrame(16);
-  pickUp(16, "sk", item("shell"), "shell_taken");
+             .solved = "letters_used"}) {
+  waitingFrame(frame("s1"));
+  pickUp(frame("s1"), "sk", item("shell"), "shell_taken");
 }
 
 ShapeDials::ShapeDials()
@@ -183,10 +173,8 @@ ShapeDials::ShapeDials()
           {.targets = {3, 2, 4, 1},  // circle, triangle, square, star: square triangle star circle
            .turn = Turn::Button,
            .clues = {"shape_seen1", "shape_seen2", "num_seen"},
-           .solved = "shape_used",
-           .animFrom = 3,
-           .animTo = 12}) {
-  waitingFrame(13);
-  piecePickUp(13, "pt5", item("wheel piece"), "wheel_taken5");
-  pickUp(13, "sk", item("fan"), "fan_taken");
+           .solved = "shape_used"}) {
+  waitingFrame(frame("s1"));
+  piecePickUp(frame("s1"), "pt5", item("wheel piece"), "wheel_taken5");
+  pickUp(frame("s1"), "sk", item("fan"), "fan_taken");
 }

@@ -4,9 +4,10 @@
 // table of it plus its own pick-ups.
 //
 // Every one of them opens behind a cover `w2` on frame 1, waits for the
-// puzzle on frame 2, plays a blocked animation once every dial shows its
-// target frame and every clue has been seen, and offers its pick-ups on the
-// frame labelled "s1". Dial positions live only in the dials: leaving the
+// puzzle on the frame labelled "puzzle", plays a blocked animation from
+// "opening" once every dial shows its target frame and every clue has been
+// seen, and offers its pick-ups on "s1" (tools/layout/dials.py numbers
+// those frames). Dial positions live only in the dials: leaving the
 // close-up and coming back is how a player starts again, and the lock says
 // so (the wrong-entry answer) when a tap meets a dial on its last frame or
 // the entry is complete and the lock stays shut.
@@ -39,7 +40,6 @@ class Dials : public CloseUp {
     Complete complete = Complete::Arrangement;
     std::vector<std::string> clues;  // clue flags that must all be set
     std::string solved;              // the solved flag
-    int animFrom, animTo;            // the opening animation, input blocked
     void (CloseUpHost::*alsoOnSuccess)() = nullptr;
   };
   explicit Dials(Table t);
@@ -58,6 +58,7 @@ class Dials : public CloseUp {
 
  private:
   int dials() const { return static_cast<int>(t_.targets.size()); }
+  int puzzle_ = 0;  // the frame labelled "puzzle"
   rt::Clip* dial(int k);
   std::vector<std::string> controls() const;
   // A tap on a control that turns dial `d` (nullptr: the selector's s2 with

@@ -8,45 +8,49 @@ ExitHotspot::ExitHotspot() {
   waitingFrame(1);
   shownWhile(1, "wh", "handle_hitted");
   shownWhile(1, "sk", "shell_hitted");
-  waitingFrame(2);
-  uses(2, {"cu"});
+  waitingFrame(frame("zoom"));
+  uses(frame("zoom"), {"cu"});
   // "c1": the exit animation, which nothing may interrupt.
-  backButtonShown(3, false);
-  blockedAnimation(3, 37);
-  onFrame(38, [this] {
+  const int c1 = frame("c1"), end = frame("end");
+  backButtonShown(c1, false);
+  blockedAnimation(c1, end - 1);
+  onFrame(end, [this] {
     stop();
     root()->gotoAndStop("finalpages");
   });
 }
 
 ExitCloseUp::ExitCloseUp() {
-  dispatch(1, {ifSet("handle_hitted", 3), ifSet("shell_hitted", 2)});
-  useTarget(1, "w1", item("shell"), "shell_hitted", showFrame(2));
-  uses(2, {"kk"});
-  usesFlags(2, {"sym"});
-  onFrame(2, [this] {
+  // The frames, by the labels of tools/make_layout.py.
+  const int shell = frame("shell"), wheel = frame("wheel"), s1 = frame("s1");
+  dispatch(1, {ifSet("handle_hitted", "wheel"), ifSet("shell_hitted", "shell")});
+  useTarget(1, "w1", item("shell"), "shell_hitted", showFrame("shell"));
+  uses(shell, {"kk"});
+  usesFlags(shell, {"sym"});
+  onFrame(shell, [this] {
     stop();
     if (!MyVar::b("sym")) {
       MyVar::on("sym");
       reveal();
     }
   });
-  dispatch(2, {ifSet("handle_hitted", 3)});
-  useTarget(2, "w2", item("handle"), "handle_hitted", showFrame(3));
-  uses(3, {"wh/ss"});
-  onFrame(3, [this] {
+  dispatch(shell, {ifSet("handle_hitted", "wheel")});
+  useTarget(shell, "w2", item("handle"), "handle_hitted", showFrame("wheel"));
+  uses(wheel, {"wh/ss"});
+  onFrame(wheel, [this] {
     stop();
     downs_ = false;
     cnt_ = cts_ = 0;
     if (MyVar::b("wheel_rotate")) return gotoAndStop("s1");
     rots_fun();
   });
-  flagOnShow(4, "wheel_rotate");
-  blockedAnimation(4, 16);
-  onFrame(16, [this] {
+  flagOnShow(frame("turning"), "wheel_rotate");
+  blockedAnimation(frame("turning"), s1 - 1);
+  // The gate opens as the wheel's last turn ends.
+  onFrame(s1 - 1, [this] {
     if (parent()) parent()->gotoAndPlay("c1");
   });
-  waitingFrame(17);
+  waitingFrame(s1);
 }
 
 // A circular opening grows from the centre of `kk` until all of it shows.
@@ -101,7 +105,7 @@ void ExitCloseUp::gats_fun() {
   if (cnt_ >= kSteps) {
     MyVar::on("wheel_rotate");
     remove_list();
-    gotoAndPlay(4);
+    gotoAndPlay("turning");
   }
 }
 

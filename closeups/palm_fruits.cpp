@@ -8,17 +8,20 @@ constexpr double kTrail = 0.3;
 }  // namespace
 
 PalmFruits::PalmFruits() {
-  dispatch(1, {ifSet("bucket_hitted", "s2"), ifSet("stone_hitted", "s1"), ifSet("knot_hitted", 2)});
-  useTarget(1, "w1", item("knot"), "knot_hitted", showFrame(2));
-  dispatch(2, {ifSet("stone_hitted", "s1")});
-  useStep(2, "w2", item("stone"), "stone_hitted", 3, 25);
-  dispatch(26, {ifSet("bucket_hitted", "s2")});
-  useTarget(26, "w3", item("bucket"), "bucket_hitted", showFrame("s2"));
-  onFrame(27, [this] { armDrag(); });
-  uses(27, {"b1", "dup", "ff", "ff/cc"});
-  usesFlags(27, {"fruits_hit"});
-  waitingFrame(28);
-  pickUp(28, "sk", item("fruits"), "fruits_taken");
+  // The frames, by the labels of tools/layout/palm_fruits.py.
+  const int rope = frame("rope"), s1 = frame("s1"), s2 = frame("s2"), s3 = frame("s3");
+  dispatch(
+      1, {ifSet("bucket_hitted", "s2"), ifSet("stone_hitted", "s1"), ifSet("knot_hitted", "rope")});
+  useTarget(1, "w1", item("knot"), "knot_hitted", showFrame("rope"));
+  dispatch(rope, {ifSet("stone_hitted", "s1")});
+  useStep(rope, "w2", item("stone"), "stone_hitted", frame("stone"), s1 - 1);
+  dispatch(s1, {ifSet("bucket_hitted", "s2")});
+  useTarget(s1, "w3", item("bucket"), "bucket_hitted", showFrame("s2"));
+  onFrame(s2, [this] { armDrag(); });
+  uses(s2, {"b1", "dup", "ff", "ff/cc"});
+  usesFlags(s2, {"fruits_hit"});
+  waitingFrame(s3);
+  pickUp(s3, "sk", item("fruits"), "fruits_taken");
 }
 
 void PalmFruits::armDrag() {

@@ -18,18 +18,20 @@ double readBack(double degrees) {
 }  // namespace
 
 QuarterDiscs::QuarterDiscs() {
+  // The frames, by the labels of tools/layout/quarter_discs.py.
+  const int puzzle = frame("puzzle"), s1 = frame("s1");
   dispatch(1, {ifSet("angle_used", "s1")});
-  cover(1, "w2", 2);
-  onFrame(2, [this] {
+  cover(1, "w2", puzzle);
+  onFrame(puzzle, [this] {
     for (int k = 1; k <= 4; ++k) at("d" + std::to_string(k))->rotation = kStart[k - 1];
   });
-  uses(2, {"d1", "d2", "d3", "d4"});
-  usesFlags(2, {"angle_seen", "angle_used"});
-  dispatch(2, {ifSet("angle_used", "s1")});
-  armNumbered(2, "s", 4, [this](int k, rt::Clip*) { turn(k); });
-  blockedAnimation(3, 12);
-  waitingFrame(13);
-  pickUp(13, "sk", item("deer"), "deer_taken");
+  uses(puzzle, {"d1", "d2", "d3", "d4"});
+  usesFlags(puzzle, {"angle_seen", "angle_used"});
+  dispatch(puzzle, {ifSet("angle_used", "s1")});
+  armNumbered(puzzle, "s", 4, [this](int k, rt::Clip*) { turn(k); });
+  blockedAnimation(frame("opening"), s1 - 1);
+  waitingFrame(s1);
+  pickUp(s1, "sk", item("deer"), "deer_taken");
 }
 
 void QuarterDiscs::turn(int k) {
@@ -48,5 +50,5 @@ void QuarterDiscs::test() {
   if (!MyVar::b("angle_seen")) return answerWrongEntry();
   MyVar::on("angle_used");
   for (int k = 1; k <= 4; ++k) at("s" + std::to_string(k))->disarm();
-  gotoAndPlay(3);
+  gotoAndPlay("opening");
 }

@@ -32,7 +32,7 @@ RoutePuzzle::RoutePuzzle() {
   uses(1, {"ss", "m21"});
   usesFlags(1, {"puzzle_solved"});
   // "reset" sends the puzzle back to its first frame, whose set-up runs again.
-  onFrame(2, [this] { gotoAndStop(1); });
+  onFrame(frame("reset"), [this] { gotoAndStop(1); });
 }
 
 rt::Clip* RoutePuzzle::node(int n) { return at("m" + std::to_string(n)); }

@@ -16,7 +16,7 @@ class BlackPieceStand : public CloseUp {
  private:
   // The waiting frame of black piece k: the next piece goes into slot k,
   // then frames animFrom..animTo play into the next waiting frame.
-  void pieceStep(int frame, int k, const std::string& reached, int animFrom, int animTo);
+  void pieceStep(int frame, int k, const std::string& reached, int animFrom);
   // The area's back button, reached through the parents.
 };
 

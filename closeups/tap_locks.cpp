@@ -23,18 +23,19 @@ TapLock::TapLock(Table t) : t_(std::move(t)) {
   std::sort(cells.begin(), cells.end());
   onceEach_ = std::adjacent_find(cells.begin(), cells.end()) == cells.end();
   // The puzzle frame starts every visit with an empty entry.
-  onFrame(t_.puzzleFrame, [this] {
+  const int puzzle = frame("puzzle");
+  onFrame(puzzle, [this] {
     stop();
     strr_.clear();
     taps_ = 0;
     if (MyVar::b(t_.solved)) return gotoAndStop("s1");
     funs3();
   });
-  armNumbered(t_.puzzleFrame, "m", t_.cells, [this](int, rt::Clip* cell) { fun13(cell); });
+  armNumbered(puzzle, "m", t_.cells, [this](int, rt::Clip* cell) { fun13(cell); });
   std::vector<std::string> flags = t_.clues;
   flags.push_back(t_.solved);
-  usesFlags(t_.puzzleFrame, flags);
-  blockedAnimation(t_.animFrom, t_.animTo);
+  usesFlags(puzzle, flags);
+  blockedAnimation(frame("opening"), frame("s1") - 1);
 }
 
 void TapLock::funs3() {
@@ -51,7 +52,7 @@ void TapLock::fun13(rt::Clip* cell) {
   for (auto& clue : t_.clues) clues = clues && MyVar::b(clue);
   if (strr_ == t_.target && clues) {
     MyVar::on(t_.solved);
-    return gotoAndPlay(t_.animFrom);
+    return gotoAndPlay("opening");
   }
   // As many taps as the target has and still shut, or a lit cell tapped
   // again where the target takes each cell once: no later tap of this visit
@@ -60,27 +61,19 @@ void TapLock::fun13(rt::Clip* cell) {
 }
 
 DotsLock::DotsLock()
-    : TapLock({.puzzleFrame = 2,
-               .cells = 6,
-               .target = "m1m2m3m4m5m6",
-               .clues = {"dots_seen"},
-               .solved = "dots_used",
-               .animFrom = 3,
-               .animTo = 11}) {
+    : TapLock(
+          {.cells = 6, .target = "m1m2m3m4m5m6", .clues = {"dots_seen"}, .solved = "dots_used"}) {
   dispatch(1, {ifSet("dots_used", "s1")});
-  cover(1, "w2", 2);
-  waitingFrame(12);
-  pickUp(12, "sk", item("key"), "key_taken");
+  cover(1, "w2", frame("puzzle"));
+  waitingFrame(frame("s1"));
+  pickUp(frame("s1"), "sk", item("key"), "key_taken");
 }
 
 CellLock::CellLock()
-    : TapLock({.puzzleFrame = 1,
-               .cells = 14,
+    : TapLock({.cells = 14,
                .target = "m1m3m6m7m9m11m12m14",
                .clues = {"plate_seen1", "plate_seen2"},
-               .solved = "plate_used",
-               .animFrom = 2,
-               .animTo = 12}) {
-  waitingFrame(13);
-  pickUp(13, "sk", item("book"), "book_taken");
+               .solved = "plate_used"}) {
+  waitingFrame(frame("s1"));
+  pickUp(frame("s1"), "sk", item("book"), "book_taken");
 }

@@ -10,15 +10,15 @@
 
 #include "closeups/close_up.h"
 
+// Each waits for taps on the frame its layout labels "puzzle", opens from
+// "opening" and offers its pick-up on "s1" (tools/make_layout.py).
 class TapLock : public CloseUp {
  public:
   struct Table {
-    int puzzleFrame;                 // where the cells wait for taps
     int cells;                       // m1..mN
     std::string target;              // the cell names in the order that opens it
     std::vector<std::string> clues;  // clue flags that must be set
     std::string solved;              // the solved flag
-    int animFrom, animTo;            // the opening animation, input blocked
   };
   explicit TapLock(Table t);
 

@@ -8,14 +8,16 @@ const std::vector<std::string> kWheelSlots = {"wheel_hitted1", "wheel_hitted2", 
 }  // namespace
 
 WheelPost::WheelPost() {
+  // The frames, by the labels of tools/layout/wheel_post.py.
+  const int puzzle = frame("puzzle"), s1 = frame("s1"), s3 = frame("s3");
   dispatch(1, {ifAll({"wheel_hitted6", "wheel_hitted"}, "s1")});
-  cover(1, "w1", 2);
-  slotsFromFlags(2, "b", "wheel_hitted", 6);
+  cover(1, "w1", puzzle);
+  slotsFromFlags(puzzle, "b", "wheel_hitted", 6);
   // The wheel itself is one more part in place.
-  slotFromFlag(2, "bb", "wheel_hitted");
-  dispatch(2, {ifAll({"wheel_hitted6", "wheel_hitted"}, "s1")});
+  slotFromFlag(puzzle, "bb", "wheel_hitted");
+  dispatch(puzzle, {ifAll({"wheel_hitted6", "wheel_hitted"}, "s1")});
   // One target takes the wheel and the pieces, in any order.
-  target(2, "ww",
+  target(puzzle, "ww",
          {use(
               item("wheel"), "wheel_hitted",
               [this] {
@@ -27,11 +29,11 @@ WheelPost::WheelPost() {
             at("b" + slot.substr(slot.size() - 1))->gotoAndStop(2);
             wheelDone();
           })});
-  dispatch(3, {ifSet("wheelhandle_clicked", "s3")});
-  tapStep(3, "ws", "wheelhandle_clicked", playFrom("s2"));
-  blockedAnimation(4, 49);
-  clueFrame(50, "letters_seen4");
-  pickUp(50, "sk", item("handle"), "handle_taken");
+  dispatch(s1, {ifSet("wheelhandle_clicked", "s3")});
+  tapStep(s1, "ws", "wheelhandle_clicked", playFrom("s2"));
+  blockedAnimation(frame("s2"), s3 - 1);
+  clueFrame(s3, "letters_seen4");
+  pickUp(s3, "sk", item("handle"), "handle_taken");
 }
 
 void WheelPost::wheelDone() {

@@ -1,6 +1,7 @@
 #include "driver/script_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -60,6 +61,56 @@ bool decimalNumber(const std::string& w) {
     if (!digits()) return false;
   }
   return i == n;
+}
+
+// Included files: at most this many deep, named by the letters, digits and
+// the marks below, in folders below the including script's own.
+constexpr size_t kMaxIncludeDepth = 8;
+
+// The file an include line names, resolved against the folder of the file
+// that includes it; "" with `why` said when the name is refused. Names are
+// relative, of plain characters, and no part of one starts with a dot, so
+// an include reads nothing outside the folder of the script it started
+// from (and the page fetches nothing outside its own origin).
+std::string includedPath(const std::string& from, const std::string& name, std::string* why) {
+  auto refuse = [&](const char* reason) {
+    if (why) *why = reason;
+    return std::string();
+  };
+  if (name.empty() || name.front() == '/')
+    return refuse("the name must be relative to the script's folder");
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' &&
+        c != '/')
+      return refuse("the name must be letters, digits, '_', '-', '.' and '/'");
+  for (size_t at = 0; at <= name.size();) {
+    size_t end = std::min(name.find('/', at), name.size());
+    if (end == at) return refuse("the name has an empty part");
+    if (name[at] == '.') return refuse("no part of the name may start with '.'");
+    at = end + 1;
+  }
+  size_t slash = from.rfind('/');
+  return slash == std::string::npos ? name : from.substr(0, slash + 1) + name;
+}
+
+// The lines of a file's text as getline reads them.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// A line without its comment: a '#' inside a quoted text is part of the text.
+std::string withoutComment(const std::string& line) {
+  size_t hash = line.find('#');
+  if (hash != std::string::npos && line.find('"') > hash) return line.substr(0, hash);
+  return line;
 }
 
 // A path is instance names joined by "/": no empty name anywhere.
@@ -189,7 +240,7 @@ rt::Value gameState(Game& game, const standins::Device& device,
       {"label", root.currentLabel()},
       {"frame", root.currentFrame()},
       {"zoomed", MyVar::get("TopCount")},
-      {"inventory", root.array},
+      {"inventory", root.inventory().array},
       {"input", root.inputEnabled},
       {"barScroll", root.find("pannals/content") ? root.find("pannals/content")->y : 0.0},
       {"flags", MyVar::changed()},
@@ -230,6 +281,18 @@ struct Host {
   // The line being run and the error that ended the run, if one did.
   int lineNo = 0;
   ScriptError error;
+  // The included files being run, innermost last, each at its line; a
+  // failed line leaves them as they were, so the message names its file.
+  struct Place {
+    std::string file;
+    int line = 0;
+  };
+  std::vector<Place> includes;
+  const std::string& file() const {
+    return includes.empty() ? opt.scriptName : includes.back().file;
+  }
+  int line() const { return includes.empty() ? lineNo : includes.back().line; }
+  std::string where() const { return file() + ": line " + std::to_string(line()); }
   // Simulated time the script has let pass, across restarts.
   double spentMs = 0;
 
@@ -304,6 +367,7 @@ struct Args {
 
 class Runner;
 struct Command;
+int runLine(Host& h, const std::string& text);
 const Command* findCommand(const std::string& name);
 
 // Runs the commands. The first error of a line is kept and the line stops
@@ -345,6 +409,35 @@ class Runner {
     if (h_.game && stage().frameCount() == 0) h_.end();
   }
   void restart(const Args&) { h_.end(); }
+
+  // The lines of another file, run here as if written in place.
+  void include(const Args& a) {
+    const std::string& name = a.w[1];
+    std::string why;
+    std::string path = includedPath(h_.file(), name, &why);
+    bool running = path == h_.opt.scriptName;
+    for (auto& p : h_.includes) running = running || p.file == path;
+    std::optional<std::string> text;
+    if (path.empty()) {
+      // `why` says what is wrong with the name
+    } else if (h_.includes.size() >= kMaxIncludeDepth) {
+      why = "more than " + std::to_string(kMaxIncludeDepth) + " files deep";
+    } else if (running) {
+      why = path + " is being run already";
+    } else {
+      text = h_.platform.readScript(path, why);
+    }
+    if (!text) {
+      raise(2, "include " + name + ": " + why);
+      return;
+    }
+    h_.includes.push_back({path, 0});
+    for (const std::string& line : linesOf(*text)) {
+      ++h_.includes.back().line;
+      if (runLine(h_, line) != 0) return;  // the place stays for the message
+    }
+    h_.includes.pop_back();
+  }
   void tap(const Args& a) {
     if (h_.opt.keys && !walkable(a.w[1])) return;
     std::optional<rt::Point> p = target(a.w[1]);
@@ -453,7 +546,8 @@ class Runner {
       raise(2, "give: N must be at least 1");
     } else if (game().root().find("pannals/content") == nullptr) {
       raise(2, "give: the inventory bar is not on this screen");
-    } else if (!game().root().giveItem(static_cast<int>(id), static_cast<int>(pieces))) {
+    } else if (!game().root().inventory().giveItem(static_cast<int>(id),
+                                                   static_cast<int>(pieces))) {
       raise(2, "give: item " + w[1] +
                    " cannot enter the bar (held already, or not that many pieces left)");
     } else if (auto* area = dynamic_cast<AreaClip*>(game().root().find("area/dor"))) {
@@ -556,7 +650,7 @@ class Runner {
     for (size_t i = 2; i < a.w.size(); ++i)
       want.push_back(parseWhole(a.w[i], -kMaxFrames, kMaxFrames, "expect inventory: ID"));
     if (failed()) return;
-    rt::Value got = game().root().array;
+    rt::Value got = game().root().inventory().array;
     if (want != got) fail("inventory " + rt::dumpSafe(want), rt::dumpSafe(got));
   }
   // expect visible|exists|live PATH true|false, of a clip or an overlay.
@@ -638,10 +732,7 @@ class Runner {
   void fail(const std::string& what, const std::string& got) {
     raise(1, "expected " + what + ", got " + got);
   }
-  void warn(const std::string& text) {
-    h_.platform.err(h_.opt.scriptName + ": line " + std::to_string(h_.lineNo) +
-                    ": warning: " + text);
-  }
+  void warn(const std::string& text) { h_.platform.err(h_.where() + ": warning: " + text); }
 
   // --- reading the words of a line ------------------------------------------
 
@@ -852,12 +943,12 @@ class Runner {
   // Taps the item's icon, scrolling the bar with its arrows until it shows.
   void select(int id, const std::string& word) {
     Ads& root = game().root();
-    auto it = std::find(root.array.begin(), root.array.end(), id);
-    if (it == root.array.end()) {
+    auto it = std::find(root.inventory().array.begin(), root.inventory().array.end(), id);
+    if (it == root.inventory().array.end()) {
       raise(2, "select: item " + word + " is not in the bar");
       return;
     }
-    int page = static_cast<int>(it - root.array.begin()) / 4;
+    int page = static_cast<int>(it - root.inventory().array.begin()) / 4;
     rt::Clip* content = clip("pannals/content");
     if (!content) return;
     for (int guard = 0; guard < 10; ++guard) {
@@ -1093,6 +1184,10 @@ const Command kCommands[] = {
    "switches one stand-in service; headless runs start with all three `unsupported`, the window "
    "with `fills`; before any time passes the game is built anew on the changed device",
    false},
+  {"include", 1, 1, &Runner::include, "include FILE",
+   "runs the lines of FILE here, as if written in place: FILE is relative to the including "
+   "script's folder (letters, digits, `_`, `-`, `.` and `/`, no part starting with `.`), at most "
+   "8 files deep, none including itself; an error names the included file and its line", false},
   {"restart", 0, 0, &Runner::restart, "restart",
    "the process ends without any notice and starts again on the same data dir", false},
   {"set", 3, kAny, &Runner::set, "", "", true, true},
@@ -1186,8 +1281,8 @@ int autoplayVerdict(Host& h) {
   h.platform.out(
       format("autoplay: %s after %ld counted seconds, score %ld, %zu item(s) left in "
              "the bar",
-             where.c_str(), root.timerunss, root.score, root.array.size()));
-  return ended && root.array.empty() ? 0 : 1;
+             where.c_str(), root.timerunss, root.score, root.inventory().array.size()));
+  return ended && root.inventory().array.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -1207,16 +1302,14 @@ ScriptRunner::ScriptRunner(const rt::Layouts& layouts, const rt::Registry& regis
 
 ScriptRunner::~ScriptRunner() = default;
 
-int ScriptRunner::line(const std::string& text) {
-  Host& h = *host_;
-  ++h.lineNo;
-  h.error = {};
-  std::string line = text;
-  size_t hash = line.find('#');
-  // A '#' inside a quoted text is part of the text.
-  if (hash != std::string::npos && line.find('"') > hash) line = line.substr(0, hash);
+namespace {
+
+// Runs one line of the script or of a file it includes: 0, or the code of
+// the error it kept.
+int runLine(Host& h, const std::string& text) {
+  std::string line = withoutComment(text);
   auto w = words(line);
-  if (w.empty()) return -1;
+  if (w.empty()) return 0;
   if (h.opt.echo) h.platform.err("> " + line);
   std::string fault;
   int code = h.platform.guard(
@@ -1225,9 +1318,31 @@ int ScriptRunner::line(const std::string& text) {
         return h.error.code;
       },
       fault);
+  if (code != 0 && !fault.empty() && h.error.code == 0) h.error = {code, fault};
+  return code;
+}
+
+}  // namespace
+
+std::vector<std::string> includesOf(const std::string& file, const std::string& text) {
+  std::vector<std::string> out;
+  for (const std::string& line : linesOf(text)) {
+    auto w = words(withoutComment(line));
+    if (w.size() != 2 || w[0] != "include") continue;
+    std::string path = includedPath(file, w[1], nullptr);
+    if (!path.empty()) out.push_back(path);
+  }
+  return out;
+}
+
+int ScriptRunner::line(const std::string& text) {
+  Host& h = *host_;
+  ++h.lineNo;
+  h.error = {};
+  h.includes.clear();
+  int code = runLine(h, text);
   if (code == 0) return -1;
-  if (!fault.empty() && h.error.code == 0) h.error = {code, fault};
-  h.platform.err(h.opt.scriptName + ": line " + std::to_string(h.lineNo) + ": " + h.error.message);
+  h.platform.err(h.where() + ": " + h.error.message);
   return code;
 }
 
@@ -1240,7 +1355,7 @@ int ScriptRunner::run(std::istream& script) {
   return finish();
 }
 
-int ScriptRunner::lineNo() const { return host_->lineNo; }
+int ScriptRunner::lineNo() const { return host_->line(); }
 
 Game& ScriptRunner::game() { return host_->running(); }
 

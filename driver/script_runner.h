@@ -58,6 +58,14 @@ class Platform {
     (void)fault;
     return work();
   }
+  // The text of the script file at `path` (as `include` resolved it: the
+  // including script's folder joined with the name), or nothing, with
+  // `why` said, when it cannot be read.
+  virtual std::optional<std::string> readScript(const std::string& path, std::string& why) {
+    (void)path;
+    why = "include is not available here";
+    return std::nullopt;
+  }
   // The driver's two outputs, a line at a time without the newline: what
   // `dump` prints (standard output) and messages (standard error).
   virtual void out(const std::string& line) = 0;
@@ -102,6 +110,7 @@ class ScriptRunner {
   // Every line of `script`, then finish().
   int run(std::istream& script);
 
+  // The line being run, of the file being run (an included file's own).
   int lineNo() const;
   // The game process running now, started if none is (as after `restart`).
   Game& game();
@@ -121,6 +130,12 @@ struct CommandHelp {
   std::string help;   // what it does, one line
 };
 std::vector<CommandHelp> commandHelp();
+
+// The files that the `include` lines of `text` name, each as the runner
+// resolves it (the folder of `file` joined with the name); a line that
+// names a file the runner would refuse is left out. The page fetches these
+// before it runs a script, since it cannot read a file while a line runs.
+std::vector<std::string> includesOf(const std::string& file, const std::string& text);
 
 // What `dump` prints for a game running elsewhere (the page's own game):
 // the same fields, from the pages the game has opened so far.

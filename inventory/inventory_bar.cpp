@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "inventory/inventory.h"
 #include "runtime/stage.h"
-#include "shell/ads.h"
 
 InventoryBar::InventoryBar() {
   frameScript(1, [this] {
@@ -22,11 +22,11 @@ void InventoryBar::armArrows() {
 
 namespace {
 void scrollBy(InventoryBar& bar, double dy) {
-  Ads* game = Ads::of(&bar);
+  InventoryHost* game = InventoryHost::of(&bar);
   rt::Clip* content = bar.at("content");
-  if (game) game->prev(), game->DisabledFunc();
+  if (game) game->inventory().prev(), game->DisabledFunc();
   bar.stage()->tween(content, 0.5, {.y = content->y + dy}, rt::Ease::QuadOut, [&bar] {
-    if (Ads* g = Ads::of(&bar)) g->EnabledFunc();
+    if (InventoryHost* g = InventoryHost::of(&bar)) g->EnabledFunc();
     bar.armArrows();
   });
 }

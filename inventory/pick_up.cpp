@@ -2,8 +2,8 @@
 // of multi-piece items and their count texts, and the slot layout.
 #include <algorithm>
 
+#include "inventory/inventory.h"
 #include "inventory/inventory_bar.h"
-#include "shell/ads.h"
 #include "state/my_var.h"
 #include "world/items.h"
 
@@ -21,14 +21,20 @@ void parkCalled(rt::Clip* called) {
 }
 }  // namespace
 
-rt::Clip* Ads::icon(int id) {
-  rt::Clip* content = find("pannals/content");
+rt::Clip* Inventory::icon(int id) {
+  rt::Clip* content = root_.find("pannals/content");
   rt::Clip* c = content ? content->find("md" + std::to_string(id)) : nullptr;
-  return c ? c : stage()->standIn();
+  return c ? c : stage().standIn();
 }
 
-void Ads::funloop() {
-  rt::Clip* content = find("pannals/content");
+void Inventory::setUpBar() {
+  placeIcons();
+  same_obj_funs();
+  inventrys();
+}
+
+void Inventory::placeIcons() {
+  rt::Clip* content = root_.find("pannals/content");
   if (!content) return;
   for (size_t k = 0; k < array.size(); ++k) {
     rt::Clip* slot = content->find("nn" + std::to_string(k));
@@ -37,129 +43,102 @@ void Ads::funloop() {
     c->x = slot->x;
     c->y = slot->y;
   }
-  if (auto* bar = dynamic_cast<InventoryBar*>(find("pannals"))) bar->showHeldPage(array.size());
 }
 
-void Ads::subtakeInv(int id) {
+void Inventory::funloop() {
+  placeIcons();
+  if (auto* bar = dynamic_cast<InventoryBar*>(root_.find("pannals")))
+    bar->showHeldPage(array.size());
+}
+
+void Inventory::subtakeInv(int id) {
   if (id < 1 || id > total) return;
-  DisabledFunc();
-  playSound("object");
+  host_.DisabledFunc();
+  host_.playSound("object");
   array.erase(std::remove(array.begin(), array.end(), id), array.end());
   array.insert(array.begin(), id);
   prev();
   icon(id)->y = 74.2;
-  rt::Clip* called = at("called");
+  rt::Clip* called = root_.at("called");
   called->gotoAndStop(id);
   called->alpha = 1;
   called->visible = true;
   called->x = kCalledX, called->y = kCalledY;
   called->scaleX = called->scaleY = 0;
-  stage()->tween(at("pannals/content"), 0.2, {.y = 0});
-  stage()->tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
-    parkCalled(at("called"));
+  stage().tween(root_.at("pannals/content"), 0.2, {.y = 0});
+  stage().tween(called, 0.4, {.scaleX = 0.4, .scaleY = 0.4}, rt::Ease::SineIn, [this] {
+    parkCalled(root_.at("called"));
     funloop();
-    if (array.empty()) return EnabledFunc();
+    if (array.empty()) return host_.EnabledFunc();
     rt::Clip* fresh = icon(array[0]);
     fresh->scaleX = fresh->scaleY = 0.8;
-    stage()->tween(fresh, 0.5, {.scaleX = 1, .scaleY = 1}, rt::Ease::BounceOut,
-                   [this] { EnabledFunc(); });
+    stage().tween(fresh, 0.5, {.scaleX = 1, .scaleY = 1}, rt::Ease::BounceOut,
+                  [this] { host_.EnabledFunc(); });
   });
 }
 
-void Ads::subtakeInv1(int id) {
-  DisabledFunc();
+void Inventory::subtakeInv1(int id) {
+  host_.DisabledFunc();
   std::string counter = items::counterOf(id);
   if (counter.empty()) {
     // Only the four multi-piece items count pieces; anything else must not
     // leave input blocked.
-    EnabledFunc();
+    host_.EnabledFunc();
     return;
   }
-  playSound("object");
+  host_.playSound("object");
   prev();
-  rt::Clip* called = at("called");
+  rt::Clip* called = root_.at("called");
   called->gotoAndStop(id);
   called->y = 200;
   parkCalled(called);
   MyVar::set(counter, MyVar::n(counter) + 1);
   same_obj_funs();
   funloop();
-  EnabledFunc();
+  host_.EnabledFunc();
 }
 
-namespace {
-void writeCount(Ads& root, int id) {
-  rt::Clip* text = root.icon(id)->find("gtxt");
+void Inventory::writeCount(int id) {
+  rt::Clip* text = icon(id)->find("gtxt");
   if (!text) return;
   long n = static_cast<long>(MyVar::n(items::counterOf(id)));
   text->setText(std::to_string(n));
 }
 
-// The operations the game names for each multi-piece item.
-struct PieceOps {
-  int id;
-  void (Ads::*countText)();
-  void (Ads::*usedCountText)();
-  void (Ads::*remove)();
-};
-const PieceOps kPieces[] = {
-    {10, &Ads::icon_text, &Ads::icon_hitted_text, &Ads::black_used_fun},
-    {14, &Ads::icon_text1, &Ads::icon_hitted_text1, &Ads::flower_used_fun},
-    {19, &Ads::icon_text2, &Ads::icon_hitted_text2, &Ads::shield_used_fun},
-    {24, &Ads::icon_text3, &Ads::icon_hitted_text3, &Ads::wheel_used_fun},
-};
-const PieceOps* piecesOf(int id) {
-  for (auto& p : kPieces)
-    if (p.id == id) return &p;
-  return nullptr;
+void Inventory::same_obj_funs() {
+  for (int id = 1; id <= total; ++id)
+    if (items::isMultiPiece(id)) writeCount(id);
 }
-}  // namespace
 
-void Ads::icon_text() { writeCount(*this, 10); }
-void Ads::icon_text1() { writeCount(*this, 14); }
-void Ads::icon_text2() { writeCount(*this, 19); }
-void Ads::icon_text3() { writeCount(*this, 24); }
-void Ads::icon_hitted_text() { writeCount(*this, 10); }
-void Ads::icon_hitted_text1() { writeCount(*this, 14); }
-void Ads::icon_hitted_text2() { writeCount(*this, 19); }
-void Ads::icon_hitted_text3() { writeCount(*this, 24); }
-
-void Ads::pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) {
-  const PieceOps* ops = piecesOf(id);
-  if (!ops) return;
+void Inventory::pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) {
+  if (!items::isMultiPiece(id)) return;
   std::string counter = items::counterOf(id);
   MyVar::on(takenFlag);
   piece->visible = false;
   piece->disarm();
   if (MyVar::n(counter) <= 0) {
     MyVar::set(counter, MyVar::n(counter) + 1);
-    (this->*ops->countText)();
+    writeCount(id);
     subtakeInv(id);
   } else {
-    (this->*ops->countText)();
+    writeCount(id);
     subtakeInv1(id);
   }
 }
 
-void Ads::usePiece(int id) {
-  const PieceOps* ops = piecesOf(id);
-  if (!ops) return;
+void Inventory::usePiece(int id) {
+  if (!items::isMultiPiece(id)) return;
   std::string counter = items::counterOf(id);
   MyVar::set(counter, MyVar::n(counter) - 1);
   icon(id)->gotoAndStop(1);
   prev();
   if (MyVar::n(counter) >= 1)
-    (this->*ops->usedCountText)();
+    writeCount(id);
   else
-    (this->*ops->remove)();
+    removeItem(id);
 }
 
-void Ads::same_obj_funs() {
-  icon_text(), icon_text1(), icon_text2(), icon_text3();
-  icon_hitted_text(), icon_hitted_text1(), icon_hitted_text2(), icon_hitted_text3();
-}
-
-void Ads::inventrys() {
+void Inventory::inventrys() {
   for (int id = 1; id <= total; ++id) {
     rt::Clip* c = icon(id);
     c->arm(rt::PointerType::Down, [this, c](rt::PointerEvent&) { pannalscontentclicks(c); });
@@ -168,7 +147,7 @@ void Ads::inventrys() {
   // arms the button (pannalscontentclicks).
 }
 
-bool Ads::giveItem(int id, int pieces) {
+bool Inventory::giveItem(int id, int pieces) {
   const Item* item = items::byId(id);
   if (!item) return false;
   std::string counter = items::counterOf(id);

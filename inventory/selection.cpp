@@ -2,7 +2,7 @@
 // which close-ups use items up.
 #include <algorithm>
 
-#include "shell/ads.h"
+#include "inventory/inventory.h"
 #include "state/my_var.h"
 #include "world/items.h"
 
@@ -13,24 +13,24 @@ constexpr double kParkX = 1500, kParkY = 1000;
 constexpr double kPanelAwayX = 1000;
 }  // namespace
 
-bool Ads::isSelected(int id) { return icon(id)->currentFrame() == 2; }
+bool Inventory::isSelected(int id) { return icon(id)->currentFrame() == 2; }
 
-void Ads::pannalscontentclicks(rt::Clip* tapped) {
+void Inventory::pannalscontentclicks(rt::Clip* tapped) {
   int id = std::atoi(tapped->name().c_str() + 2);
   if (id < 1 || id > total) return;
   ans = id;
   anothermov = tapped;
-  dummymovieclip = find("called");
+  dummymovieclip = root_.find("called");
   prev();
   tapped->gotoAndStop(2);
   auto it = std::find(array.begin(), array.end(), id);
   if (it != array.end())
-    if (rt::Clip* slot = find("pannals/content/nn" + std::to_string(it - array.begin())))
+    if (rt::Clip* slot = root_.find("pannals/content/nn" + std::to_string(it - array.begin())))
       slot->gotoAndStop(2);
   same_obj_funs();
   showItemName(id);
   int frame = items::panelFrame(id);
-  rt::Clip* panel = at("panel");
+  rt::Clip* panel = root_.at("panel");
   if (frame && (panel->currentFrame() == 1 || panel->currentFrame() == frame)) {
     panel->x = 0, panel->y = 0;
     panel->gotoAndStop(frame);
@@ -40,8 +40,19 @@ void Ads::pannalscontentclicks(rt::Clip* tapped) {
   showPanelLine();
 }
 
-void Ads::showPanelLine() {
-  rt::Clip* panel = find("panel");
+void Inventory::prev() {
+  rt::Clip* content = root_.find("pannals/content");
+  if (!content) return;
+  if (rt::Clip* name = root_.find("pannals/itemname")) name->visible = false;
+  for (int id = 1; id <= total; ++id)
+    if (rt::Clip* icon = content->find("md" + std::to_string(id))) icon->gotoAndStop(1);
+  for (size_t k = 0; k < array.size(); ++k)
+    if (rt::Clip* slot = content->find("nn" + std::to_string(k))) slot->gotoAndStop(1);
+  showPanelLine();
+}
+
+void Inventory::showPanelLine() {
+  rt::Clip* panel = root_.find("panel");
   rt::Clip* line = panel ? panel->find("usehint") : nullptr;
   if (!line) return;
   bool other = false;
@@ -52,9 +63,9 @@ void Ads::showPanelLine() {
 
 // The name shows beside the icon's slot, level with it, and goes after a
 // moment or at the next deselect (prev).
-void Ads::showItemName(int id) {
-  rt::Clip* label = find("pannals/itemname");
-  rt::Clip* content = find("pannals/content");
+void Inventory::showItemName(int id) {
+  rt::Clip* label = root_.find("pannals/itemname");
+  rt::Clip* content = root_.find("pannals/content");
   const Item* item = items::byId(id);
   if (!label || !content || !item || item->label.empty()) return;
   rt::Clip* icon = this->icon(id);
@@ -62,25 +73,25 @@ void Ads::showItemName(int id) {
   label->y = icon->y + content->y - label->artBox().h / 2;
   label->inputEnabled = false;
   label->visible = true;
-  stage()->cancel(nameTimer_);
-  nameTimer_ = stage()->after(
+  stage().cancel(nameTimer_);
+  nameTimer_ = stage().after(
       kItemNameMs,
       [this] {
-        if (rt::Clip* l = find("pannals/itemname")) l->visible = false;
+        if (rt::Clip* l = root_.find("pannals/itemname")) l->visible = false;
       },
       label->life());
 }
 
-void Ads::btncloserfuns() {
+void Inventory::btncloserfuns() {
   prev();
-  rt::Clip* panel = at("panel");
+  rt::Clip* panel = root_.at("panel");
   panel->x = kPanelAwayX, panel->y = 0;
   panel->gotoAndStop(1);
   std::string back = MyVar::s("pframe");
-  if (!back.empty()) gotoAndStop(back);
+  if (!back.empty()) root_.gotoAndStop(back);
 }
 
-void Ads::coomonremo() {
+void Inventory::coomonremo() {
   rt::Clip* mov = anothermov.get();
   if (!mov) return;
   int id = std::atoi(mov->name().c_str() + 2);
@@ -92,25 +103,10 @@ void Ads::coomonremo() {
   funloop();
 }
 
-void Ads::removeItem(int id) {
+void Inventory::removeItem(int id) {
   prev();
   rt::Clip* c = icon(id);
   c->x = kParkX, c->y = kParkY;
   array.erase(std::remove(array.begin(), array.end(), id), array.end());
   funloop();
 }
-
-void Ads::bottle_used_fun() { removeItem(6); }
-void Ads::bottle_used_fun2() { removeItem(12); }
-void Ads::needle_used_fun() { removeItem(31); }
-void Ads::book_used_fun() { removeItem(37); }
-void Ads::machine_used_fun() { removeItem(38); }
-void Ads::black_used_fun() { removeItem(10); }
-void Ads::flower_used_fun() { removeItem(14); }
-void Ads::shield_used_fun() { removeItem(19); }
-void Ads::wheel_used_fun() { removeItem(24); }
-
-// One switch, no counting: the first EnabledFunc frees input after any
-// number of DisabledFunc calls.
-void Ads::DisabledFunc() { inputEnabled = false; }
-void Ads::EnabledFunc() { inputEnabled = true; }

@@ -11,10 +11,36 @@ void Registry::add(const std::string& className, Factory make, std::vector<Needs
   entries_[className] = Entry{std::move(make), std::move(needs)};
 }
 
-std::unique_ptr<Clip> Registry::make(const std::string& className) const {
+namespace {
+const ClassDef* beingMade = nullptr;
+
+// Sets the layout being made for as long as it lives (makes may nest).
+class Making {
+ public:
+  explicit Making(const ClassDef* layout) : before_(beingMade) { beingMade = layout; }
+  ~Making() { beingMade = before_; }
+
+ private:
+  const ClassDef* before_;
+};
+}  // namespace
+
+const ClassDef* Registry::layoutBeingMade() { return beingMade; }
+
+std::unique_ptr<Clip> Registry::make(const std::string& className, const ClassDef* layout) const {
   auto it = entries_.find(className);
   if (it == entries_.end()) return nullptr;
+  Making making(layout);
   return it->second.make();
+}
+
+std::vector<Needs> Registry::needsFor(const Entry& e, const ClassDef* layout) const {
+  std::vector<Needs> needs = e.needs;
+  if (e.probe) {
+    Making making(layout);
+    for (auto& n : e.probe()) needs.push_back(n);
+  }
+  return needs;
 }
 
 std::vector<std::string> Registry::classes() const {
@@ -104,13 +130,19 @@ std::string artOf(const Layouts& layouts, const ChildDecl& c) {
 std::vector<std::string> Registry::check(const Layouts& layouts, const Names* names) const {
   std::vector<std::string> faults;
   for (auto& [name, entry] : entries_) {
-    doubleClaims(name, entry.needs, faults);
-    if (names)
-      for (auto& need : entry.needs) unknownNames(name, need, *names, faults);
     auto defs = layouts.variants(name);
-    if (defs.empty() && !entry.needs.empty()) faults.push_back("class " + name + ": no layout");
+    if (defs.empty()) {
+      if (!needsFor(entry, nullptr).empty()) faults.push_back("class " + name + ": no layout");
+      continue;
+    }
+    // The records of the class made for its first layout name its flags and
+    // items; those made for each layout name its frames and children.
+    std::vector<Needs> first = needsFor(entry, defs[0]);
+    doubleClaims(name, first, faults);
+    if (names)
+      for (auto& need : first) unknownNames(name, need, *names, faults);
     for (const ClassDef* def : defs)
-      for (auto& need : entry.needs) {
+      for (auto& need : def == defs[0] ? first : needsFor(entry, def)) {
         std::vector<int> frames;
         if (!need.label.empty()) {
           int f = def->frameOf(need.label);

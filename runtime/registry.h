@@ -21,19 +21,23 @@ class Registry {
 
   void add(const std::string& className, Factory make, std::vector<Needs> needs = {});
   // A class whose blocks record what they use (it overrides declaredNeeds)
-  // is made once here to read those records.
+  // is made once for each layout of the class, at check(), to read those
+  // records: they depend on the frames its layout labels.
   template <class T>
   void add(const std::string& className, std::vector<Needs> needs = {}) {
-    if constexpr (!std::is_same_v<decltype(&T::declaredNeeds), decltype(&Clip::declaredNeeds)>) {
-      T probe;
-      for (auto& n : probe.declaredNeeds()) needs.push_back(n);
-    }
     add(
         className, [] { return std::unique_ptr<Clip>(new T()); }, std::move(needs));
+    if constexpr (!std::is_same_v<decltype(&T::declaredNeeds), decltype(&Clip::declaredNeeds)>)
+      entries_[className].probe = [] { return T().declaredNeeds(); };
   }
   bool has(const std::string& className) const { return entries_.count(className) > 0; }
-  // nullptr when the class has no behaviour of its own.
-  std::unique_ptr<Clip> make(const std::string& className) const;
+  // nullptr when the class has no behaviour of its own. `layout` is what the
+  // clip is made for: its class's constructor reads it (layoutBeingMade).
+  std::unique_ptr<Clip> make(const std::string& className, const ClassDef* layout = nullptr) const;
+  // While a behaviour class's constructor runs inside make() or check(), the
+  // layout it is made for (null when made without one): a frame table names
+  // its frames by the labels of its layout, so the numbers have one owner.
+  static const ClassDef* layoutBeingMade();
   // The game's own names, to check what the classes record against: the
   // runtime knows no flags or items, the game gives them here.
   struct Names {
@@ -51,7 +55,10 @@ class Registry {
   struct Entry {
     Factory make;
     std::vector<Needs> needs;
+    std::function<std::vector<Needs>()> probe;  // the records of one made for a layout
   };
+  // What the class needs when made for `layout`.
+  std::vector<Needs> needsFor(const Entry& e, const ClassDef* layout) const;
   std::map<std::string, Entry> entries_;
 };
 

@@ -21,7 +21,7 @@ Stage::~Stage() {
 }
 
 std::unique_ptr<Clip> Stage::make(const ClassDef& def, const std::string& name) {
-  std::unique_ptr<Clip> c = def.name.empty() ? nullptr : registry_.make(def.name);
+  std::unique_ptr<Clip> c = def.name.empty() ? nullptr : registry_.make(def.name, &def);
   if (!c) c = std::make_unique<Clip>();
   c->name_ = name;
   c->def_ = &def;

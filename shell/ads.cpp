@@ -19,11 +19,7 @@ Ads::Ads() {
 }
 
 // The services are set up as the game object is made, before its first frame.
-void Ads::created() {
-  setUpBannerAds();
-  setUpRatingPrompt();
-  setUpVideoAds();
-}
+void Ads::created() { adverts_.setUpServices(); }
 
 Ads* Ads::of(rt::Clip* any) { return any ? dynamic_cast<Ads*>(any->root()) : nullptr; }
 
@@ -50,17 +46,10 @@ void Ads::registerClasses(rt::Registry& r) {
 
 void Ads::startupFrame() {
   at("popUp")->visible = false;
-  isConnectionOn();
-  if (!networkSubscribed_ && services().network) {
-    networkSubscribed_ = true;
-    rt::LifeToken life = this->life();
-    services().network->onChange([this, life] {
-      if (!life.expired()) onNetwork_ChangeHandler();
-    });
-  }
+  adverts_.watchNetwork();
   stop();
   gametimePause = gameStatus = timedeactive = gametimeStart = timeback = false;
-  timeCnt = 0;
+  adverts_.timeCnt = 0;
   hint.install(this);
   cursor.install(this);
   if (!noticesSubscribed_ && services().app) {
@@ -83,12 +72,12 @@ void Ads::startupFrame() {
       handleKeys(k.key);
     });
   }
-  array.clear();
+  inventory_.array.clear();
   min = sec = "0";
   timerunss = score = 0;
   once = false;
   bg_mut = ef_mut = mutStart = false;
-  total = kTotalItems;
+  inventory_.total = kTotalItems;
 }
 
 // --- menu and intro -----------------------------------------------------------------
@@ -121,7 +110,7 @@ void Ads::menuFrame() {
   stop();
   showStoreNotice();
   placeMenuSnow(at("snow"));
-  armRateButton(at("rateBtn"));
+  adverts_.armRateButton(at("rateBtn"));
   at("play_btn")->arm(PointerType::Down, [this](PointerEvent&) { playNow1(); });
   rt::Clip* load = at("loadbtn");
   if (!canContinue()) {
@@ -152,7 +141,7 @@ void Ads::playNow1() {
 
 void Ads::introFrame() {
   stop();
-  armRateButton(at("rateBtn"));
+  adverts_.armRateButton(at("rateBtn"));
   at("next_btn")->disarm();
   stage()->after(
       800, [this] { ttd(); }, life());
@@ -168,11 +157,11 @@ void Ads::nxtpage() {
   MyVar::on("monopen");
   at("next_btn")->disarm();
   gameStatus = false;
-  timeCnt = 0;
+  adverts_.timeCnt = 0;
   gametimeStart = true;
   MyVar::set("bgf", 2);
-  initAds();
-  showSmartBanner();
+  adverts_.initAds();
+  adverts_.showSmartBanner();
   gotoAndStop("main");
 }
 
@@ -182,8 +171,8 @@ void Ads::loadbtn_fun() {
   MyVar::on("monopen");
   gametimeStart = true;
   // The countdown goes on from the restored timeCnt.
-  startAdTimer();
-  showSmartBanner();
+  adverts_.startAdTimer();
+  adverts_.showSmartBanner();
   loadFun();
   long f = MyVar::i("lastFrame");
   if (f < kFirstArea || f > kLastArea) f = kFirstArea;
@@ -210,15 +199,8 @@ void Ads::coomonfunscalls() {
   gid = stage()->every(
       1000, [this] { gametimer(); }, life());
   at("watch_vid")->visible = false;
-  at("walk_btn")->arm(PointerType::Click, [this](PointerEvent&) { walk_fun(); });
-  rt::Clip* content = at("pannals")->find("content");
-  for (size_t k = 0; k < array.size() && content; ++k) {
-    rt::Clip* icon = content->find("md" + std::to_string(array[k]));
-    rt::Clip* slot = content->find("nn" + std::to_string(k));
-    if (icon && slot) icon->x = slot->x, icon->y = slot->y;
-  }
-  same_obj_funs();
-  inventrys();
+  at("walk_btn")->arm(PointerType::Click, [this](PointerEvent&) { adverts_.walk_fun(); });
+  inventory_.setUpBar();
 }
 
 // --- the end screen and Play again ------------------------------------------------
@@ -226,12 +208,12 @@ void Ads::coomonfunscalls() {
 void Ads::endFrame() {
   stop();
   placeEndSnow(at("snow"));
-  armRateButton(at("rateBtn"));
+  adverts_.armRateButton(at("rateBtn"));
   if (services().sound) services().sound->stopAll();
   gametimeStart = false;
-  timeCnt = 480;
-  destroyAd();
-  stopAdTimer();
+  adverts_.timeCnt = Adverts::kAdBreakEvery;
+  adverts_.destroyAd();
+  adverts_.stopAdTimer();
   at("total_txt")->setText(std::to_string(score));
   at("again_btn")->arm(PointerType::Down, [this](PointerEvent&) { playNow(); });
 }
@@ -239,13 +221,13 @@ void Ads::endFrame() {
 void Ads::playNow() {
   playSound("button");
   at("again_btn")->disarm();
-  stopAdTimer();
+  adverts_.stopAdTimer();
   if (gid) stage()->cancel(gid);
   gid = 0;
   resetvaribl();
   MyVar::reset_fun();
   if (MyVar::so()) MyVar::so()->clear();
   gametimeStart = false;
-  destroyAd();
+  adverts_.destroyAd();
   gotoAndStop("playpage");
 }

@@ -1,20 +1,22 @@
 // Ads: the root game object. It owns every screen (its ten frames), the
-// root game fields (clock, score, held items, sound settings) and the root
-// operations every clip of the game calls.
+// root game fields (clock, score, sound settings), the inventory and the
+// adverts, and the root operations every clip of the game calls.
 //
 // The operations are grouped by subsystem in their own files: screens and
 // start-up (ads.cpp), area navigation (navigation.cpp), the play clock
 // (clock.cpp), sound and the settings popup (sound.cpp), the saved game
-// (state/saved_game.cpp), the inventory bar (inventory/pick_up.cpp),
-// selection and use (inventory/selection.cpp), and the ads, the network
-// watch, the walkthrough offer and the rating prompt (ads/).
+// (state/saved_game.cpp). The inventory (inventory/inventory.h) and the
+// adverts (ads/adverts.h: the ads, the network watch, the walkthrough offer,
+// the rating prompt) are components of their own that the root holds.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/adverts.h"
 #include "closeups/host.h"
+#include "inventory/inventory.h"
 #include "runtime/clip.h"
 #include "runtime/clip_ref.h"
 #include "runtime/registry.h"
@@ -25,9 +27,9 @@
 #include "shell/key_cursor.h"
 #include "state/root_field.h"
 
-class Ads : public rt::Clip, public CloseUpHost {
+class Ads : public rt::Clip, public CloseUpHost, public InventoryHost, public AdvertsHost {
  public:
-  static constexpr int kTotalItems = 38;
+  static constexpr int kTotalItems = Inventory::kTotalItems;
   // The six areas: root frames 4 to 9.
   static constexpr int kFirstArea = 4, kLastArea = 9;
 
@@ -41,29 +43,21 @@ class Ads : public rt::Clip, public CloseUpHost {
   bool once = false;
   bool gametimeStart = false, gameStatus = false;
   bool timedeactive = false, gametimePause = false, timeback = false;
-  double timeCnt = 0;
   long timerunss = 0;
   std::string min = "0", sec = "0";
   long score = 0;
-  std::vector<int> array;  // held item ids in bar order
-  int total = kTotalItems;
   // The settings switch of the places hint (a preference, not saved).
   bool hintsShown = true;
   HotspotHint hint;
   // Keyboard and controller play: the cursor over what is live.
   KeyCursor cursor;
-  // The icon last selected and the enlarged item; they read as gone once
-  // their clips are (a finished game leaves the screens that hold them).
-  rt::ClipRef anothermov;
-  long ans = 0;
-  bool bg_mut = false, ef_mut = false, mutStart = false, adStatus = false;
+  bool bg_mut = false, ef_mut = false, mutStart = false;
   rt::Stage::TimerId gid = 0;
   // Fields that exist only to be saved and restored; nothing reads them.
   rt::Value clueArr = rt::Value::array({""});
   rt::Value backArray = rt::Value::array(), puzzlearry = rt::Value::array();
   rt::Value arr = rt::Value::array(), dummyarry = rt::Value::array();
   rt::Value pFrame, sizingMc, cleartimer;
-  rt::ClipRef dummymovieclip;
   std::string subSoundObj;
   long ksk = 0, objectTaken = 0, gesec = 0, sub = 0, mm = 0;
 
@@ -71,12 +65,6 @@ class Ads : public rt::Clip, public CloseUpHost {
   // root field. Runtime objects read as their names. Every root field is
   // described once in the table of shell/root_fields.cpp.
   std::optional<rt::Value> field(const std::string& name) const;
-
-  // Fields of the ads and the network watch (ads/); none is saved.
-  rt::Stage::TimerId tInt = 0;  // the repeating ad countdown
-  bool smartVis1 = false, smartVis2 = false, hasWifi = false;
-  std::string zoneStr;
-  std::optional<rt::VideoAd> interstitialVideoAd;
 
   // --- screens (ads.cpp) ---------------------------------------------------
   void playNow1();
@@ -86,7 +74,6 @@ class Ads : public rt::Clip, public CloseUpHost {
   void playNow();
   void coomonfunscalls();
   void resetvaribl();
-  void armRateButton(rt::Clip* button);
   // Continue is offered for a store that names a valid area.
   bool canContinue() const;
 
@@ -96,15 +83,14 @@ class Ads : public rt::Clip, public CloseUpHost {
   void Left_btnFun();
   void Up_btnFun();
   void Down_btnFun();
-  void prev() override;
 
   // --- clock (clock.cpp) -------------------------------------------------------
   void gametimer();
   static std::string clockLabel(long seconds);
 
   // --- sound, popup, lifecycle (sound.cpp) -------------------------------------
-  void playSound(const std::string& name);
-  void soundFun_new();
+  void playSound(const std::string& name) override;
+  void soundFun_new() override;
   void BgonFun();
   void mutefun();
   void mutTween();
@@ -113,101 +99,60 @@ class Ads : public rt::Clip, public CloseUpHost {
   void handleKeys(const std::string& key);
   void onResume();
 
-  // --- banner, interstitials, ad countdown (ads/ad_placements.cpp) ------------
-  void setUpBannerAds();
-  void setUpVideoAds();
-  void showSmartBanner();
-  void showAdBottomCenter();
-  void destroyAd();
-  void preloadInterstitialAd();
-  void showPendingInterstitial();
-  void showInterstitialAd();
-  void onFailedReceiveAd(const rt::AdNotice& notice);
-  void onReceiveAd();
-  void onScreenPresented();
-  void onScreenDismissed();
-  void onLeaveApplication();
-  void initAds();
-  void timerFun();
-  // Starts (or starts afresh) the repeating countdown timer `tInt`.
-  void startAdTimer();
-  void stopAdTimer();
-  // The application going to the background and coming back, for a running
-  // ad break (called by handleDeactivate and onResume).
-  void adBreakDeactivate();
-  void adBreakResume();
-
-  // --- network watch (ads/network_watch.cpp) ------------------------------------
-  void isConnectionOn();
-  void onNetwork_ChangeHandler();
-  void banner_new();
-
-  // --- walkthrough offer, rating, links (ads/walkthrough.cpp, ads/rating.cpp) ----
-  void walk_fun();
-  void playVideo();
-  void onVideoNotice(const rt::VideoNotice& notice);
-  void setUpRatingPrompt();
-  // The rate handler: the store's rating page, now.
-  void rateNow();
-  // The walkthrough and privacy pages; nothing else is ever opened.
-  void openWalkthroughPage();
-  void openPrivacyPage();
-  // A field of the ads subsystem by name, for field().
-
   // --- saved game (shell/root_fields.cpp, state/saved_game.cpp) -----------------
   void saveFun();
   void loadFun();
 
-  // --- inventory bar (inventory/pick_up.cpp) ------------------------------------
-  void subtakeInv(int id) override;
-  void subtakeInv1(int id) override;
-  void icon_text();
-  void icon_text1();
-  void icon_text2();
-  void icon_text3();
-  void icon_hitted_text();
-  void icon_hitted_text1();
-  void icon_hitted_text2();
-  void icon_hitted_text3();
-  void same_obj_funs();
-  void funloop();
-  void inventrys();
-  // One piece of a multi-piece item (10, 14, 19, 24) picked up from `piece`:
-  // the first piece held brings the icon in, a further one only counts.
-  void pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) override;
-  // One held piece used up: the count goes down, at 0 the icon leaves.
-  void usePiece(int id) override;
-  // Test and driver set-up: item `id` enters the bar at once as its pick-up
-  // would leave it, with `pieces` pieces of a multi-piece item.
-  bool giveItem(int id, int pieces);
+  // --- the input block (ads.cpp) -------------------------------------------------
+  // One switch, no counting: the first EnabledFunc frees input after any
+  // number of DisabledFunc calls.
+  void DisabledFunc() override { inputEnabled = false; }
+  void EnabledFunc() override { inputEnabled = true; }
 
-  // --- selection, inspect panel, use (inventory/selection.cpp) -------------------
-  void pannalscontentclicks(rt::Clip* icon);
-  // How long the selected item's name shows beside the bar.
-  static constexpr double kItemNameMs = 2000;
-  void showItemName(int id);
-  // The open inspect panel says that items are used on its view, while no
-  // item but the one inspected is selected.
-  void showPanelLine();
-  void btncloserfuns();
-  void coomonremo() override;
-  void bottle_used_fun() override;
-  void bottle_used_fun2() override;
-  void needle_used_fun() override;
-  void book_used_fun() override;
-  void machine_used_fun() override;
-  void black_used_fun() override;
-  void flower_used_fun() override;
-  void shield_used_fun() override;
-  void wheel_used_fun() override;
-  void DisabledFunc() override;
-  void EnabledFunc() override;
-  // Is item `id` the selected one (its icon on frame 2)?
-  bool isSelected(int id) override;
-  rt::Clip* icon(int id) override;
-  rt::Clip* selectedIcon() override { return anothermov.get(); }
+  // --- the adverts (ads/adverts.h) ------------------------------------------------
+  // The ads, the network watch, the walkthrough offer and the rating prompt;
+  // they read the play switches and bring the music back through these.
+  Adverts& adverts() override { return adverts_; }
+  Play play() const override {
+    return {once, gametimeStart, timeback || timedeactive || gametimePause, gameStatus};
+  }
+
+  // --- the inventory (inventory/inventory.h) ---------------------------------------
+  // The held items, the selection and their operations; what the close-ups
+  // and the world ask of it goes there.
+  Inventory& inventory() override { return inventory_; }
+  void subtakeInv(int id) override { inventory_.subtakeInv(id); }
+  void subtakeInv1(int id) override { inventory_.subtakeInv1(id); }
+  void pickUpPiece(int id, const std::string& takenFlag, rt::Clip* piece) override {
+    inventory_.pickUpPiece(id, takenFlag, piece);
+  }
+  void usePiece(int id) override { inventory_.usePiece(id); }
+  bool isSelected(int id) override { return inventory_.isSelected(id); }
+  rt::Clip* icon(int id) override { return inventory_.icon(id); }
+  rt::Clip* selectedIcon() override { return inventory_.selectedIcon(); }
+  void prev() override { inventory_.prev(); }
+  void coomonremo() override { inventory_.coomonremo(); }
+  void bottle_used_fun() override { inventory_.bottle_used_fun(); }
+  void bottle_used_fun2() override { inventory_.bottle_used_fun2(); }
+  void needle_used_fun() override { inventory_.needle_used_fun(); }
+  void book_used_fun() override { inventory_.book_used_fun(); }
+  void machine_used_fun() override { inventory_.machine_used_fun(); }
+  void black_used_fun() override { inventory_.black_used_fun(); }
+  void flower_used_fun() override { inventory_.flower_used_fun(); }
+  void shield_used_fun() override { inventory_.shield_used_fun(); }
+  void wheel_used_fun() override { inventory_.wheel_used_fun(); }
+  void icon_text() { inventory_.icon_text(); }
+  void icon_text1() { inventory_.icon_text1(); }
+  void icon_text2() { inventory_.icon_text2(); }
+  void icon_text3() { inventory_.icon_text3(); }
+  void icon_hitted_text() { inventory_.icon_hitted_text(); }
+  void icon_hitted_text1() { inventory_.icon_hitted_text1(); }
+  void icon_hitted_text2() { inventory_.icon_hitted_text2(); }
+  void icon_hitted_text3() { inventory_.icon_hitted_text3(); }
 
  private:
+  Inventory inventory_{*this, *this};
+  Adverts adverts_{*this, *this};
   void buildFields();
   state::RootFields fields_;
   void created() override;
@@ -217,15 +162,6 @@ class Ads : public rt::Clip, public CloseUpHost {
   void introFrame();
   void endFrame();
   void musicOn();
-  void removeItem(int id);
   rt::Services& services() { return stage()->services(); }
   bool noticesSubscribed_ = false;
-  bool networkSubscribed_ = false;
-  rt::Stage::TimerId netPopupTimer_ = 0;
-  rt::Stage::TimerId nameTimer_ = 0;
-  // The services when the device supports them, else nullptr.
-  rt::BannerAds* bannerAds();
-  rt::VideoAds* videoAds();
-  rt::RatingPrompt* ratingPrompt();
-  void closeOffer();
 };

@@ -1,4 +1,4 @@
-// The six areas in a line, the arrows between them and prev().
+// The six areas in a line and the arrows between them.
 #include <map>
 
 #include "shell/ads.h"
@@ -66,15 +66,4 @@ void Ads::Up_btnFun() { moveTo(*this, &Moves::up); }
 void Ads::Down_btnFun() {
   playSound("button");
   prev();
-}
-
-void Ads::prev() {
-  rt::Clip* content = find("pannals/content");
-  if (!content) return;
-  if (rt::Clip* name = find("pannals/itemname")) name->visible = false;
-  for (int id = 1; id <= total; ++id)
-    if (rt::Clip* icon = content->find("md" + std::to_string(id))) icon->gotoAndStop(1);
-  for (size_t k = 0; k < array.size(); ++k)
-    if (rt::Clip* slot = content->find("nn" + std::to_string(k))) slot->gotoAndStop(1);
-  showPanelLine();
 }

@@ -42,6 +42,8 @@ void ignore(const rt::Value&) {}
 const Stored kUnsaved{Stored::Unsaved}, kWritten{Stored::Written}, kFlag{Stored::Flag};
 const Stored kList{Stored::List}, kClock{Stored::ClockText};
 Stored whole(double hi) { return {Stored::Whole, 0, hi}; }
+const Stored kHeldItems{Stored::Items, 0, Ads::kTotalItems};
+const Stored kCountdown{Stored::Number, 0, Adverts::kAdBreakEvery};
 const rt::Value kEmpty = rt::Value::array();
 
 }  // namespace
@@ -55,11 +57,13 @@ void Ads::buildFields() {
       return minutes ? label.substr(0, colon) : label.substr(colon + 1);
     };
   };
+  Inventory& inv = inventory_;
+  Adverts& ads = adverts_;
   // Saved fields in the order the full save writes them (after clueArr).
   fields_ = {
       {"clueArr", kList, rt::Value::array({""}), rt::Value::array({""}), reads(clueArr),
        writes(clueArr), [] { return rt::Value::array({""}); }},
-      {"timeCnt", {Stored::Number, 0, 480}, 0, std::nullopt, reads(timeCnt), writes(timeCnt)},
+      {"timeCnt", kCountdown, 0, std::nullopt, reads(ads.timeCnt), writes(ads.timeCnt)},
       {"gameStatus", kFlag, false, std::nullopt, reads(gameStatus), writes(gameStatus)},
       {"bgSndObj", kWritten, nullptr, std::nullopt,
        [this] { return once ? rt::Value("bgSound") : rt::Value(); }, ignore},
@@ -67,8 +71,8 @@ void Ads::buildFields() {
       {"cleartimer", kWritten, nullptr, nullptr, reads(cleartimer), writes(cleartimer)},
       {"backArray", kList, kEmpty, kEmpty, reads(backArray), writes(backArray)},
       {"sizingMc", kWritten, nullptr, nullptr, reads(sizingMc), writes(sizingMc)},
-      {"dummymovieclip", kWritten, nullptr, nullptr, readsClip(dummymovieclip),
-       clearsClip(dummymovieclip)},
+      {"dummymovieclip", kWritten, nullptr, nullptr, readsClip(inv.dummymovieclip),
+       clearsClip(inv.dummymovieclip)},
       {"min", kClock, "0", "0", reads(min), writes(min), clockPart(true)},
       {"sec", kClock, "0", "0", reads(sec), writes(sec), clockPart(false)},
       {"ksk", whole(1000000), 0, 0, reads(ksk), writes(ksk)},
@@ -79,9 +83,9 @@ void Ads::buildFields() {
        [this] { return subSoundObj.empty() ? rt::Value() : rt::Value(subSoundObj); },
        [this](const rt::Value&) { subSoundObj.clear(); }},
       {"score", whole(7.0 * 3600 * 1000), 0, 0, reads(score), writes(score)},
-      {"anothermov", kWritten, nullptr, std::nullopt, readsClip(anothermov),
-       clearsClip(anothermov)},
-      {"ans", whole(kTotalItems), 0, 0, reads(ans), writes(ans)},
+      {"anothermov", kWritten, nullptr, std::nullopt, readsClip(inv.anothermov),
+       clearsClip(inv.anothermov)},
+      {"ans", whole(kTotalItems), 0, 0, reads(inv.ans), writes(inv.ans)},
       {"pFrame", kWritten, nullptr, nullptr, reads(pFrame), writes(pFrame)},
       {"gesec", whole(1000000), 0, 0, reads(gesec), writes(gesec)},
       {"puzzlearry", kList, kEmpty, kEmpty, reads(puzzlearry), writes(puzzlearry)},
@@ -90,30 +94,31 @@ void Ads::buildFields() {
        [this](const rt::Value& v) { arr = dummyarry = v; }},
       {"sub", whole(1000000), 0, 0, reads(sub), writes(sub)},
       {"mm", whole(1000000), 0, 0, reads(mm), writes(mm)},
-      {"array", {Stored::Items, 0, kTotalItems}, kEmpty, kEmpty, reads(array), writes(array)},
+      {"array", kHeldItems, kEmpty, kEmpty, reads(inv.array), writes(inv.array)},
       // Not saved.
       {"once", kUnsaved, false, false, reads(once), writes(once)},
       {"gametimeStart", kUnsaved, false, std::nullopt, reads(gametimeStart), writes(gametimeStart)},
       {"timedeactive", kUnsaved, false, std::nullopt, reads(timedeactive), writes(timedeactive)},
       {"gametimePause", kUnsaved, false, std::nullopt, reads(gametimePause), writes(gametimePause)},
       {"timeback", kUnsaved, false, std::nullopt, reads(timeback), writes(timeback)},
-      {"total", kUnsaved, kTotalItems, kTotalItems, reads(total), writes(total)},
+      {"total", kUnsaved, kTotalItems, kTotalItems, reads(inv.total), writes(inv.total)},
       {"bg_mut", kUnsaved, false, false, reads(bg_mut), writes(bg_mut)},
       {"ef_mut", kUnsaved, false, false, reads(ef_mut), writes(ef_mut)},
       {"mutStart", kUnsaved, false, false, reads(mutStart), writes(mutStart)},
-      {"adStatus", kUnsaved, false, std::nullopt, reads(adStatus), writes(adStatus)},
+      {"adStatus", kUnsaved, false, std::nullopt, reads(ads.adStatus), writes(ads.adStatus)},
       {"dummyarry", kUnsaved, kEmpty, kEmpty, reads(dummyarry), writes(dummyarry)},
       // The places hint's switch: a preference of this run.
       {"hintsShown", kUnsaved, true, std::nullopt, reads(hintsShown), writes(hintsShown)},
       // The ads and the network watch.
-      {"tInt", kUnsaved, 0, std::nullopt, reads(tInt), ignore},
-      {"smartVis1", kUnsaved, false, std::nullopt, reads(smartVis1), writes(smartVis1)},
-      {"smartVis2", kUnsaved, false, std::nullopt, reads(smartVis2), writes(smartVis2)},
-      {"hasWifi", kUnsaved, false, std::nullopt, reads(hasWifi), writes(hasWifi)},
-      {"zoneStr", kUnsaved, "", std::nullopt, reads(zoneStr), writes(zoneStr)},
+      {"tInt", kUnsaved, 0, std::nullopt, reads(ads.tInt), ignore},
+      {"smartVis1", kUnsaved, false, std::nullopt, reads(ads.smartVis1), writes(ads.smartVis1)},
+      {"smartVis2", kUnsaved, false, std::nullopt, reads(ads.smartVis2), writes(ads.smartVis2)},
+      {"hasWifi", kUnsaved, false, std::nullopt, reads(ads.hasWifi), writes(ads.hasWifi)},
+      {"zoneStr", kUnsaved, "", std::nullopt, reads(ads.zoneStr), writes(ads.zoneStr)},
       {"interstitialVideoAd", kUnsaved, nullptr, std::nullopt,
        [this] {
-         return interstitialVideoAd ? rt::Value(interstitialVideoAd->serial) : rt::Value();
+         const auto& ad = adverts_.interstitialVideoAd;
+         return ad ? rt::Value(ad->serial) : rt::Value();
        },
        ignore},
   };

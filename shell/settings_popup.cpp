@@ -16,7 +16,7 @@ SettingsPopup::SettingsPopup() {
     at("bg_snd")->gotoAndStop(game && game->bg_mut ? 2 : 1);
     at("e_snd")->gotoAndStop(game && game->ef_mut ? 2 : 1);
     at("hint_btn")->gotoAndStop(game && !game->hintsShown ? 2 : 1);
-    if (game) game->armRateButton(at("rateBtn"));
+    if (game) game->adverts().armRateButton(at("rateBtn"));
   });
 }
 

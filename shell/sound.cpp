@@ -43,7 +43,7 @@ void Ads::mutTween() { EnabledFunc(); }
 
 void Ads::handleDeactivate() {
   if (services().sound) services().sound->stopAll();
-  adBreakDeactivate();
+  adverts_.adBreakDeactivate();
   if (gametimeStart) timedeactive = true;
   if (once) saveFun();
 }
@@ -55,7 +55,7 @@ void Ads::handleActivate() {
 }
 
 void Ads::onResume() {
-  adBreakResume();
+  adverts_.adBreakResume();
   timedeactive = false;
   soundFun_new();
 }

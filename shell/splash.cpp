@@ -5,10 +5,10 @@
 
 Splash::Splash() {
   frameScript(1, [this] {
-    if (Ads* game = Ads::of(this)) game->preloadInterstitialAd();
+    if (Ads* game = Ads::of(this)) game->adverts().preloadInterstitialAd();
   });
   frameScript(kShowAdAt, [this] {
-    if (Ads* game = Ads::of(this)) game->showPendingInterstitial();
+    if (Ads* game = Ads::of(this)) game->adverts().showPendingInterstitial();
   });
   frameScript(kLastFrame, [this] {
     stop();

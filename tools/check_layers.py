@@ -13,18 +13,18 @@ import os
 import re
 import sys
 
-# The core, lowest first. The root object (shell) sits above the close-ups
-# and the world, which reach it only through their host interfaces; the
-# inventory and the ads are the root's own operations, written in their
-# folders; game/ makes a game process of all of them.
+# The core, lowest first. The root object (shell) sits above the close-ups,
+# the world, the inventory and the ads, which reach it only through their
+# host interfaces (the inventory and the adverts are components the root
+# holds, so they never see the root's header); game/ makes a game process
+# of all of them.
 RANKS = {
     "runtime": 0, "synth": 0,
     "effects": 1, "state": 1, "standins": 1,
     "world": 2,
-    "closeups": 3,
+    "closeups": 3, "inventory": 3, "ads": 3,
     "shell": 4,
-    "ads": 5, "inventory": 5,
-    "game": 6,
+    "game": 5,
 }
 CORE = [f for f in RANKS if f != "synth"]
 

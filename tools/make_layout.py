@@ -193,7 +193,7 @@ def dots_lock():
         cells.append({"name": "m%d" % n, "x": cx - 45, "y": cy - 45, "w": 90, "h": 90, "span": [2, 12],
                       "frames": 8, "loop": False, "hitArea": True,
                       "frameArt": ["cu/dot_%d" % n] + ["cu/dot_%d_lit" % n] * 7})
-    return view(12, {"s1": 12}, [("cu/dots_closed", 1), ("cu/dots_panel", 11)], [
+    return view(12, {"puzzle": 2, "opening": 3, "s1": 12}, [("cu/dots_closed", 1), ("cu/dots_panel", 11)], [
         part("w2", "cu/dots_flap", 330, 170, 300, 300, 1, hit=True),
         *cells,
         part("lid", "cu/dots_lid", 395, 410, 170, 110, [2, 11],
@@ -214,7 +214,7 @@ def cell_lock():
                          "frameArt": ["cu/cell"] + ["cu/cell_lit"] * 5,
                          "motion": slide(2, 12, y=(y, y + drop))})
     children.append(item("sk", "book", 420, 320, 120, 13))
-    return view(13, {"s1": 13}, [("cu/cells_bg", 13)], children)
+    return view(13, {"puzzle": 1, "opening": 2, "s1": 13}, [("cu/cells_bg", 13)], children)
 
 
 # The route board: where the twenty nodes stand (a dodecahedron drawn flat:
@@ -278,7 +278,7 @@ def route_puzzle():
 
 
 def stone_board():
-    return view(18, {"s1": 4, "s2": 18}, [("cu/slab_bg", 18)], [
+    return view(18, {"slot": 2, "route": 3, "s1": 4, "s2": 18}, [("cu/slab_bg", 18)], [
         # A mat hung over the board: a cover lifted off with a tap.
         part("w1", "cu/slab_mat", 180, 90, 560, 480, 1, hit=True),
         # The figure's slot stands clear of the back button below it.
@@ -293,20 +293,20 @@ def stone_board():
 
 
 def needle_tin():
-    return view(2, {}, [("cu/needle_tin", 1), ("cu/needle_tin_open", 1)], [
+    return view(2, {"open": 2}, [("cu/needle_tin", 1), ("cu/needle_tin_open", 1)], [
         part("w1", None, 160, 160, 80, 80, 1),
         item("sk", "second needle", 120, 120, 160, 2)], w=400, h=400)
 
 
 def bottle_rope():
-    return view(8, {"s1": 8}, [("cu/bottle_big", 7), ("", 1)], [
+    return view(8, {"rope": 2, "s1": 8}, [("cu/bottle_big", 7), ("", 1)], [
         part("w1", None, 240, 130, 110, 110, 1),
         part("rope", "cu/rope_tied", 230, 140, 160, 120, [2, 7], slide(2, 6, alpha=(0, 1))),
         item("sk", "second bottle", 80, 80, 240, 8)], w=400, h=400)
 
 
 def plate_clue():
-    return view(7, {}, [("cu/plate_recess", 6), ("cu/plate_clue", 1)], [
+    return view(7, {"plate": 2, "clue": 7}, [("cu/plate_recess", 6), ("cu/plate_clue", 1)], [
         part("w1", None, 380, 200, 200, 200, 1),
         part("plate", "cu/plate_part", 380, 620, 200, 200, [2, 6], slide(2, 6, y=(620, 200)))])
 
@@ -316,7 +316,7 @@ def shield_piece_spot():
 
 
 def water_jar():
-    return view(22, {}, [("cu/jar_bg", 22)], [
+    return view(22, {"bottle": 2, "full": 22}, [("cu/jar_bg", 22)], [
         part("w1", None, 300, 150, 360, 180, 1),
         part("rope", "cu/rope_line", 470, -300, 20, 300, [2, 21],
              [{"f": 2, "y": -300}, {"f": 10, "y": -20}, {"f": 13, "y": -20}, {"f": 21, "y": -300}]),
@@ -329,7 +329,7 @@ def sand_mound():
     shovel = with_motion(item("tool", "shovel", 560, 160, 200, [2, 10]),
                          [{"f": 2, "y": 120, "rotation": -30}, {"f": 6, "y": 230, "rotation": 20},
                           {"f": 10, "y": 120, "rotation": -30}])
-    return view(11, {"s1": 11}, [("cu/sand_bg", 11)], [
+    return view(11, {"shovel": 2, "s1": 11}, [("cu/sand_bg", 11)], [
         part("w1", "cu/sand_mound", 280, 280, 400, 220, [1, 10], slide(3, 10, y=(280, 600), alpha=(1, 0)),
              hit=True),
         shovel, item("sk", "rod", 400, 310, 160, 11)])
@@ -338,7 +338,7 @@ def sand_mound():
 def boulder_crust():
     hammer = with_motion(item("tool", "hammer", 600, 120, 220, [2, 6]),
                          [{"f": 2, "rotation": -40}, {"f": 4, "rotation": 20}, {"f": 6, "rotation": -40}])
-    return view(12, {}, [("cu/boulder_bg", 11), ("cu/boulder_clue", 1)], [
+    return view(12, {"hammer": 2, "clue": 12}, [("cu/boulder_bg", 11), ("cu/boulder_clue", 1)], [
         part("w1", "cu/boulder_crust", 270, 170, 420, 300, [1, 11],
              [{"f": 4, "y": 170, "rotation": 0, "alpha": 1}, {"f": 11, "y": 640, "rotation": 25, "alpha": 0}],
              hit=True),
@@ -348,14 +348,14 @@ def boulder_crust():
 def earth_lump():
     shovel = with_motion(item("tool", "shovel", 520, 120, 200, [2, 8]),
                          [{"f": 2, "rotation": -30}, {"f": 5, "rotation": 25}, {"f": 8, "rotation": -30}])
-    return view(9, {"s1": 9}, [("cu/earth_bg", 8), ("cu/angle_clue", 1)], [
+    return view(9, {"shovel": 2, "s1": 9}, [("cu/earth_bg", 8), ("cu/angle_clue", 1)], [
         part("w1", "cu/earth_lump", 290, 260, 380, 220, [1, 8], slide(3, 8, x=(290, 720), alpha=(1, 0)),
              hit=True),
         shovel])
 
 
 def branch_leaf():
-    return view(4, {"s1": 4}, [("cu/branch_bg", 4)], [
+    return view(4, {"ladder": 2, "leaf": 3, "s1": 4}, [("cu/branch_bg", 4)], [
         part("w1", None, 60, 380, 220, 220, 1),
         part("leaf0", "cu/leaf", 460, 160, 360, 260, 1),
         part("ladder", "cu/ladder_part", 80, 200, 160, 420, [2, 4]),
@@ -367,7 +367,7 @@ def branch_leaf():
 def leaf_pile():
     broom = with_motion(item("tool", "broom", 120, 220, 220, [2, 7]),
                         [{"f": 2, "x": 120, "rotation": -20}, {"f": 7, "x": 560, "rotation": 20}])
-    return view(8, {"s1": 8}, [("cu/flag_bg", 8)], [
+    return view(8, {"broom": 2, "s1": 8}, [("cu/flag_bg", 8)], [
         part("w1", "cu/leaf_pile", 270, 300, 420, 240, [1, 7], slide(3, 7, x=(270, 720), alpha=(1, 0)),
              hit=True),
         broom, item("sk", "can", 330, 360, 110, 8), item("sk1", "needle", 500, 350, 130, 8)])
@@ -377,14 +377,14 @@ def pillar_vines():
     knife = with_motion(item("tool", "knife", 620, 100, 200, [2, 10]),
                         [{"f": 2, "y": 100, "rotation": -30}, {"f": 6, "y": 300, "rotation": 30},
                          {"f": 10, "y": 100, "rotation": -30}])
-    return view(21, {"s1": 21}, [("cu/pillar_bg", 20), ("cu/pillar_clue", 1)], [
+    return view(21, {"knife": 2, "s1": 21}, [("cu/pillar_bg", 20), ("cu/pillar_clue", 1)], [
         part("w1", "cu/vines", 270, 110, 420, 420, [1, 20], slide(8, 20, y=(110, 640), alpha=(1, 0)),
              hit=True),
         knife])
 
 
 def boat_chest():
-    return view(58, {"s1": 49, "s2": 50, "s3": 58}, [("cu/boat_1", 30), ("cu/boat_2", 27), ("cu/boat_3", 1)], [
+    return view(58, {"plug": 2, "can": 3, "s1": 49, "s2": 50, "s3": 58}, [("cu/boat_1", 30), ("cu/boat_2", 27), ("cu/boat_3", 1)], [
         part("w1", None, 430, 260, 100, 80, 1),
         part("plug", "cu/boat_plug", 425, 255, 110, 90, [2, 30]),
         part("w2", None, 700, 360, 100, 80, 2),
@@ -405,7 +405,7 @@ def coconut():
     children.append({"name": "nut", "art": "cu/coconut_big", "x": 840, "y": 450, "w": 220, "h": 220,
                      "ax": 110, "ay": 110, "rotation": 180, "span": 7})
     children.append(item("sk", "jute", 420, 370, 120, 7))
-    return view(7, {}, [("cu/coconut_bg", 7)], children)
+    return view(7, {"s1": 7}, [("cu/coconut_bg", 7)], children)
 
 
 def exit_close_up():
@@ -414,7 +414,7 @@ def exit_close_up():
                                          {"f": 15, "rotation": 1160}],
              "children": [{"name": "ss", "art": "cu/exit_grip", "x": 125, "y": -35, "w": 70, "h": 70,
                            "hitArea": True}]}
-    return view(17, {"s1": 17}, [("cu/exit_1", 17)], [
+    return view(17, {"shell": 2, "wheel": 3, "turning": 4, "s1": 17}, [("cu/exit_1", 17)], [
         part("w1", None, 410, 90, 100, 70, 1),
         part("shell", "cu/exit_shell", 405, 85, 110, 80, [2, 17]),
         part("kk", "cu/exit_core", 310, 180, 300, 300, [2, 17]),
@@ -470,7 +470,7 @@ def exit_hotspot(area, box):
         part("door_l", "cu/gate_door_l", -x, -y, 480, 640, [3, 38], slide(6, 34, x=(-x, -x - 480))),
         part("door_r", "cu/gate_door_r", 480 - x, -y, 480, 640, [3, 38], slide(6, 34, x=(480 - x, 960 - x))),
     ]
-    return {"frames": 38, "labels": {"c1": 3}, "frameArt": [art, ""], "w": w, "h": h, "hitArea": True,
+    return {"frames": 38, "labels": {"zoom": 2, "c1": 3, "end": 38}, "frameArt": [art, ""], "w": w, "h": h, "hitArea": True,
             "children": [
                 {"name": "wh", "art": art + "_wh", "w": 80, "h": 80, "x": 86, "y": 86, "span": 1},
                 {"name": "sk", "art": art + "_sk", "w": 70, "h": 60, "x": 91, "y": -9, "span": 1},

@@ -66,6 +66,7 @@ namespace world {
 void registerHotspots(rt::Registry& r) {
   for (auto& area : areas())
     for (auto& h : area.hotspots) {
+      if (h.hotspotClass.empty()) continue;  // the world map's check names it
       if (h.kind == HotspotInfo::State) {
         std::vector<std::string> parts;
         for (auto& p : h.hides) parts.push_back(p.part);

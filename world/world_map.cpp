@@ -100,6 +100,10 @@ std::vector<std::string> check(const std::vector<AreaInfo>& map,
       for (auto& p : h.hides) flag(where, p.flag);
       for (auto* f : {&h.changeFlag, &h.clueFlag, &h.liveOnlyWith, &h.secondViewFlag})
         flag(where, *f);
+      // A state or clue hotspot is a clip of its own class (its far views).
+      if ((h.kind == HotspotInfo::State || h.kind == HotspotInfo::Clue) && h.hotspotClass.empty())
+        faults.push_back("world map, area " + a.label + ", " + where +
+                         ": a state or clue hotspot names its own class (\"class\")");
       if (!h.closeUp.empty() && !registered(h.closeUp))
         faults.push_back("world map, area " + a.label + ", " + where + ": close-up class " +
                          h.closeUp + " is not registered");

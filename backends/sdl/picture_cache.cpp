@@ -230,6 +230,16 @@ const PictureCache::Raster* PictureCache::raster(const std::string& art, const A
     it = p.rasters.find(bucket);
     if (it != p.rasters.end()) return it->second.tex ? &it->second : nullptr;
   }
+  // A large picture is drawn in strips by the worker threads side by side,
+  // here too: it comes out the same however it was asked for.
+  RasterWorker::Job job = jobFor(art, in, bucket, true);
+  if (RasterWorker::stripsFor(job) > 1) {
+    worker_.ask(job);
+    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished)
+      installFinished();
+    it = p.rasters.find(bucket);
+    if (it != p.rasters.end()) return it->second.tex ? &it->second : nullptr;
+  }
   int w, h, exactW, exactH;
   rasterSize(in, bucket, w, h, exactW, exactH);
   Raster ras;

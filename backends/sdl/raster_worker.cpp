@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backends/sdl/files.h"
+#include "backends/sdl/svg_strips.h"
 
 SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int exactH) {
   std::string bytes;
@@ -22,10 +23,14 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int
     s = c;
     if (!s) return nullptr;
   }
+  return stretchExact(s, exactW, exactH);
+}
+
+SDL_Surface* stretchExact(SDL_Surface* s, int exactW, int exactH) {
   // A stage stretched more one way than the other would make every frame
   // scale the picture: stretch it once here instead, so frames copy it
   // pixel for pixel.
-  if (exactW > 0 && exactH > 0 && (exactW != s->w || exactH != s->h)) {
+  if (s && exactW > 0 && exactH > 0 && (exactW != s->w || exactH != s->h)) {
     if (SDL_Surface* exact =
             SDL_CreateRGBSurfaceWithFormat(0, exactW, exactH, 32, SDL_PIXELFORMAT_RGBA32)) {
       if (SDL_SoftStretchLinear(s, nullptr, exact, nullptr) == 0) {
@@ -43,6 +48,28 @@ std::pair<std::string, int> keyOf(const RasterWorker::Job& job) {
   return {job.art + "#" + std::to_string(job.generation), job.bucket};
 }
 }  // namespace
+
+// The strips share the file's text, read and planned by whichever strip
+// starts first, and one surface, each strip writing its own rows.
+struct RasterWorker::Cut {
+  std::once_flag planned;
+  std::string text;
+  StripPlan plan;
+  bool whole = false;  // it cannot be cut: the first strip draws it all
+  SDL_Surface* surface = nullptr;
+  int strips = 0;
+  int left = 0;          // strips not yet drawn (under the worker's lock)
+  bool started = false;  // (under the worker's lock)
+  bool failed = false;   // (under the worker's lock)
+  ~Cut() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+int RasterWorker::stripsFor(const Job& job) {
+  if (job.load || static_cast<long>(job.w) * job.h < kStripPixels) return 1;
+  return std::clamp(job.h / 200, 2, 4);
+}
 
 bool allOpaque(SDL_Surface* s) {
   if (!s || SDL_LockSurface(s) != 0) return false;
@@ -90,20 +117,29 @@ void RasterWorker::ask(Job job) {
     std::lock_guard<std::mutex> lock(m_);
     auto key = keyOf(job);
     if (!asked_.insert(key).second) {
-      // Asked for before and still waiting: move it up if it is now urgent.
+      // Asked for before and still waiting: move it up (all its strips) if
+      // it is now urgent.
       if (!job.urgent) return;
-      for (auto it = queue_.begin(); it != queue_.end(); ++it)
-        if (keyOf(*it) == key) {
-          it->urgent = true;
+      for (auto it = queue_.begin(); it != queue_.end();)
+        if (keyOf(it->job) == key) {
+          it->job.urgent = true;
           urgent_.push_back(std::move(*it));
-          queue_.erase(it);
-          break;
+          it = queue_.erase(it);
+        } else {
+          ++it;
         }
       return;
     }
-    (job.urgent ? urgent_ : queue_).push_back(std::move(job));
+    int strips = stripsFor(job);
+    std::shared_ptr<Cut> cut;
+    if (strips > 1) {
+      cut = std::make_shared<Cut>();
+      cut->strips = cut->left = strips;
+    }
+    std::deque<Piece>& q = job.urgent ? urgent_ : queue_;
+    for (int i = 0; i < strips; ++i) q.push_back({job, cut, i});
   }
-  wake_.notify_one();
+  wake_.notify_all();
 }
 
 std::vector<RasterWorker::Done> RasterWorker::take(int generation) {
@@ -112,13 +148,14 @@ std::vector<RasterWorker::Done> RasterWorker::take(int generation) {
     std::lock_guard<std::mutex> lock(m_);
     all.swap(done_);
     // Jobs for an older size are not wanted any more.
-    for (std::deque<Job>* q : {&urgent_, &queue_})
+    // (A cut begun is seen through: its strips share one surface.)
+    for (std::deque<Piece>* q : {&urgent_, &queue_})
       for (auto it = q->begin(); it != q->end();) {
-        if (it->generation == generation || it->load) {
+        if (it->job.generation == generation || it->job.load || (it->cut && it->cut->started)) {
           ++it;
           continue;
         }
-        asked_.erase(keyOf(*it));
+        asked_.erase(keyOf(it->job));
         it = q->erase(it);
       }
     for (const Done& d : all) asked_.erase(keyOf(d.job));
@@ -141,14 +178,38 @@ RasterWorker::Claim RasterWorker::claim(const std::string& art, int bucket, int 
   std::pair<std::string, int> key{art + "#" + std::to_string(generation), bucket};
   std::unique_lock<std::mutex> lock(m_);
   if (!asked_.count(key)) return Claim::NotAsked;
-  for (std::deque<Job>* q : {&urgent_, &queue_})
+  bool queued = false;
+  for (std::deque<Piece>* q : {&urgent_, &queue_})
     for (auto it = q->begin(); it != q->end(); ++it)
-      if (!it->load && keyOf(*it) == key) {
+      if (!it->job.load && keyOf(it->job) == key) {
+        // A cut is drawn by the threads side by side, also for the
+        // drawing thread: moved up, and waited for.
+        if (it->cut) {
+          queued = true;
+          continue;
+        }
         q->erase(it);
         asked_.erase(key);
         return Claim::Taken;
       }
-  finished_.wait(lock, [&] { return !working_.count(key); });
+  if (queued) {
+    for (auto it = queue_.begin(); it != queue_.end();)
+      if (keyOf(it->job) == key) {
+        urgent_.push_back(std::move(*it));
+        it = queue_.erase(it);
+      } else {
+        ++it;
+      }
+    wake_.notify_all();
+  }
+  auto pending = [&] {
+    if (working_.count(key)) return true;
+    for (std::deque<Piece>* q : {&urgent_, &queue_})
+      for (const Piece& p : *q)
+        if (keyOf(p.job) == key) return true;
+    return false;
+  };
+  finished_.wait(lock, [&] { return !pending(); });
   return Claim::Finished;
 }
 
@@ -157,25 +218,75 @@ void RasterWorker::run() {
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !urgent_.empty() || !queue_.empty(); });
     if (stop_) return;
-    std::deque<Job>& q = urgent_.empty() ? queue_ : urgent_;
-    Job job = std::move(q.front());
+    std::deque<Piece>& q = urgent_.empty() ? queue_ : urgent_;
+    Piece piece = std::move(q.front());
     q.pop_front();
-    auto key = keyOf(job);
+    auto key = keyOf(piece.job);
     working_.insert(key);
+    if (piece.cut) piece.cut->started = true;
     lock.unlock();
-    SDL_Surface* s = rasteriseSvg(job.path, job.w, job.h, job.exactW, job.exactH);
-    // A loaded picture stays RGBA32 and is looked at where it is kept.
-    bool opaque = !job.load && allOpaque(s);
-    Uint32 want = opaque && job.opaqueFormat ? job.opaqueFormat : job.format;
-    if (s && !job.load && want && s->format->format != want) {
-      if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, want, 0)) {
-        SDL_FreeSurface(s);
-        s = c;
-      }
-    }
+    Done done;
+    bool finished = draw(piece, done);
     lock.lock();
+    if (piece.cut && !finished) continue;  // other strips are still being drawn
     working_.erase(key);
-    done_.push_back({std::move(job), s, opaque});
+    done_.push_back(std::move(done));
     finished_.notify_all();
+  }
+}
+
+bool RasterWorker::draw(Piece& piece, Done& done) {
+  const Job& job = piece.job;
+  done.job = job;
+  if (!piece.cut) {
+    done.surface = rasteriseSvg(job.path, job.w, job.h, job.exactW, job.exactH);
+    finish(done);
+    return true;
+  }
+  Cut& cut = *piece.cut;
+  std::call_once(cut.planned, [&] {
+    int err = 0;
+    cut.whole =
+        files::readBounded(job.path, files::kMaxAssetBytes, cut.text, err) != files::Read::Ok ||
+        !planStrips(cut.text, job.w, job.h, cut.plan);
+    if (cut.whole)
+      cut.surface = rasteriseSvg(job.path, job.w, job.h, 0, 0);
+    else
+      cut.surface =
+          SDL_CreateRGBSurfaceWithFormat(0, cut.plan.w, cut.plan.h, 32, SDL_PIXELFORMAT_RGBA32);
+  });
+  bool ok = cut.surface != nullptr;
+  if (ok && !cut.whole) {
+    int h = cut.plan.h;
+    ok = rasteriseRows(cut.text, cut.plan, h * piece.strip / cut.strips,
+                       h * (piece.strip + 1) / cut.strips, cut.surface);
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    cut.failed |= !ok;
+    if (--cut.left > 0) return false;
+  }
+  // The last strip: the picture is whole. (A strip that could not be drawn
+  // as the whole picture draws it: all of it drawn whole, as it would be.)
+  if (!cut.failed) {
+    done.surface = stretchExact(cut.surface, job.exactW, job.exactH);
+    cut.surface = nullptr;
+  } else {
+    done.surface = rasteriseSvg(job.path, job.w, job.h, job.exactW, job.exactH);
+  }
+  finish(done);
+  return true;
+}
+
+void RasterWorker::finish(Done& done) {
+  SDL_Surface*& s = done.surface;
+  // A loaded picture stays RGBA32 and is looked at where it is kept.
+  done.opaque = !done.job.load && allOpaque(s);
+  Uint32 want = done.opaque && done.job.opaqueFormat ? done.job.opaqueFormat : done.job.format;
+  if (s && !done.job.load && want && s->format->format != want) {
+    if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, want, 0)) {
+      SDL_FreeSurface(s);
+      s = c;
+    }
   }
 }

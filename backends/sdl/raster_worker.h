@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 // exactW x exactH differs and is given, stretched to that once. RGBA32;
 // nullptr on failure. Safe on any thread.
 SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int exactH);
+// The stretch to exactW x exactH (when given and different); takes `s`.
+SDL_Surface* stretchExact(SDL_Surface* s, int exactW, int exactH);
 
 // Every pixel fully covered? (RGBA32 surfaces)
 bool allOpaque(SDL_Surface* s);
@@ -56,11 +59,18 @@ class RasterWorker {
   std::vector<Done> take(int generation);
   bool busy() const;
 
-  // The drawing thread needs this picture now. Still queued: it is taken
-  // off the queue for the caller to rasterise (Taken). Being rasterised or
-  // done: waits until it is done, for take() to hand over (Finished).
+  // The drawing thread needs this picture now. Still queued and small: it
+  // is taken off the queue for the caller to rasterise (Taken). Being
+  // rasterised, done, or cut in strips: waits until it is done, for take()
+  // to hand over (Finished).
   enum class Claim { NotAsked, Taken, Finished };
   Claim claim(const std::string& art, int bucket, int generation);
+  // Pictures of at least this many pixels are cut in strips (a quarter of
+  // a 960 x 640 screen)...
+  static constexpr long kStripPixels = 960L * 640 / 4;
+  // ...of about this many rows, at most four: the same cut on any machine,
+  // so a picture's pixels do not depend on how many threads it has.
+  static int stripsFor(const Job& job);
 
   // SDL keeps one shared description of each pixel format, made by the
   // first thread that asks and read by every other, behind a lock of its
@@ -71,11 +81,22 @@ class RasterWorker {
   void keepFormat(Uint32 format);
 
  private:
+  struct Cut;  // a picture being drawn in strips
+  // What one thread does at a time: a whole job, or one strip of a cut.
+  struct Piece {
+    Job job;
+    std::shared_ptr<Cut> cut;
+    int strip = 0;
+  };
   void run();
+  // Draws the piece; for a cut, the thread drawing its last strip finishes
+  // it. Returns the finished job, or nothing yet.
+  bool draw(Piece& piece, Done& done);
+  static void finish(Done& done);
   std::vector<SDL_PixelFormat*> formats_;
   mutable std::mutex m_;
   std::condition_variable wake_, finished_;
-  std::deque<Job> urgent_, queue_;
+  std::deque<Piece> urgent_, queue_;
   std::vector<Done> done_;
   std::set<std::pair<std::string, int>> asked_;
   bool stop_ = false;

@@ -6,7 +6,8 @@
 // The 960 x 640 stage is stretched to fill the output exactly. The parts,
 // each a member: what each art file is (picture_info.h), its textures at the
 // output's size (picture_cache.h, with the glows of glow_baker.h), the
-// threads that rasterise ahead (raster_worker.h), the text textures
+// threads that rasterise ahead, a large picture in strips side by side
+// (raster_worker.h, svg_strips.h), the text textures
 // (text_cache.h), and measuring draw calls for the damage tracker
 // (sdl_probe.cpp, draw_list.h). Works on a software renderer, which the
 // headless driver uses, so a headless screenshot is what the window shows.

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,14 @@ class PagePlatform : public driver::Platform {
     host_screenshot(file.data(), static_cast<int>(file.size()));
     return {};
   }
+  // The page fetches every file a script includes before it runs
+  // (tw_script_file), since nothing can be fetched while a line runs.
+  std::optional<std::string> readScript(const std::string& path, std::string& why) override {
+    auto it = files.find(path);
+    if (it != files.end() && it->second) return it->second;
+    why = "cannot read " + path;
+    return std::nullopt;
+  }
   void out(const std::string& line) override {
     host_out(line.data(), static_cast<int>(line.size()));
   }
@@ -127,6 +137,9 @@ class PagePlatform : public driver::Platform {
   }
 
   DrawList draw{g_art};
+  // The script and the files it includes, by path; nothing for one the
+  // page could not fetch.
+  std::map<std::string, std::optional<std::string>> files;
 };
 
 struct Script {
@@ -386,6 +399,30 @@ TW_EXPORT(tw_script_line) int tw_script_line(const char* text, int len) {
   int code = g_script->runner->line(str(text, len));
   if (code >= 0) answer(g_script->runner->message());
   return code;
+}
+
+// A file of the run: the script itself first, then each that tw_script_wants
+// names (ok 0: the page could not fetch it).
+TW_EXPORT(tw_script_file)
+void tw_script_file(const char* name, int nlen, const char* text, int tlen, int ok) {
+  if (!g_script) return;
+  std::optional<std::string> given;
+  if (ok) given = str(text, tlen);
+  g_script->platform.files[str(name, nlen)] = given;
+}
+
+// The next file that a file of the run includes and the page has not given
+// yet (its length; the path is in tw_text), 0 when there is none. At most
+// 64 files in all, so a server cannot keep the page fetching for ever.
+TW_EXPORT(tw_script_wants) int tw_script_wants() {
+  if (!g_script) return 0;
+  auto& files = g_script->platform.files;
+  if (files.size() >= 64) return 0;
+  for (auto& [path, text] : files)
+    if (text)
+      for (const std::string& want : driver::includesOf(path, *text))
+        if (!files.count(want)) return answer(want);
+  return 0;
 }
 
 TW_EXPORT(tw_script_finish) int tw_script_finish() {

@@ -82,7 +82,7 @@ struct Playing {
     tap("play_btn");
     stage().advance(800);
     tap("next_btn");
-    game->root().array = {1, 2, 3, 10, 21};
+    game->root().inventory().array = {1, 2, 3, 10, 21};
   }
   // The area with the most clips on screen; returns its label and count.
   std::string busiestArea() {

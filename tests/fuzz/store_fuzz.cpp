@@ -49,7 +49,7 @@ rt::Value continueAndSave(const rt::Value& saved) {
   require(root.currentFrame() >= Ads::kFirstArea && root.currentFrame() <= Ads::kLastArea,
           "Continue leads to an area");
   std::set<int> held;
-  for (int id : root.array) {
+  for (int id : root.inventory().array) {
     require(id >= 1 && id <= Ads::kTotalItems, "held ids are 1..38");
     require(held.insert(id).second, "no id is held twice");
   }

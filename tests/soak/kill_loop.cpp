@@ -34,13 +34,13 @@ namespace {
 void applyState(Ads& root, int which) {
   root.once = true;  // the one-time set-up of a game has run
   if (which == 0) {
-    root.array = {5};
+    root.inventory().array = {5};
     root.score = root.timerunss = 10;
     MyVar::set("lastFrame", 4);
     MyVar::set("rope_taken", false);
     MyVar::set("IconCount", 0);
   } else {
-    root.array = {21, 10, 3, 38};
+    root.inventory().array = {21, 10, 3, 38};
     root.score = root.timerunss = 7000;
     MyVar::set("lastFrame", 8);
     MyVar::set("rope_taken", true);

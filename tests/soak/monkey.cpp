@@ -245,7 +245,7 @@ struct Watch {
 std::string check(Host& h, Watch& watch, bool restarted) {
   Ads& root = h.root();
   std::set<int> held;
-  for (int id : root.array) {
+  for (int id : root.inventory().array) {
     if (id < 1 || id > Ads::kTotalItems) return "held id " + std::to_string(id) + " is not 1..38";
     if (!held.insert(id).second) return "item " + std::to_string(id) + " is held twice";
   }

@@ -167,23 +167,23 @@ TEST(NetworkWatch, AnEmptyListLeavesTheLastAnswerAndAnyActiveInterfaceConnects) 
   ListedNetwork net;
   g.stage().services().network = &net;
   net.list = {{"eth0", false}, {"wlan0", false}};
-  g.root().isConnectionOn();
-  EXPECT_FALSE(g.root().hasWifi);
+  g.root().adverts().isConnectionOn();
+  EXPECT_FALSE(g.root().adverts().hasWifi);
   EXPECT_TRUE(MyVar::b("monVal"));
   net.list = {};
-  g.root().isConnectionOn();
-  EXPECT_FALSE(g.root().hasWifi);
+  g.root().adverts().isConnectionOn();
+  EXPECT_FALSE(g.root().adverts().hasWifi);
   EXPECT_TRUE(MyVar::b("monVal"));
   g.wait(2100);
   EXPECT_TRUE(g.root().find("popUp")->visible);
   net.list = {{"eth0", false}, {"wlan0", true}};
-  g.root().isConnectionOn();
-  EXPECT_TRUE(g.root().hasWifi);
+  g.root().adverts().isConnectionOn();
+  EXPECT_TRUE(g.root().adverts().hasWifi);
   EXPECT_FALSE(MyVar::b("monVal"));
   EXPECT_FALSE(g.root().find("popUp")->visible);
   net.list = {};
-  g.root().isConnectionOn();
-  EXPECT_TRUE(g.root().hasWifi);
+  g.root().adverts().isConnectionOn();
+  EXPECT_TRUE(g.root().adverts().hasWifi);
 }
 
 }  // namespace

@@ -66,10 +66,11 @@ struct BlocksFixture : GameFixture {
   }
   void select(int id) {
     rt::Clip* icon = root().icon(id);
-    root().pannalscontentclicks(icon);
+    root().inventory().pannalscontentclicks(icon);
   }
   bool held(int id) {
-    return std::find(root().array.begin(), root().array.end(), id) != root().array.end();
+    const std::vector<int>& bar = root().inventory().array;
+    return std::find(bar.begin(), bar.end(), id) != bar.end();
   }
 };
 
@@ -89,8 +90,8 @@ TEST(Blocks, EntryDispatchOpensOnTheFurthestStepReached) {
 
 TEST(Blocks, UseTargetShakesTheWrongItemAndPlaysABlockedAnimation) {
   BlocksFixture f;
-  f.root().giveItem(21, 1);
-  f.root().giveItem(5, 1);
+  f.root().inventory().giveItem(21, 1);
+  f.root().inventory().giveItem(5, 1);
   f.open();
   rt::Clip* icon = f.root().icon(5);
   f.tapChild("w1");  // nothing selected: nothing at all
@@ -128,7 +129,7 @@ TEST(Blocks, TwoUseItemInBothOrders) {
     BlocksFixture f;
     MyVar::on("key_hitted");
     if (otherFirst) MyVar::on("knife_hitted2");
-    f.root().giveItem(13, 1);
+    f.root().inventory().giveItem(13, 1);
     f.open();
     f.select(13);
     f.tapChild("w2");
@@ -148,7 +149,7 @@ TEST(Blocks, PiecePlacementTakesTheLowestFreeSlotAndTheIconGoesAtZero) {
   BlocksFixture f;
   MyVar::on("knife_hitted1");
   MyVar::on("wheel_hitted1");
-  f.root().giveItem(24, 2);
+  f.root().inventory().giveItem(24, 2);
   f.open();
   ASSERT_EQ(f.cu->currentLabel(), "s2");
   f.tapChild("w3");  // not selected: nothing
@@ -180,7 +181,7 @@ TEST(Blocks, PickUpsAreHiddenByTheirTakenFlagsAndTakeOnPointerDown) {
   f.stage().pointerDown(pt->bounds().centre());
   EXPECT_TRUE(MyVar::b("shield_taken1"));
   EXPECT_EQ(MyVar::n("IconCount2"), 1);
-  EXPECT_EQ(f.root().array.front(), 19);
+  EXPECT_EQ(f.root().inventory().array.front(), 19);
   EXPECT_FALSE(pt->visible);
   f.stage().advance(1000);
   f.open();
@@ -229,8 +230,8 @@ TEST(Blocks, OneTargetTakesEachItemOfItsOrderedListInAnyOrder) {
   BlocksFixture f;
   EXPECT_EQ(f.layouts.loadText(kSmall, "small.json"), "");
   f.registry.add<SharedTargetCloseUp>("SharedTargetCloseUp");
-  f.root().giveItem(24, 2);
-  f.root().giveItem(34, 1);
+  f.root().inventory().giveItem(24, 2);
+  f.root().inventory().giveItem(34, 1);
   auto made = f.stage().make(*f.layouts.find("SharedTargetCloseUp"), "shared");
   auto* cu = static_cast<SharedTargetCloseUp*>(made.get());
   f.root().find("area")->addChild(std::move(made));
@@ -271,5 +272,5 @@ TEST(Blocks, AWholeItemIsTakenOnPointerDownAlone) {
   f.open();
   f.stage().pointerDown(f.cu->find("sk")->bounds().centre());
   EXPECT_TRUE(MyVar::b("shell_taken"));
-  EXPECT_EQ(f.root().array.front(), 25);
+  EXPECT_EQ(f.root().inventory().array.front(), 25);
 }

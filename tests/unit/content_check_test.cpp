@@ -86,6 +86,30 @@ TEST(ContentCheck, APickUpMustShowItsItemsPicture) {
       << error;
 }
 
+// A close-up's frame numbers are written once, in its layout module: the
+// class names its frames by label. A copy of the code lock's layout with a
+// label mistyped, or a frame moved, is refused at load.
+TEST(ContentCheck, AFrameTheClassNamesByLabelIsTheLayoutsOwn) {
+  const std::string labels = "\"puzzle\": 2,\n   \"opening\": 3,\n   \"s1\": 17\n";
+  struct Case {
+    std::string to, fault;
+  } cases[] = {
+      {"\"puzzle\": 2,\n   \"openin\": 3,\n   \"s1\": 17\n",
+       "class Symbol38_464: no frame labelled 'opening'"},
+      {"\"puzzle\": 2,\n   \"opening\": 3,\n   \"s1\": 16\n",
+       "class Symbol38_464, frame 16 (s1): no child named 'sk'"},
+  };
+  for (auto& c : cases) {
+    auto files = layoutFiles();
+    for (auto& [name, text] : files)
+      if (name == "world.json") text = typo(text, labels, c.to);
+    rt::Layouts layouts;
+    rt::Registry registry;
+    std::string error = loadContent(files, layouts, registry);
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.fault << "\n" << error;
+  }
+}
+
 TEST(ContentCheck, TheWorldMapNamesRegisteredClassesKnownFlagsAndItems) {
   rt::Layouts layouts;
   rt::Registry registry;
@@ -95,8 +119,12 @@ TEST(ContentCheck, TheWorldMapNamesRegisteredClassesKnownFlagsAndItems) {
   map = typo(map, R"("done": ["key_taken"])", R"("done": ["key_takn"])");
   map = typo(map, R"({"name": "sk", "item": 1, "flag": "bucket_taken"})",
              R"({"name": "sk", "item": 40, "flag": "bucket_taken"})");
+  map = typo(map, R"("class": "Symbol35_461", )", "");
   auto faults = checkContent(layouts, registry, world::parseWorldMap(map.c_str()));
-  EXPECT_EQ(faults.size(), 3u);
+  EXPECT_EQ(faults.size(), 4u);
+  hasFault(
+      faults,
+      "world map, area f2, hotspot m4: a state or clue hotspot names its own class (\"class\")");
   hasFault(faults, "world map, area f1, hotspot m5: close-up class Symbol34_45 is not registered");
   hasFault(faults, "world map, area main, hotspot m1: no game flag named 'key_takn'");
   hasFault(faults, "world map, area main, loose sk: no item 40 in the catalogue");
@@ -111,8 +139,8 @@ TEST(ContentCheck, EveryPictureTheLayoutNamesIsShipped) {
   std::set<std::string> missing;
   std::function<void(const rt::ClassDef&)> visit = [&](const rt::ClassDef& def) {
     for (const std::string& art : def.frameArt)
-      if (!art.empty() && !std::filesystem::exists(std::string(TARNWYK_SOURCE_ASSETS) + "/art/" +
-                                                   art + ".svg"))
+      if (!art.empty() &&
+          !std::filesystem::exists(std::string(TARNWYK_SOURCE_ASSETS) + "/art/" + art + ".svg"))
         missing.insert(art + " (class " + def.name + ")");
     for (const rt::ChildDecl& c : def.children)
       if (c.inlineDef) visit(*c.inlineDef);

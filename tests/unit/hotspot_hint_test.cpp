@@ -43,7 +43,7 @@ struct HintFixture : GameFixture {
 TEST(HotspotHint, HKeyLightsLiveHotspotsAndPickUpsThenFadesChangingNothing) {
   HintFixture g;
   rt::Value flags = MyVar::changed();
-  auto items = g.root().array;
+  auto items = g.root().inventory().array;
   g.fakes.app.raiseKey("H");
   EXPECT_TRUE(g.lit("area/dor/m1"));
   EXPECT_TRUE(g.lit("area/dor/sk"));     // a loose pick-up
@@ -53,7 +53,7 @@ TEST(HotspotHint, HKeyLightsLiveHotspotsAndPickUpsThenFadesChangingNothing) {
   EXPECT_FALSE(g.lit("area/dor/m1"));
   EXPECT_FALSE(g.lit("area/dor/sk"));
   EXPECT_EQ(MyVar::changed(), flags);
-  EXPECT_EQ(g.root().array, items);
+  EXPECT_EQ(g.root().inventory().array, items);
 }
 
 TEST(HotspotHint, AHoldOnEmptyGroundLightsThemAndTheReleaseTakesNoTap) {

@@ -25,30 +25,30 @@ TEST(Inventory, PickUpPlaysTheSoundBlocksForItsWholeAnimationAndSettles) {
 TEST(Inventory, FurtherPieceCountsAtOnceAndAnUnknownIdNeverLeavesInputBlocked) {
   GameFixture g;
   g.startNewGame();
-  g.root().giveItem(14, 1);
+  g.root().inventory().giveItem(14, 1);
   g.root().subtakeInv1(14);
   EXPECT_EQ(MyVar::n("IconCount1"), 2);
   EXPECT_EQ(g.root().icon(14)->find("gtxt")->text(), "2");
   EXPECT_TRUE(g.root().inputEnabled);
   g.root().subtakeInv1(5);
   EXPECT_TRUE(g.root().inputEnabled);
-  EXPECT_EQ(g.root().array, std::vector<int>{14});
+  EXPECT_EQ(g.root().inventory().array, std::vector<int>{14});
 }
 
 TEST(Inventory, ConsumingClosesTheGapAndNamedRemovalsOnlyDeselectWhenNotHeld) {
   GameFixture g;
   g.startNewGame();
-  for (int id : {1, 2, 3}) g.root().giveItem(id, 1);  // bar: 3 2 1
-  g.root().pannalscontentclicks(g.root().icon(2));
+  for (int id : {1, 2, 3}) g.root().inventory().giveItem(id, 1);  // bar: 3 2 1
+  g.root().inventory().pannalscontentclicks(g.root().icon(2));
   g.root().coomonremo();
-  EXPECT_EQ(g.root().array, (std::vector<int>{3, 1}));
+  EXPECT_EQ(g.root().inventory().array, (std::vector<int>{3, 1}));
   EXPECT_EQ(g.root().icon(1)->y, g.root().find("pannals/content/nn1")->y);
   EXPECT_EQ(g.root().icon(3)->y, g.root().find("pannals/content/nn0")->y);
   EXPECT_EQ(g.root().icon(2)->x, 1500);
-  g.root().pannalscontentclicks(g.root().icon(3));
+  g.root().inventory().pannalscontentclicks(g.root().icon(3));
   g.root().machine_used_fun();
   EXPECT_FALSE(g.root().isSelected(3));
-  EXPECT_EQ(g.root().array, (std::vector<int>{3, 1}));
+  EXPECT_EQ(g.root().inventory().array, (std::vector<int>{3, 1}));
 }
 
 TEST(Inventory, TheInputBlockIsOneSwitchWithoutCounting) {

@@ -31,7 +31,7 @@ struct LiveFixture : GameFixture {
 
 TEST(LiveThings, AnAreaListsItsHotspotsPickUpsBarAndButtonsWithTheirKinds) {
   LiveFixture g;
-  ASSERT_TRUE(g.root().giveItem(6, 1));
+  ASSERT_TRUE(g.root().inventory().giveItem(6, 1));
   struct Case {
     const char* path;
     live::Kind kind;
@@ -71,7 +71,7 @@ TEST(LiveThings, ACloseUpsTargetsAreUseTargetsAndTheAreaBelowIsGone) {
 
 TEST(LiveThings, TheOpenInspectPanelCoversTheAreaAndListsItsTargets) {
   LiveFixture g;
-  ASSERT_TRUE(g.root().giveItem(6, 1));
+  ASSERT_TRUE(g.root().inventory().giveItem(6, 1));
   g.tap("pannals/content/md6");  // the bottle opens its view
   ASSERT_EQ(g.root().find("panel")->currentFrame(), 2);
   int targets = 0;

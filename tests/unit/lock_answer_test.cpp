@@ -105,7 +105,7 @@ struct LockFixture : GameFixture {
   void open(const Case& c) {
     for (int i = 0; i < c.area; ++i) tap("Right_btn");
     for (const char* f : c.flags) MyVar::on(f);
-    if (c.area == 4) root().giveItem(27, 1);
+    if (c.area == 4) root().inventory().giveItem(27, 1);
     tap(std::string("area/dor/") + c.spot);
     wait(40);
     cu = std::string("area/dor/") + c.spot + "/cu/";
@@ -113,7 +113,7 @@ struct LockFixture : GameFixture {
   void step(const std::string& s) {
     if (s.rfind("wait ", 0) == 0) return wait(std::stod(s.substr(5)));
     if (s.rfind("select ", 0) == 0)
-      return root().pannalscontentclicks(root().icon(std::stoi(s.substr(7))));
+      return root().inventory().pannalscontentclicks(root().icon(std::stoi(s.substr(7))));
     tap(cu + s);
     stage().tick();
   }

@@ -149,11 +149,11 @@ struct Reach : GameFixture {
 
   // Each item with an inspect view, opened from the bar.
   void walkInspectViews() {
-    for (int id = 1; id <= root().total; ++id) {
+    for (int id = 1; id <= root().inventory().total; ++id) {
       if (!items::panelFrame(id)) continue;
       root().subtakeInv(id);
       wait(1000);
-      root().pannalscontentclicks(root().icon(id));
+      root().inventory().pannalscontentclicks(root().icon(id));
       wait(100);
       rt::Clip* cu = root().find("panel/cu");
       ASSERT_NE(cu, nullptr) << "item " << id;

@@ -50,7 +50,7 @@ TEST(EndScreen, ShowsTheScoreAndPlayAgainStartsCleanWithOneClock) {
   MyVar::on("dots_used");
   MyVar::set("IconCount", 2);
   MyVar::on("pause_clicked");
-  g.root().array = {21, 10};
+  g.root().inventory().array = {21, 10};
   g.root().saveFun();
   EXPECT_GT(g.fakes.store.size(), 0u);
   long score = g.root().score;
@@ -70,7 +70,7 @@ TEST(EndScreen, ShowsTheScoreAndPlayAgainStartsCleanWithOneClock) {
   EXPECT_FALSE(MyVar::b("dots_used"));
   EXPECT_EQ(MyVar::n("IconCount"), 0);
   EXPECT_TRUE(MyVar::b("pause_clicked"));  // left alone by the reset
-  EXPECT_TRUE(g.root().array.empty());
+  EXPECT_TRUE(g.root().inventory().array.empty());
   EXPECT_EQ(g.root().score, 0);
   EXPECT_EQ(g.root().min, "0");
   EXPECT_FALSE(g.root().once);
@@ -87,7 +87,7 @@ TEST(EndScreen, ShowsTheScoreAndPlayAgainStartsCleanWithOneClock) {
 TEST(EndScreen, SavesAfterTheEndNameNoClipThatIsGone) {
   GameFixture g;
   g.startNewGame();
-  g.root().giveItem(5, 1);
+  g.root().inventory().giveItem(5, 1);
   g.tap("pannals/content/md5");
   EXPECT_EQ(*g.root().field("anothermov"), "md5");
   EXPECT_EQ(*g.root().field("dummymovieclip"), "called");
@@ -153,13 +153,13 @@ TEST(Navigation, EveryMoveOfTheTableIncludingTheHiddenUpArrow) {
   g.startNewGame();
   for (auto& c : cases) {
     g.root().gotoAndStop(c.from);
-    g.root().giveItem(5, 1);
-    g.root().pannalscontentclicks(g.root().icon(5));
+    g.root().inventory().giveItem(5, 1);
+    g.root().inventory().pannalscontentclicks(g.root().icon(5));
     int clicks = g.fakes.sound.count("button");
     (g.root().*c.move)();
     EXPECT_EQ(g.root().currentLabel(), c.to) << c.from;
     EXPECT_EQ(g.fakes.sound.count("button"), clicks + 1) << c.from;
     EXPECT_FALSE(g.root().isSelected(5)) << "every arrow deselects";
-    g.root().array.clear();
+    g.root().inventory().array.clear();
   }
 }

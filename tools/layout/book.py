@@ -34,7 +34,7 @@ def card_book():
          "ay": 100, "span": [3, 16], "motion": [{"f": 3, "scaleX": 0.3, "scaleY": 0.3, "alpha": 0},
                                                {"f": 14, "scaleX": 1, "scaleY": 1, "alpha": 1}]},
         item("sk", "machine", 100, 100, 200, 17)]
-    return boxed({"frames": 17, "labels": {"s1": 3, "s2": 17},
+    return boxed({"frames": 17, "labels": {"pairs": 2, "s1": 3, "s2": 17},
                   "frameArt": frames_of(17, ("cu/book_closed", 1), ("cu/book_open", 1), ("cu/book_hollow", 15)),
                   "children": children}, BOOK_BOX)
 
@@ -64,7 +64,9 @@ def machine_view():
         pointer += [{"f": f, "x": x + 23, "alpha": 1}, {"f": f + 9, "x": x + 23, "alpha": 1}]
     pointer.append({"f": 62, "x": WINDOWS[3][0] + 23, "alpha": 0})
     children.append(part("pointer", "cu/mach_pointer", WINDOWS[0][0] + 23, 270, 30, 24, [2, 62], pointer))
-    return boxed({"frames": 84, "labels": {}, "frameArt": ["cu/mach_body"] * 84, "children": children},
+    # The count counts as seen once the pointer has passed the last window;
+    # closeups/book.cpp names these frames.
+    return boxed({"frames": 84, "labels": {"turning": 2, "counted": 63, "still": 84}, "frameArt": ["cu/mach_body"] * 84, "children": children},
                  MACHINE_BOX)
 
 

@@ -9,7 +9,7 @@ def fan_niche():
     for i, f in enumerate(range(5, 29, 3)):
         wave.append({"f": f, "rotation": -28 if i % 2 == 0 else 14})
     wave.append({"f": 30, "rotation": 0})
-    return view(31, {"s1": 31}, [("cu/fr_niche_bg", 31)], [
+    return view(31, {"hung": 2, "turning": 3, "s1": 31}, [("cu/fr_niche_bg", 31)], [
         part("code", "cu/fr_niche_code", 300, 190, 360, 130, [3, 31], slide(14, 28, alpha=(0, 1))),
         part("smoke", "cu/fr_smoke", 250, 110, 460, 380, [1, 30],
              slide(8, 28, x=(250, 620), alpha=(1, 0))),
@@ -24,7 +24,7 @@ def cloth_ledge():
     for i, f in enumerate(range(4, 17, 2)):
         wipe.append({"f": f, "x": 560 if i % 2 == 0 else 200, "y": 250 + 10 * i, "rotation": 10 if i % 2 == 0 else -10})
     wipe.append({"f": 17, "x": 640, "y": 500, "rotation": 0})
-    return view(18, {}, [("cu/fr_ledge_bg", 18)], [
+    return view(18, {"cloth": 2, "clue": 18}, [("cu/fr_ledge_bg", 18)], [
         part("arrows", "cu/fr_ledge_arrows", 150, 250, 660, 150, [2, 18]),
         part("w1", "cu/fr_moss", 130, 220, 700, 210, 1, hit=True),
         part("moss", "cu/fr_moss", 130, 220, 700, 210, [2, 17], slide(4, 16, alpha=(1, 0))),
@@ -36,7 +36,7 @@ def liquid_board():
     # The bottle tips over the board's right end and pours along it.
     pour = [{"f": 2, "x": 700, "y": 110, "rotation": 0}, {"f": 6, "x": 690, "y": 130, "rotation": -110},
             {"f": 16, "x": 230, "y": 130, "rotation": -120}, {"f": 22, "x": 160, "y": -120, "rotation": -60}]
-    return view(24, {}, [("cu/fr_sign_bg", 24)], [
+    return view(24, {"liquid": 2, "clue": 24}, [("cu/fr_sign_bg", 24)], [
         part("wet", "cu/fr_sign_wet", 110, 200, 700, 240, [2, 24], slide(6, 18, alpha=(0, 1))),
         part("marks", "cu/fr_sign_marks", 130, 240, 640, 160, [2, 24], slide(10, 22, alpha=(0, 1))),
         part("stream", "cu/fr_stream", 617, 152, 24, 170, [6, 16], slide(6, 16, x=(617, 162), y=(152, 162))),
@@ -46,7 +46,7 @@ def liquid_board():
 
 
 def fruit_spot():
-    return {"frames": 2, "frameArt": ["spots/f3_fruit", "spots/f3_fruit_b"], "w": 90, "h": 40,
+    return {"frames": 2, "labels": {"open": 2}, "frameArt": ["spots/f3_fruit", "spots/f3_fruit_b"], "w": 90, "h": 40,
             "children": [part("w1", None, -10, -20, 110, 64, 1)]}
 
 

@@ -1,12 +1,19 @@
 """The dial close-ups: the code, direction and count locks, the colour
 discs, the letter grid and the shape dials. Each opens behind a cover w2 on
-frame 1, waits on frame 2 and offers its pick-ups on "s1"; a front piece
-carrying the dials moves away during the opening animation.
+frame 1, waits for the puzzle on frame 2 ("puzzle"), plays its opening from
+frame 3 ("opening") and offers its pick-ups on "s1"; a front piece carrying
+the dials moves away during the opening animation. closeups/dials.cpp names
+these frames by their labels.
 
 Also the letter clues that lie in the area scenes (AREA_PARTS)."""
 from layout.common import item, part, slide, view
 
 LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXY"
+
+
+def labels(s1):
+    """The frames the class acts on; s1, the last, holds the pick-ups."""
+    return {"puzzle": 2, "opening": 3, "s1": s1}
 
 
 def dial(name, arts, x, y, w, h, span, motion=None, children=None):
@@ -25,7 +32,7 @@ def code_lock():
     front = [part("door", "cu/dl_code_door", 250, 110, 460, 400, [1, 16], slide(4, 14, y=(110, 670)))]
     dials = [dial("d%d" % k, digits, 302 + 92 * (k - 1), 220, 80, 120, [2, 16],
                   slide(4, 14, y=(220, 780))) for k in range(1, 5)]
-    return view(17, {"s1": 17}, [("cu/dl_code_bg", 17)], front + dials + [
+    return view(17, labels(17), [("cu/dl_code_bg", 17)], front + dials + [
         part("w2", "cu/dl_code_flap", 290, 200, 380, 160, 1, hit=True),
         item("sk", "tool", 330, 250, 130, 17),
         item("pt", "shield piece", 510, 270, 100, 17)])
@@ -35,7 +42,7 @@ def direction_lock():
     arrows = ["cu/dl_arrow_up", "cu/dl_arrow_right", "cu/dl_arrow_down", "cu/dl_arrow_left"]
     dials = [dial("d%d" % k, arrows, 208 + 92 * (k - 1), 256, 84, 84, [2, 14],
                   slide(4, 13, y=(256, 896))) for k in range(1, 7)]
-    return view(15, {"s1": 15}, [("cu/dl_dir_bg", 15)], [
+    return view(15, labels(15), [("cu/dl_dir_bg", 15)], [
         part("door", "cu/dl_dir_door", 170, 70, 620, 470, [1, 14], slide(4, 13, y=(70, 710))),
         *dials,
         part("w2", "cu/dl_dir_shutter", 190, 236, 580, 124, 1, hit=True),
@@ -49,7 +56,7 @@ def count_lock():
     counts = ["cu/dl_dots_%d" % n for n in range(1, 7)]
     dials = [dial("d%d" % k, counts, 290 + 100 * (k - 1), 230, 90, 90, [2, 12],
                   slide(4, 11, y=(230, 870))) for k in range(1, 5)]
-    return view(13, {"s1": 13}, [("cu/dl_count_bg", 13)], [
+    return view(13, labels(13), [("cu/dl_count_bg", 13)], [
         part("door", "cu/dl_count_door", 240, 120, 480, 380, [1, 12], slide(4, 11, y=(120, 760))),
         *dials,
         part("w2", "cu/dl_count_lid", 270, 210, 420, 130, 1, hit=True),
@@ -65,7 +72,7 @@ def colour_discs():
         row, col = divmod(k, 6)
         x, y = 222 + 88 * col, 180 + 100 * row
         discs.append(dial("d%d" % (k + 1), colours, x, y, 76, 76, [2, 19], slide(4, 16, x=(x, x + 620))))
-    return view(20, {"s1": 20}, [("cu/dl_colour_bg", 20)], [
+    return view(20, labels(20), [("cu/dl_colour_bg", 20)], [
         part("slab", "cu/dl_colour_slab", 180, 140, 600, 240, [1, 19], slide(4, 16, x=(180, 800))),
         *discs,
         part("w2", "cu/dl_colour_mat", 170, 130, 620, 260, 1, hit=True),
@@ -84,7 +91,7 @@ def letter_grid():
                               {"name": "ltr", "x": 0, "y": 14, "w": 68, "h": 40,
                                "text": {"value": LETTERS[k], "size": 34, "bold": True, "color": "#2B2B2B",
                                         "align": "centre"}}]))
-    return view(16, {"s1": 16}, [("cu/dl_grid_bg", 16)], [
+    return view(16, labels(16), [("cu/dl_grid_bg", 16)], [
         part("panel", "cu/dl_grid_panel", 272, 70, 416, 416, [1, 15], slide(4, 13, y=(70, -570))),
         *tiles,
         part("w2", "cu/dl_grid_shutter", 280, 78, 400, 400, 1, hit=True),
@@ -102,7 +109,7 @@ def shape_dials():
     children += [part("w2", "cu/dl_shape_cover", 262, 120, 436, 240, 1, hit=True),
                  item("pt5", "wheel piece", 330, 250, 110, 13),
                  item("sk", "fan", 500, 230, 150, 13)]
-    return view(13, {"s1": 13}, [("cu/dl_shape_bg", 13)], children)
+    return view(13, labels(13), [("cu/dl_shape_bg", 13)], children)
 
 
 CLOSEUPS = {

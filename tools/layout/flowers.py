@@ -7,7 +7,7 @@ def flower_cutting():
     knife = with_motion(item("tool", "knife", 640, 130, 180, [2, 12]),
                         [{"f": 2, "x": 640, "y": 130, "rotation": -30}, {"f": 7, "x": 280, "y": 200, "rotation": 10},
                          {"f": 12, "x": 700, "y": 120, "rotation": -30}])
-    return view(23, {"s1": 23}, [("cu/ds_bush_bg", 23)], [
+    return view(23, {"cutting": 2, "s1": 23}, [("cu/ds_bush_bg", 23)], [
         part("w1", "cu/ds_flowers", 250, 110, 440, 300, 1, hit=True),
         part("stems", "cu/ds_flowers", 250, 110, 440, 300, [2, 9]),
         part("cut1", picture("flower"), 290, 130, 130, 130, [9, 22], slide(12, 22, x=(290, 300), y=(130, 400))),
@@ -23,7 +23,7 @@ def flower_bottle():
                         [{"f": 22, "x": 170, "rotation": -6}, {"f": 26, "x": 195, "rotation": 6},
                          {"f": 30, "x": 170, "rotation": -6}])
     mouth = (110, 20, 180, 360)  # the whole bottle takes what goes in
-    return view(31, {"s1": 11, "s2": 12, "s3": 21, "s4": 22, "s5": 31}, [("cu/ds_bottle", 30), ("", 1)], [
+    return view(31, {"first": 2, "s1": 11, "s2": 12, "s3": 21, "s4": 22, "s5": 31}, [("cu/ds_bottle", 30), ("", 1)], [
         part("green", "cu/ds_bottle_green", 0, 0, 400, 400, [22, 30], slide(23, 30, alpha=(0, 1))),
         part("fall", picture("flower"), 150, -100, 100, 100, [2, 10], slide(2, 10, y=(-100, 20), alpha=(1, 0.2))),
         part("in1", picture("flower"), 120, -30, 110, 110, [11, 21], rotation=-15),

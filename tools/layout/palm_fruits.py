@@ -1,5 +1,6 @@
 """The top of the palm: rope, stone and bucket, then the fruits dragged
-into the bucket."""
+into the bucket. Its class (closeups/palm_fruits.cpp) names the labelled
+frames."""
 from layout.common import item, part, picture, view
 
 # The bucket hangs from the right end of the rope; its mouth is the drop zone.
@@ -14,7 +15,7 @@ def palm_fruits():
     bob = [{"f": 3, "y": 660}, {"f": 12, "y": 380}, {"f": 16, "y": 396}, {"f": 20, "y": 384},
            {"f": 25, "y": 390}]
     fruits_art = picture("fruits")  # the fruits look as their icon will
-    return view(28, {"s1": 26, "s2": 27, "s3": 28}, [("cu/fr_palm_bg", 28)], [
+    return view(28, {"rope": 2, "stone": 3, "s1": 26, "s2": 27, "s3": 28}, [("cu/fr_palm_bg", 28)], [
         part("w1", None, 100, 80, 640, 180, 1),
         part("rope", "cu/fr_rope", 200, 140, 200, 300, [2, 28]),
         part("w2", None, 160, 130, 260, 360, 2),

@@ -1,4 +1,5 @@
-"""The plate recess in the stone housing (Symbol34_454)."""
+"""The plate recess in the stone housing (Symbol34_454). Its class
+(closeups/plate_recess.cpp) names the labelled frames."""
 from layout.common import item, part, picture, slide, view, with_motion
 
 
@@ -11,7 +12,7 @@ def plate_recess():
     wrench = with_motion(item("tool", "tool", 560, 230, 150, [16, 27]),
                          [{"f": 16, "rotation": 0}, {"f": 20, "rotation": 60}, {"f": 23, "rotation": 0},
                           {"f": 26, "rotation": 60}])
-    return view(28, {"s1": 6, "s2": 7, "s3": 15, "s4": 16, "s5": 28}, [("cu/ds_recess_bg", 28)], [
+    return view(28, {"rod": 2, "s1": 6, "s2": 7, "s3": 15, "s4": 16, "s5": 28}, [("cu/ds_recess_bg", 28)], [
         part("plate", picture("plate"), 370, 205, 220, 220, [1, 27]),
         part("clamp", *clamp, [1, 14]),
         part("w3", *clamp, 15, hit=True),

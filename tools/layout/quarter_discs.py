@@ -21,7 +21,7 @@ def quarter_discs():
         children.append(part("s%d" % k, "cu/ds_turn", x - 42, y - 42, 84, 84, [2, 13], hit=True))
     children += [part("w2", "cu/ds_discs_lid", 130, 70, 600, 470, 1, hit=True),
                  item("sk", "deer", cx - 60, cy - 60, 120, 13)]
-    return view(13, {"s1": 13}, [("cu/ds_discs_bg", 13)], children)
+    return view(13, {"puzzle": 2, "opening": 3, "s1": 13}, [("cu/ds_discs_bg", 13)], children)
 
 
 CLOSEUPS = {"Symbol53_495": quarter_discs}

@@ -20,7 +20,7 @@ def shield_stand():
               {"f": 11, "rotation": 360, "scale": 0.4, "alpha": 0}], ax=RADIUS, ay=RADIUS),
         part("w1", "cu/ds_vines", 190, 30, 480, 520, 1, hit=True),
         item("sk", "wheel", cx - 90, cy - 90, 180, 12)]
-    return view(12, {"s1": 12}, [("cu/ds_stand_bg", 11), ("cu/ds_stand_open", 1)], children)
+    return view(12, {"puzzle": 2, "opening": 3, "s1": 12}, [("cu/ds_stand_bg", 11), ("cu/ds_stand_open", 1)], children)
 
 
 CLOSEUPS = {"Symbol81_573": shield_stand}

@@ -1,5 +1,6 @@
 """The black-piece stand in the cave ("f4" m2), the compartment box on it
-and the compartment of its inner zoom."""
+and the compartment of its inner zoom. Their classes (closeups/stand.cpp)
+name the labelled frames."""
 from layout.common import item, part, picture, slide, view
 
 # The ring socket in the bench top: its centre and the box of one piece.
@@ -59,20 +60,20 @@ def stand():
         {"name": "comp", "class": "Symbol69_552", "x": 0, "y": 0, "span": 56},
         part("dd", "hud/btn_back", *BACK, 56, hit=True),
     ]
-    return view(56, {"s1": 4, "s2": 14, "s3": 15, "s4": 24, "s5": 25, "s6": 35, "s7": 36, "s8": 48,
+    return view(56, {"bag": 2, "piece1": 3, "s1": 4, "s2": 14, "s3": 15, "s4": 24, "s5": 25, "s6": 35, "s7": 36, "s8": 48,
                      "s9": 49, "s10": 55, "s11": 56},
                 [("cu/stand_bg", 55), ("cu/stand_inner", 1)], children)
 
 
 def compartment_box():
     x, y, w, h = BOX
-    return view(2, {}, [("cu/stand_box_closed", 1), ("cu/stand_box_open", 1)], [
+    return view(2, {"open": 2}, [("cu/stand_box_closed", 1), ("cu/stand_box_open", 1)], [
         part("sk", picture("hammer"), 22, 14, 80, 80, 2),
         part("pt6", picture("wheel piece"), 104, 20, 70, 70, 2)], w=w, h=h)
 
 
 def hammer_compartment():
-    return view(5, {"s1": 5}, [("cu/stand_comp_closed", 1), ("cu/stand_comp_open", 4)], [
+    return view(5, {"key": 2, "s1": 5}, [("cu/stand_comp_closed", 1), ("cu/stand_comp_open", 4)], [
         part("lid", "cu/stand_comp_lid", 180, 110, 600, 200, [1, 4],
              slide(2, 4, y=(110, -60), alpha=(1, 0.2))),
         part("w1", None, 430, 300, 100, 110, 1),

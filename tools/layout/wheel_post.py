@@ -16,7 +16,7 @@ def slot(k):
 def wheel_post():
     turn = [{"f": 4, "rotation": 0}, {"f": 40, "rotation": 720}]
     lift = [{"f": 10, "y": 398}, {"f": 40, "y": 250}]
-    return view(50, {"s1": 3, "s2": 4, "s3": 50}, [("cu/fr_post_open", 50)], [
+    return view(50, {"puzzle": 2, "s1": 3, "s2": 4, "s3": 50}, [("cu/fr_post_open", 50)], [
         # The last letter of the grid, on the grid's own tile with the marked outline.
         {"name": "ltr", "art": "cu/fr_tile_clue", "x": 398, "y": 446, "w": 62, "h": 62,
          "children": [{"name": "ltr", "x": 0, "y": 13, "w": 62, "h": 36,

@@ -433,9 +433,16 @@ async function runOne(address) {
   const response = await fetch(url);
   if (!response.ok) return { code: 2, message: `cannot read the script ${address}` };
   let text = await response.text();
-  if (text.endsWith("\n")) text = text.slice(0, -1);
   const name = url.pathname.split("/").pop();
   module.scriptBegin(name, servicesNamed[params.get("services")] ?? 2);
+  // The files it includes, fetched before it runs, each beside the script.
+  module.scriptFile(name, text);
+  for (let want; (want = module.scriptWants()); ) {
+    const at = new URL(want, url);
+    const got = at.origin === location.origin ? await fetch(at).catch(() => null) : null;
+    module.scriptFile(want, got && got.ok ? await got.text() : null);
+  }
+  if (text.endsWith("\n")) text = text.slice(0, -1);
   let code = -1, message;
   const lines = text.split("\n");
   for (let i = 0; i < lines.length && code < 0; ++i) {

@@ -181,6 +181,14 @@ class Module {
   scriptLine(line) {
     return this.withString(line, (p, n) => this.x.tw_script_line(p, n));
   }
+  // A file of the run (the script, or one it includes; null: not fetched).
+  scriptFile(name, text) {
+    this.withStrings(name, text ?? "", (a, b, c, d) => this.x.tw_script_file(a, b, c, d, text === null ? 0 : 1));
+  }
+  // The next included file the run needs, or "".
+  scriptWants() {
+    return this.x.tw_script_wants() ? this.lastText() : "";
+  }
   scriptFinish() {
     return this.x.tw_script_finish();
   }

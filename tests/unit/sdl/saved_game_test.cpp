@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "backends/sdl/file_store.h"
 #include "tests/unit/game_fixture.h"
@@ -44,7 +45,7 @@ TEST(SavedGame, AFullSaveWritesEveryKeyButOnceAndRestoresInBarOrder) {
   GameFixture g;
   g.startNewGame();
   g.wait(4000);
-  g.root().array = {24, 3, 10};
+  g.root().inventory().array = {24, 3, 10};
   MyVar::set("IconCount", 2);
   MyVar::set("IconCount3", 5);
   MyVar::on("rope_taken");
@@ -61,12 +62,44 @@ TEST(SavedGame, AFullSaveWritesEveryKeyButOnceAndRestoresInBarOrder) {
   g.wait(8000);
   g.tap("loadbtn");
   EXPECT_EQ(g.root().currentLabel(), "main");
-  EXPECT_EQ(g.root().array, (std::vector<int>{24, 3, 10}));
+  EXPECT_EQ(g.root().inventory().array, (std::vector<int>{24, 3, 10}));
   EXPECT_EQ(MyVar::n("IconCount3"), 5);
   EXPECT_TRUE(MyVar::b("rope_taken"));
   EXPECT_EQ(g.root().timerunss, 4);
   EXPECT_TRUE(g.root().once);  // the set-up ran again
   EXPECT_FALSE(g.root().bg_mut);
+}
+
+// A save file an earlier build wrote (its pick-up scenario, left on the
+// first area): six items held, two of them pieces counted, item 24 the last
+// selected. Whatever holds the bar now, the file goes on as it was.
+TEST(SavedGame, AFileAnEarlierBuildWroteContinuesWithItsBarCountsAndClock) {
+  FileGame g;
+  std::ifstream in(std::string(TARNWYK_SOURCE_ASSETS) +
+                   "/../tests/fixtures/saves/bar_with_pieces.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  g.launchOn(text.str());
+  g.wait(8000);
+  g.tap("loadbtn");
+  ASSERT_EQ(g.root().currentLabel(), "main");
+  Inventory& bar = g.root().inventory();
+  EXPECT_EQ(bar.array, (std::vector<int>{11, 1, 10, 24, 14, 22}));
+  EXPECT_EQ(*g.root().field("ans"), 24);
+  EXPECT_EQ(g.root().timerunss, 3);
+  EXPECT_EQ(g.root().score, 21);
+  for (size_t k = 0; k < bar.array.size(); ++k)
+    EXPECT_EQ(bar.icon(bar.array[k])->y, g.root().find("pannals/content/nn" + std::to_string(k))->y)
+        << "slot " << k;
+  EXPECT_EQ(bar.icon(24)->find("gtxt")->text(), "2");
+  EXPECT_EQ(bar.icon(10)->find("gtxt")->text(), "1");
+  // The counted pieces are used as they were before the save.
+  bar.usePiece(24);
+  EXPECT_EQ(bar.icon(24)->find("gtxt")->text(), "1");
+  bar.usePiece(24);
+  EXPECT_EQ(bar.array, (std::vector<int>{11, 1, 10, 14, 22}));
+  EXPECT_FALSE(g.fakes.log.has("saved game:")) << "nothing of the file is refused";
 }
 
 TEST(SavedGame, DamagedValuesAreTreatedAsAbsentAndNamedInTheLog) {
@@ -145,7 +178,7 @@ TEST(SavedGame, OnlyLastFrameStoredGoesOnWithEverythingFalse) {
   g.wait(8000);
   g.tap("loadbtn");
   EXPECT_EQ(g.root().currentLabel(), "f2");
-  EXPECT_TRUE(g.root().array.empty());
+  EXPECT_TRUE(g.root().inventory().array.empty());
   EXPECT_EQ(g.root().score, 0);
   EXPECT_EQ(g.root().find("tmt/timer_txt")->text(), "0:0");
   EXPECT_EQ(MyVar::changed().size(),
