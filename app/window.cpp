@@ -194,7 +194,7 @@ class WindowGame {
         settings_(settings),
         settingsPath_(dataDir + "/settings.json"),
         renderer_(sdl, options.assets + "/art", options.fonts, &log),
-        store_(dataDir + "/tarnwyk.json", &log),
+        store_(dataDir + "/tarnwyk.json", &log, rt::kMaxStoreBytes, FileStore::Writing::Behind),
         sound_(&log),
         browser_(&log),
         ratingFile_(dataDir + "/rating.json", &log),
@@ -333,6 +333,13 @@ class WindowGame {
         // Closing is leaving: the game saves as it would going to the background.
         notices_.setActive(false);
         running_ = false;
+        break;
+      // The system may end the process from here on without a word: the
+      // save made on leaving goes to the disk before this returns.
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_TERMINATING:
+        notices_.setActive(false);
+        store_.finishWrites();
         break;
       // The kept frame's pixels went with the renderer's targets.
       case SDL_RENDER_TARGETS_RESET:
