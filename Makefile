@@ -41,15 +41,17 @@ uninstall:
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# What drives the browser tests: playwright-core, which brings no browser of
-# its own (the tests use the system's chromium). Where the npm registry
-# cannot be reached the browser tests are skipped, saying why.
+# What drives the browser tests: playwright-core (Chromium) and
+# puppeteer-core (Firefox), which bring no browser of their own (the tests
+# use the system's). Where the npm registry cannot be reached the browser
+# tests are skipped, saying why.
 browser-deps: deps
-	@test -d tests/browser/node_modules/playwright-core || ! command -v npm >/dev/null || \
-	  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-package-lock \
+	@(test -d tests/browser/node_modules/playwright-core && test -d tests/browser/node_modules/puppeteer-core) || \
+	  ! command -v npm >/dev/null || \
+	  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-package-lock \
 	     --no-audit --no-fund --fetch-retries=1 --fetch-retry-mintimeout=2000 \
 	     --fetch-retry-maxtimeout=10000 >npm-install.log 2>&1) || \
-	  (echo "*** npm could not install playwright-core (see tests/browser/npm-install.log):"; \
+	  (echo "*** npm could not install the browser drivers (see tests/browser/npm-install.log):"; \
 	   echo "*** the browser tests will be SKIPPED") >&2
 
 # The game in the browser: $(BUILD)/web/ holds the page, the module and the art.

@@ -17,10 +17,20 @@
 
 class FileStore : public rt::JsonStore {
  public:
+  // When flush() writes: before it returns, or behind, on a writer thread
+  // (the window's, so a frame never waits on the disk). Behind, the newest
+  // save wins, a write that failed is told by the next flush(), and what
+  // waits is written before the store goes.
+  enum class Writing { Now, Behind };
+
   // Reads `path` if it exists, with at most `maxBytes`. `log` may be null.
-  FileStore(std::string path, rt::Log* log, std::size_t maxBytes = rt::kMaxStoreBytes);
+  FileStore(std::string path, rt::Log* log, std::size_t maxBytes = rt::kMaxStoreBytes,
+            Writing writing = Writing::Now);
 
   const std::string& path() const { return path_; }
+
+  // Returns once every save handed over so far is on the disk (or failed).
+  void finishWrites();
 
   // The object stored at `path`, or null when the file is absent or cannot
   // be parsed. Touches nothing on disk; the test driver uses it to check

@@ -52,23 +52,19 @@ SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d, SDL_Rec
   } else {
     int sw = std::max(1, checkedInt(r.sampleW * r.scale * d));
     int sh = std::max(1, checkedInt(r.sampleH * r.scale * d));
-    if (SDL_Surface* s = info_.rasterise(r.sample, sw, sh)) {
-      if (SDL_LockSurface(s) == 0) {
-        int ox = checkedInt(cx - s->w / 2.0);
-        int oy = checkedInt(cy - s->h / 2.0);
-        for (int y = 0; y < s->h; ++y)
-          for (int x = 0; x < s->w; ++x) {
-            int tx = x + ox, ty = y + oy;
-            if (tx < 0 || ty < 0 || tx >= pw || ty >= ph) continue;
-            const Uint8* sp = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-            float a = sp[3] / 255.0f;
-            float* p = &px[(static_cast<size_t>(ty) * pw + tx) * 4];
-            p[0] = sp[0] / 255.0f * a, p[1] = sp[1] / 255.0f * a, p[2] = sp[2] / 255.0f * a;
-            p[3] = a;
-          }
-        SDL_UnlockSurface(s);
-      }
-      SDL_FreeSurface(s);
+    if (const SDL_Surface* s = flakeSample(r.sample, sw, sh)) {
+      int ox = checkedInt(cx - s->w / 2.0);
+      int oy = checkedInt(cy - s->h / 2.0);
+      for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+          int tx = x + ox, ty = y + oy;
+          if (tx < 0 || ty < 0 || tx >= pw || ty >= ph) continue;
+          const Uint8* sp = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+          float a = sp[3] / 255.0f;
+          float* p = &px[(static_cast<size_t>(ty) * pw + tx) * 4];
+          p[0] = sp[0] / 255.0f * a, p[1] = sp[1] / 255.0f * a, p[2] = sp[2] / 255.0f * a;
+          p[3] = a;
+        }
     }
   }
   // A blur of b units spreads about as far as two box passes of width b.
@@ -97,6 +93,17 @@ SDL_Surface* SdlRenderer::bakePixels(const rt::FlakeRecipe& r, double d, SDL_Rec
     }
   }
   return out;
+}
+
+const SDL_Surface* SdlRenderer::flakeSample(const std::string& art, int w, int h) {
+  auto key = std::make_tuple(art, w, h);
+  auto it = flakeSamples_.find(key);
+  if (it == flakeSamples_.end()) {
+    // RGBA32 without RLE: its pixels are read without locking it.
+    SDL_Surface* s = info_.rasterise(art, w, h);
+    it = flakeSamples_.emplace(key, std::unique_ptr<SDL_Surface, FreeSurface>(s)).first;
+  }
+  return it->second.get();
 }
 
 std::string SdlRenderer::bakeFlake(const rt::FlakeRecipe& recipe) {

@@ -347,65 +347,11 @@ void SdlRenderer::text(const std::string& value, const rt::TextStyle& style,
 
 // --- hit-testing and screenshots ----------------------------------------------
 
-SdlRenderer::AlphaMap SdlRenderer::alphaMap(const std::string& art, double scale) const {
-  // Only the alpha is kept: a quarter of the pixels' memory.
-  AlphaMap m;
-  const ArtInfo& in = info_.of(art);
-  if (!in.exists) return m;
-  SDL_Surface* surf = info_.rasterise(art, std::max(1, checkedInt(in.w * scale)),
-                                      std::max(1, checkedInt(in.h * scale)));
-  if (surf && SDL_LockSurface(surf) == 0) {
-    m.w = surf->w, m.h = surf->h;
-    m.alpha.resize(static_cast<size_t>(m.w) * m.h);
-    for (int y = 0; y < m.h; ++y) {
-      const Uint8* row = static_cast<const Uint8*>(surf->pixels) + y * surf->pitch;
-      for (int x = 0; x < m.w; ++x) m.alpha[static_cast<size_t>(y) * m.w + x] = row[x * 4 + 3];
-    }
-    SDL_UnlockSurface(surf);
-  }
-  if (surf) SDL_FreeSurface(surf);
-  return m;
-}
-
-namespace {
-// A quarter of the pixels: a 960 x 640 scene is tested on a 480 x 320 map.
-constexpr double kCoarseScale = 0.5;
-
-Uint8 alphaAt(const std::vector<Uint8>& a, int w, int h, double u, double v) {
-  int x = std::min(w - 1, static_cast<int>(u * w));
-  int y = std::min(h - 1, static_cast<int>(v * h));
-  return a[static_cast<size_t>(y) * w + x];
-}
-
-// 0 or 255 when the coarse pixel under (u, v) and its eight neighbours all
-// have that alpha, which the full-size picture then has there too; the
-// neighbours count because anti-aliasing differs a little between sizes.
-int settledAlpha(const std::vector<Uint8>& a, int w, int h, double u, double v) {
-  int cx = std::min(w - 1, static_cast<int>(u * w));
-  int cy = std::min(h - 1, static_cast<int>(v * h));
-  int first = a[static_cast<size_t>(cy) * w + cx];
-  if (first != 0 && first != 255) return -1;
-  for (int y = std::max(0, cy - 1); y <= std::min(h - 1, cy + 1); ++y)
-    for (int x = std::max(0, cx - 1); x <= std::min(w - 1, cx + 1); ++x)
-      if (a[static_cast<size_t>(y) * w + x] != first) return -1;
-  return first;
-}
-}  // namespace
-
 double SdlRenderer::coverage(const std::string& art, double u, double v) const {
   if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return 0;
   // Pictures made at run time (snow, backgrounds) never take a tap.
-  if (!art.empty() && art[0] == '#') return 0;
-  auto it = coverage_.find(art);
-  if (it == coverage_.end())
-    it = coverage_.emplace(art, Coverage{alphaMap(art, kCoarseScale)}).first;
-  Coverage& c = it->second;
-  if (c.coarse.alpha.empty()) return 0;
-  int settled = settledAlpha(c.coarse.alpha, c.coarse.w, c.coarse.h, u, v);
-  if (settled >= 0) return settled / 255.0;
-  if (!c.fineMade) c.fine = alphaMap(art, 1), c.fineMade = true;
-  if (c.fine.alpha.empty()) return alphaAt(c.coarse.alpha, c.coarse.w, c.coarse.h, u, v) / 255.0;
-  return alphaAt(c.fine.alpha, c.fine.w, c.fine.h, u, v) / 255.0;
+  if (art.empty() || art[0] == '#' || !info_.of(art).exists) return 0;
+  return hits_.coverage(info_.pathOf(art), u, v);
 }
 
 namespace {

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -30,6 +31,7 @@
 #include "backends/sdl/picture_cache.h"
 #include "backends/sdl/picture_info.h"
 #include "backends/sdl/raster_worker.h"
+#include "backends/sdl/shape_hit.h"
 #include "backends/sdl/text_cache.h"
 #include "backends/sdl/texture_maker.h"
 #include "runtime/geometry.h"
@@ -159,6 +161,13 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   double density() const { return std::max(sx_, sy_); }
   // `kept` gets the part of the full bitmap (pixels) that the surface holds.
   SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density, SDL_Rect& kept);
+  // A flake's sample picture at a pixel size, rasterised once: the snow
+  // bakes its layers anew each time it is built, from the same samples.
+  const SDL_Surface* flakeSample(const std::string& art, int w, int h);
+  struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<SDL_Surface, FreeSurface>> flakeSamples_;
   SDL_Texture* madeTexture(Made& m);
   void freeMade(Made& m);
   std::string newName(const char* kind);
@@ -204,19 +213,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   PictureCache cache_;
   TextCache text_;
 
-  // A picture's alpha for hit-testing: a coarse map answers wherever it is
-  // wholly in or out, and the full-size map is made only for a point on an
-  // edge, so the answers are the full-size ones at a fraction of the cost.
-  struct AlphaMap {
-    int w = 0, h = 0;
-    std::vector<Uint8> alpha;
-  };
-  struct Coverage {
-    AlphaMap coarse, fine;
-    bool fineMade = false;
-  };
-  AlphaMap alphaMap(const std::string& art, double scale) const;
-  mutable std::unordered_map<std::string, Coverage> coverage_;
+  // Hit-testing reads each picture's shapes, never its pixels.
+  mutable shapes::HitCache hits_;
 
   std::unordered_map<std::string, Made> made_;
   int madeCount_ = 0;

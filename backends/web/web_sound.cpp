@@ -19,16 +19,26 @@ const synth::Pcm& WebSound::pcm(const std::string& name) {
 }
 
 void WebSound::play(const std::string& name, int loops) {
-  const synth::Pcm& p = pcm(name);
-  double frames = p.channels > 0 ? double(p.samples.size()) / p.channels : 0;
-  double lengthMs = frames * 1000.0 / p.rate;
-  if (lengthMs <= 0) return;
   loops = std::max(0, loops);
   double now = clock_();
+  double until = 1e300;
+  if (loops < kForeverLoops) {
+    const synth::Pcm& p = pcm(name);
+    double frames = p.channels > 0 ? double(p.samples.size()) / p.channels : 0;
+    double lengthMs = frames * 1000.0 / p.rate;
+    if (lengthMs <= 0) return;
+    until = now + lengthMs * (loops + 1);
+  } else {
+    // A sound for ever needs no length: the music is not made here, where
+    // the buffers it is mixed in would stay in the module's memory for
+    // good (the page makes it in a worker of its own).
+    std::vector<std::string> known = synth::names();
+    if (std::find(known.begin(), known.end(), name) == known.end()) return;
+  }
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [now](const Voice& v) { return v.until <= now; }),
                 voices_.end());
-  voices_.push_back({name, loops >= kForeverLoops ? 1e300 : now + lengthMs * (loops + 1)});
+  voices_.push_back({name, until});
   host_sound_play(name.data(), static_cast<int>(name.size()), loops >= kForeverLoops ? -1 : loops);
 }
 

@@ -1,7 +1,8 @@
 // Sound through the page's Web Audio. The module makes the synthesised
-// sounds (tw_sound_pcm) and the page turns them into audio buffers once;
-// play() starts a new voice in the page. Whether a voice still sounds is
-// worked out here from the sound's length on the game's clock.
+// sounds (tw_sound_pcm; the page asks a second instance of it, in a worker)
+// and the page turns them into audio buffers once; play() starts a new
+// voice in the page. Whether a voice still sounds is worked out here from
+// the sound's length on the game's clock.
 #pragma once
 
 #include <functional>

@@ -6,12 +6,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "backends/sdl/canvas.h"
 #include "backends/sdl/file_store.h"
 #include "backends/sdl/resources.h"
 #include "backends/sdl/sdl_renderer.h"
+#include "backends/sdl/shape_hit.h"
 #include "effects/snow_effect.h"
 #include "game/game.h"
 #include "runtime/fakes.h"
@@ -40,7 +43,7 @@ struct Playing {
   std::unique_ptr<Game> game;
   std::string dir;
 
-  explicit Playing(int w = 960, int h = 640) {
+  explicit Playing(int w = 960, int h = 640, FileStore::Writing writing = FileStore::Writing::Now) {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     std::string error = loadContentFrom(TARNWYK_SOURCE_ASSETS, layouts, registry);
@@ -57,7 +60,7 @@ struct Playing {
     renderer->setTextureFormat(surface->format->format);
     char tmpl[] = "/tmp/tarnwyk-bench-XXXXXX";
     dir = mkdtemp(tmpl);
-    file = std::make_unique<FileStore>(dir + "/tarnwyk.json", &fakes.log);
+    file = std::make_unique<FileStore>(dir + "/tarnwyk.json", &fakes.log, rt::kMaxStoreBytes, writing);
     rt::Services s = fakes.services();
     s.store = file.get();
     s.pictures = renderer.get();
@@ -345,5 +348,55 @@ void SaveWithFlush(benchmark::State& state) {
   for (auto _ : state) p.game->root().saveFun();
 }
 BENCHMARK(SaveWithFlush)->Unit(benchmark::kMillisecond);
+
+// The same as the window saves: the frame's share only (the saved game put
+// into words and handed to the writer thread), the disk's time behind it.
+void SaveWrittenBehind(benchmark::State& state) {
+  Playing p(960, 640, FileStore::Writing::Behind);
+  p.startGame();
+  for (auto _ : state) p.game->root().saveFun();
+  p.file->finishWrites();
+}
+BENCHMARK(SaveWrittenBehind)->Unit(benchmark::kMillisecond);
+
+// Hit-testing one point from the picture's shapes, over a grid of points
+// across it (edges, holes and empty corners among them): the largest
+// picture, with the most shapes, and three small ones of long dashed or
+// curved strokes, the dearest per point.
+const char* const kHitPictures[] = {"shell/menu_bg", "cu/fr_wheel", "cu/fr_rim", "hud/slot_marker"};
+
+std::string artText(const std::string& art) {
+  std::ifstream in(std::string(TARNWYK_SOURCE_ASSETS) + "/art/" + art + ".svg");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void HitTestOnePoint(benchmark::State& state) {
+  const std::string art = kHitPictures[state.range(0)];
+  shapes::Picture pic = shapes::Picture::parse(artText(art));
+  constexpr int kGrid = 61;
+  int i = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    int x = i % kGrid, y = (i / kGrid) % kGrid;
+    sum += pic.coverage((x + 0.37) / kGrid, (y + 0.61) / kGrid);
+    ++i;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetLabel(art + ", " + std::to_string(pic.shapes().size()) + " shapes");
+}
+BENCHMARK(HitTestOnePoint)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The first test on a picture: its file read and its shapes made, then one point.
+void HitTestFirstPoint(benchmark::State& state) {
+  const std::string path = std::string(TARNWYK_SOURCE_ASSETS) + "/art/shell/menu_bg.svg";
+  for (auto _ : state) {
+    shapes::HitCache cache;
+    benchmark::DoNotOptimize(cache.coverage(path, 0.5, 0.5));
+  }
+  state.SetLabel("shell/menu_bg");
+}
+BENCHMARK(HitTestFirstPoint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,14 +71,17 @@ function serve(root, scenarios, port = 0) {
   );
 }
 
-function chromiumPath() {
-  for (const name of ["chromium", "chromium-browser"]) {
+// The first of `names` on PATH, or null.
+function onPath(names) {
+  for (const name of names) {
     try {
       return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
     } catch (e) {}
   }
   return null;
 }
+const chromiumPath = () => onPath(["chromium", "chromium-browser"]);
+const firefoxPath = () => onPath(["firefox-esr", "firefox"]);
 
 const ARGS = [
   "--disable-gpu",
@@ -117,11 +120,28 @@ async function launchBrowser() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: args() });
 }
 
+// Headless Firefox through WebDriver BiDi (puppeteer-core), on a profile
+// of its own, and a page on the phone's screen.
+async function launchFirefox() {
+  const puppeteer = require("puppeteer-core");
+  return puppeteer.launch({ browser: "firefox", executablePath: firefoxPath(), headless: true });
+}
+async function firefoxPhonePage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: PHONE.viewport.width, height: PHONE.viewport.height,
+    deviceScaleFactor: PHONE.deviceScaleFactor, isMobile: true, hasTouch: true });
+  return page;
+}
+
 function freshProfile() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "tarnwyk-chromium-"));
 }
 
 // --- playing the page as a player ----------------------------------------
+// These take a page of playwright-core (Chromium) or of puppeteer-core
+// (Firefox): they use only what both have.
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // What the driver's dump shows ({} while the page is still loading).
 const state = (page) =>
@@ -133,7 +153,7 @@ async function until(page, what, test, ms = 20000) {
     const s = await state(page);
     if (test(s)) return s;
     if (Date.now() > end) throw new Error(`waited for ${what}; the game shows ${JSON.stringify(s).slice(0, 300)}`);
-    await page.waitForTimeout(50);
+    await pause(50);
   }
 }
 
@@ -142,7 +162,7 @@ async function until(page, what, test, ms = 20000) {
 async function waitGame(page, ms) {
   const frames = () => page.evaluate(() => window.tarnwyk.stats().frames);
   const until = (await frames()) + Math.ceil(ms / (1000 / 30));
-  while ((await frames()) < until) await page.waitForTimeout(30);
+  while ((await frames()) < until) await pause(30);
 }
 
 // A real click (pointer down, up) where a tap on the clip lands, or a
@@ -150,7 +170,10 @@ async function waitGame(page, ms) {
 async function tap(page, clipPath, touch = false) {
   const p = await page.evaluate((c) => window.tarnwyk.locate(c), clipPath);
   if (!p) throw new Error(`nothing to tap at ${clipPath}`);
-  const box = await page.locator("#stage").boundingBox();
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("stage").getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
   const x = box.x + (p[0] * box.width) / 960, y = box.y + (p[1] * box.height) / 640;
   if (touch) await page.touchscreen.tap(x, y);
   else await page.mouse.click(x, y);
@@ -179,7 +202,7 @@ function runChecks(main) {
 }
 
 module.exports = {
-  serve, launch, launchBrowser, chromiumPath, freshProfile, PHONE, state, until, waitGame, tap,
+  serve, launch, launchBrowser, chromiumPath, firefoxPath, launchFirefox, firefoxPhonePage, freshProfile, PHONE, pause, state, until, waitGame, tap,
   check, runChecks,
 };
 

@@ -2,7 +2,9 @@
 // (844 x 390 at 3x), each part on a browser context of its own and all of
 // them side by side:
 // - installed: the service worker holds every file of the game; with the
-//   server gone the page loads again and plays from the menu into an area;
+//   browser offline and the server gone the page loads again and plays
+//   from the menu into an area, where the game's network popup follows the
+//   browser's offline and online events;
 //   a new version on the server is taken on the visit after it is found;
 // - upright: held upright for 10 s the game is in the background (the
 //   clock stands, the music stops, the game is saved), and plays on after;
@@ -58,21 +60,52 @@ async function installed(browser, site) {
     c.active && c.files > 10 && c.missing.length === 0, JSON.stringify(c).slice(0, 300));
   await page.close();
 
-  // Offline: nothing answers at the page's address any more.
+  // Offline as a phone is: the browser says so (navigator.onLine false, an
+  // offline event) and nothing answers at the page's address any more.
   server.close();
+  await context.setOffline(true);
   page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.goto(`${server.url}/index.html?services=unsupported`);
+  const net = (s) => `hasWifi ${s.fields && s.fields.hasWifi}, monVal ${s.flags && s.flags.monVal}`;
+  const clock = (s) => s.fields.timerunss;
   try {
-    await intoArea(page);
+    let s = await intoArea(page);
+    check("offline after the first visit, the page plays from the menu into an area", s.label === "main" && !errors.length, errors.join("; "));
+    // In play the game's network popup comes 2 s after the loss; it holds
+    // the clock and takes the taps until the network is back.
+    await waitGame(page, 2500);
+    const lost = await state(page);
+    await shot(page, "web-phone-offline.png");
     await tap(page, "Right_btn", true);
-    const s = await until(page, "f1", (s) => s.label === "f1");
-    check("offline after the first visit, the page plays from the menu into an area", s.label === "f1" && !errors.length, errors.join("; "));
+    await waitGame(page, 1500);
+    s = await state(page);
+    check("offline, the game's network watch sees it: the popup holds the clock and the taps",
+      lost.fields.hasWifi === false && lost.flags.monVal === true && s.label === "main" && clock(s) === clock(lost),
+      `${net(lost)}; then ${s.label}, clock ${clock(lost)} -> ${clock(s)}`);
+    // Back online (the online event): the popup goes and play goes on.
+    await context.setOffline(false);
+    await waitGame(page, 300);
+    const back = await state(page);
+    await tap(page, "Right_btn", true);
+    s = await until(page, "f1", (s) => s.label === "f1").catch((e) => ({ label: e.message }));
+    check("back online, the popup goes and the page plays on",
+      back.fields.hasWifi === true && !back.flags.monVal && s.label === "f1", `${net(back)}; then ${s.label}`);
+    // Offline again in play (the offline event): the popup comes back.
+    await context.setOffline(true);
+    await waitGame(page, 2500);
+    const again = await state(page);
+    await waitGame(page, 1500);
+    s = await state(page);
+    check("offline again in play, the popup comes back and holds the clock",
+      again.fields.hasWifi === false && again.flags.monVal === true && clock(s) === clock(again),
+      `${net(again)}; clock ${clock(again)} -> ${clock(s)}`);
   } catch (e) {
     check("offline after the first visit, the page plays from the menu into an area", false, e.message);
   }
   await page.close();
+  await context.setOffline(false);
 
   // A new version on the server: the visit that finds it still plays the
   // one kept, and the next visit plays the new one.

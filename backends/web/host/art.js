@@ -39,6 +39,7 @@ export class Art {
     this.busy = 0;
     this.retries = []; // drawings into bitmaps waiting for their source
     this.bytes = 0; // decoded pixels held, in bytes
+    this.parses = 0; // SVGs parsed, for the figures
     this.frame = 0; // frames drawn, for what was drawn last
     this.onReady = () => {};
   }
@@ -61,7 +62,9 @@ export class Art {
     return pack.loading;
   }
 
-  // The texts of pack n, fetched by whoever fetched it.
+  // The texts of pack n, fetched by whoever fetched it. (Kept as Blobs
+  // instead they saved nothing measurable, and in two runs of five the tab
+  // grew by over 100 MB more on a second walk through the areas.)
   addPack(n, texts) {
     const pack = this.packs[n];
     if (!pack.loading) pack.loading = Promise.resolve();
@@ -80,6 +83,7 @@ export class Art {
       p.imageLoading = this.loadPack(p.pack)
         .then(() => {
           if (p.text == null) throw new Error(`art: '${p.name}' is in no pack`);
+          ++this.parses;
           const img = new Image();
           const url = URL.createObjectURL(new Blob([p.text], { type: "image/svg+xml" }));
           img.src = url;
@@ -135,6 +139,7 @@ export class Art {
     const key = this.scale + ":" + k;
     p.used = this.frame;
     p.drawn = true;
+    p.notAhead = false;
     p.usedAt = performance.now();
     const r = p.rasters.get(key);
     if (r && r.bitmap) return r.bitmap;
@@ -155,10 +160,13 @@ export class Art {
   }
 
   // Asks for the raster of a picture ahead of its first frame (the next
-  // screen's art), at its natural size on the stage.
+  // screen's art), at its natural size on the stage. The screens' lists
+  // hold pictures never shown there (hidden items, popups): one given back
+  // undrawn is not made ahead again until it is drawn, or each new screen
+  // would parse it anew (each parse leaves garbage the page cannot free).
   ahead(id) {
     const p = this.pictures[id];
-    if (!p || p.made || p.alias !== undefined) return;
+    if (!p || p.made || p.alias !== undefined || p.notAhead) return;
     const k = this.bucket(p, this.scale);
     const key = this.scale + ":" + k;
     if (!p.rasters.has(key)) {
@@ -252,6 +260,7 @@ export class Art {
   // Gives back every decoded part of a picture: its rasters, glows, alpha
   // and parsed image. Its text stays, so it can be made again.
   forget(p) {
+    if (!p.drawn && p.rasters.size) p.notAhead = true;
     for (const key of [...p.rasters.keys()]) this.dropRaster(p, key);
     this.dropGlows(p);
     if (p.alpha) this.bytes -= p.alpha.a.length, (p.alpha = null);
@@ -354,6 +363,9 @@ export class Art {
       const a = new Uint8Array(c.width * c.height);
       for (let i = 0; i < a.length; ++i) a[i] = data[i * 4 + 3];
       p.alpha = { w: c.width, h: c.height, a };
+      // A dropped canvas keeps its pixels until it is collected; emptied,
+      // they go now.
+      c.width = c.height = 0;
       this.bytes += a.length;
     }
     const x = Math.min(p.alpha.w - 1, Math.floor(u * p.alpha.w));
@@ -372,6 +384,7 @@ export class Art {
   bakeFlake(p) {
     const r = p.recipe;
     const d = this.scale;
+    if (p.canvas) p.canvas.width = p.canvas.height = 0; // the old scale's
     const c = canvas(p.w * d, p.h * d);
     const ctx = c.getContext("2d");
     if (r.blur > 0) ctx.filter = `blur(${(r.blur * d) / 2.5}px)`;

@@ -1,16 +1,33 @@
-// The synthesised sounds through Web Audio. The module makes each sound's
-// samples once; browsers let a page sound only after a tap, so the audio
-// context starts on the first pointer press and sounds asked for before
-// then are skipped (the music starts once it can, if it is still wanted).
+// The synthesised sounds through Web Audio. A worker (sound.js) makes each
+// sound's samples once, in an instance of the module of its own; browsers
+// let a page sound only after a tap, so the audio context starts on the
+// first pointer press. Sounds asked for before then, or before their
+// samples have come, are skipped (the music starts once it can, if it is
+// still wanted).
 const RATE = 44100;
+const NAMES = ["button", "object", "bgSound"];
 
 export class Sound {
-  constructor(module) {
-    this.module = module;
+  // `compiled`: the module's WebAssembly.Module.
+  constructor(compiled) {
     this.context = null;
+    this.pcm = new Map(); // samples come, not yet in a buffer
     this.buffers = new Map();
     this.voices = new Set();
-    this.wantedLoops = new Map(); // looping sounds asked for before audio could start
+    this.wantedLoops = new Map(); // looping sounds asked for before they could start
+    const worker = new Worker(new URL("sound.js", import.meta.url), { type: "module" });
+    let left = NAMES.length;
+    worker.onmessage = ({ data: { name, pcm } }) => {
+      this.pcm.set(name, pcm);
+      if (--left === 0) worker.terminate();
+      if (this.context && this.wantedLoops.has(name)) {
+        const loops = this.wantedLoops.get(name);
+        this.wantedLoops.delete(name);
+        this.play(name, loops);
+      }
+    };
+    worker.onerror = (e) => console.warn("sounds: " + (e.message || e));
+    worker.postMessage({ compiled, names: NAMES });
   }
 
   // Called from a user gesture.
@@ -20,13 +37,18 @@ export class Sound {
     if (!Context) return;
     this.context = new Context();
     this.context.resume();
-    for (const [name, loops] of this.wantedLoops) this.play(name, loops);
+    const wanted = [...this.wantedLoops];
     this.wantedLoops.clear();
+    for (const [name, loops] of wanted) this.play(name, loops);
   }
 
+  // The sound's audio buffer, made once its samples have come (undefined
+  // until then; null for a sound that has none).
   buffer(name) {
     if (this.buffers.has(name)) return this.buffers.get(name);
-    const pcm = this.module.soundPcm(name);
+    if (!this.pcm.has(name)) return undefined;
+    const pcm = this.pcm.get(name);
+    this.pcm.delete(name);
     let buf = null;
     if (pcm && pcm.length >= 2) {
       const frames = pcm.length / 2;
@@ -43,11 +65,11 @@ export class Sound {
 
   // loops: extra repeats, -1 for ever.
   play(name, loops) {
-    if (!this.context) {
+    const buf = this.context ? this.buffer(name) : undefined;
+    if (buf === undefined) {
       if (loops < 0) this.wantedLoops.set(name, loops);
       return;
     }
-    const buf = this.buffer(name);
     if (!buf) return;
     const src = this.context.createBufferSource();
     src.buffer = buf;

@@ -181,9 +181,10 @@ async function boot() {
     const face = new FontFace("DejaVu Sans", data, { weight });
     document.fonts.add(await face.load());
   }
-  module = await loadModule(wasm, host);
+  const compiled = await WebAssembly.compile(wasm);
+  module = await loadModule(compiled, host);
   stats.fetchedMs = performance.now();
-  sound = new Sound(module);
+  sound = new Sound(compiled);
   for (const [name, text] of Object.entries(content.layout)) module.addLayout(name, text);
   art.register(content.art, content.packs, module);
   art.addPack(0, startArt);
@@ -200,7 +201,7 @@ async function boot() {
       voices: sound.voices.size,
     }),
     memoryBytes: () => module.x.memory.buffer.byteLength,
-    stats: () => ({ ...stats, artBytes: art.bytes, layers: painter ? painter.layersBuilt : 0 }),
+    stats: () => ({ ...stats, artBytes: art.bytes, artParses: art.parses, layers: painter ? painter.layersBuilt : 0 }),
     // Milliseconds to build and draw the frame now, for the figures.
     timeDraw: () => {
       const t = performance.now();

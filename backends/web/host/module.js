@@ -4,8 +4,9 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // `host` answers the module's questions: { err, out, storage, art, sound,
-// openUrl, keepAwake, screenshot }; `bytes` is the module's file.
-export async function loadModule(bytes, host) {
+// openUrl, keepAwake, screenshot }; `compiled` is the module's
+// WebAssembly.Module (one compile serves every instance of it).
+export async function loadModule(compiled, host) {
   let exports = null;
   const memory = () => new Uint8Array(exports.memory.buffer);
   const view = () => new DataView(exports.memory.buffer);
@@ -72,7 +73,7 @@ export async function loadModule(bytes, host) {
     screenshot: (p, n) => host.screenshot(text(p, n)),
   };
   const all = { wasi_snapshot_preview1: wasi, host: imports };
-  const { instance } = await WebAssembly.instantiate(bytes, all);
+  const instance = await WebAssembly.instantiate(compiled, all);
   exports = instance.exports;
   exports._initialize();
   return new Module(exports);

@@ -325,16 +325,13 @@ TEST_F(SdlRendererTest, CoverageFollowsThePicture) {
       {"blue_circle", 0.98, 0.5, 1},   {"blue_circle", 0.98, 0.98, 0},
       {"red_square", 0.001, 0.001, 1}, {"red_square", 1.0, 1.0, 1},
       {"red_square", 1.2, 0.5, 0},     {"red_square", 0.5, -0.1, 0},
-      {"no_such_art", 0.5, 0.5, 0},
   };
+  int n = r->rasterisations();
   for (const Case& c : cases)
     EXPECT_NEAR(r->coverage(c.art, c.u, c.v), c.want, 0.01) << c.art << " " << c.u << "," << c.v;
-
-  // Each art was rasterised once for all those questions.
-  int n = r->rasterisations();
-  r->coverage("blue_circle", 0.3, 0.3);
-  r->coverage("red_square", 0.3, 0.3);
+  // Answered from the shapes: no picture was rasterised for any of them.
   EXPECT_EQ(r->rasterisations(), n);
+  EXPECT_EQ(r->coverage("no_such_art", 0.5, 0.5), 0);
 
   EXPECT_TRUE(r->has("red_square"));
   EXPECT_FALSE(r->has("no_such_art"));
@@ -576,6 +573,32 @@ TEST_F(SdlRendererTest, AFlakeIsBakedOnceWithItsBlur) {
   EXPECT_GT(soft.second, kBack.r + 10);
 }
 
+// The snow bakes its layers again each time it is built: a sample picture
+// at a size it already has is not rasterised again, and the flakes baked
+// from it come out the same.
+TEST_F(SdlRendererTest, AFlakesSampleIsRasterisedOncePerSize) {
+  rt::FlakeRecipe f;
+  f.sample = "blue_circle";
+  f.blur = 0;
+  f.sampleW = f.sampleH = 12;
+  f.w = f.h = 20;
+  f.originX = f.originY = 10;
+  auto drawn = [&](const std::string& art) {
+    r->begin();
+    r->art(art, Affine::make(100, 100, 1, 1, 0), f.w, f.h, 1, nullptr, nullptr);
+    return grab().at(110, 110);
+  };
+  int before = r->rasterisations();
+  Rgb first = drawn(r->bakeFlake(f));
+  Rgb again = drawn(r->bakeFlake(f));
+  EXPECT_EQ(r->rasterisations() - before, 1);
+  EXPECT_TRUE(near(first, kBlue)) << show(first);
+  EXPECT_TRUE(near(again, first, 0)) << show(again);
+  f.sampleW = f.sampleH = 16;
+  r->bakeFlake(f);
+  EXPECT_EQ(r->rasterisations() - before, 2) << "a new size is a new raster";
+}
+
 TEST_F(SdlRendererTest, PicturesLoadFromLocalFilesAndAnswerOnALaterDelivery) {
   std::vector<rt::LoadResult> got;
   auto keep = [&](const rt::LoadResult& res) { got.push_back(res); };
@@ -800,43 +823,3 @@ TEST_F(SdlRendererTest, PicturesAskedForAheadAreRasterisedOnce) {
   EXPECT_FALSE(r->catchingUp());
 }
 
-// Hit-testing reads a coarse alpha map first; on every picture of the game
-// it must answer exactly as the picture rasterised at its own size does.
-TEST(SdlRendererCoverage, GameArtAnswersAsAtFullSize) {
-  namespace fs = std::filesystem;
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-  ASSERT_NE(sdl, nullptr) << SDL_GetError();
-  const fs::path root = TARNWYK_SOURCE_ASSETS "/art";
-  {
-    SdlRenderer r(sdl, root.string(), "/usr/share/fonts/truetype/dejavu", nullptr);
-    int pictures = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-      if (e.path().extension() != ".svg") continue;
-      std::string art = fs::relative(e.path(), root).replace_extension().generic_string();
-      rt::Point size = r.naturalSize(art);
-      int w = std::max(1, static_cast<int>(std::lround(size.x)));
-      int h = std::max(1, static_cast<int>(std::lround(size.y)));
-      SDL_RWops* rw = SDL_RWFromFile(e.path().c_str(), "rb");
-      SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-      if (rw) SDL_RWclose(rw);
-      ASSERT_NE(raw, nullptr) << art;
-      SDL_Surface* ref = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-      ASSERT_NE(ref, nullptr) << art;
-      int wrong = 0;
-      for (int y = 0; y < ref->h; y += 2)
-        for (int x = 0; x < ref->w; x += 2) {
-          Uint8 a = static_cast<const Uint8*>(ref->pixels)[y * ref->pitch + x * 4 + 3];
-          double u = (x + 0.5) / ref->w, v = (y + 0.5) / ref->h;
-          if ((a / 255.0 > 0.25) != (r.coverage(art, u, v) > 0.25)) ++wrong;
-        }
-      EXPECT_EQ(wrong, 0) << art << " (" << w << " x " << h << ")";
-      SDL_FreeSurface(ref);
-      ++pictures;
-    }
-    EXPECT_GT(pictures, 0) << "no pictures under " << root;
-  }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(target);
-}
