@@ -119,7 +119,6 @@ bool Canvas::drawMoving(const Split& split) {
     boxes_.push_back(shown[i].box);
   for (std::size_t i = split.below; i < movingEnd; ++i) boxes_.push_back(now[i].box);
   moved_ = tileRects(boxes_, now, movingEnd, kMovingTile, viewport_.w, viewport_.h);
-  if (kept_) SDL_SetRenderTarget(sdl_, kept_);
   drawer_.setViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
   SDL_SetTextureBlendMode(below_, SDL_BLENDMODE_NONE);
   for (const SDL_Rect& r : moved_) {
@@ -148,16 +147,19 @@ bool Canvas::keepBelow(std::size_t below) {
   mix(static_cast<std::uint64_t>(viewport_.w) << 32 | static_cast<std::uint32_t>(viewport_.h));
   if (below_ && key == belowKey_) return true;
   if (!below_) below_ = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_TARGET, keptW_, keptH_);
-  if (!below_ || SDL_SetRenderTarget(sdl_, below_) != 0) {
+  bool made = below_ && SDL_SetRenderTarget(sdl_, below_) == 0;
+  if (made) {
+    drawer_.setViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+    now_.drawRange(0, below);
+    drawer_.end();
+    belowKey_ = key;
+  } else {
     dropBelow();
-    if (kept_) SDL_SetRenderTarget(sdl_, kept_);
-    return false;
   }
-  drawer_.setViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
-  now_.drawRange(0, below);
-  drawer_.end();
-  belowKey_ = key;
-  return true;
+  // Back to where the frame is drawn: the kept frame, or the output itself
+  // (no texture), which a target left set would silently replace.
+  SDL_SetRenderTarget(sdl_, kept_);
+  return made;
 }
 
 void Canvas::dropBelow() {

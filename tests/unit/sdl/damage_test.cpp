@@ -66,6 +66,9 @@ class BothWays : public driver::Platform {
         .record([&](rt::Renderer& r) { stage.render(r); },
                 [&](rt::Renderer& r) { device_->render(r); });
     bool drew = canvas_->finish(false);
+    // Drawing left aimed at a texture of its own would leave the window
+    // as it was, while every comparison here still matched.
+    if (SDL_GetRenderTarget(sdl_) != nullptr) ++targetLeft;
     hidden += canvas_->stageHidden();
     int rects = canvas_->rectsDrawn();
     (rects < 0 ? full : rects > 0 ? partial : nothing)++;
@@ -92,7 +95,8 @@ class BothWays : public driver::Platform {
   }
 
   int frames = 0, full = 0, partial = 0, nothing = 0, differing = 0;
-  int hidden = 0;  // frames where the overlays hid the whole stage
+  int hidden = 0;      // frames where the overlays hid the whole stage
+  int targetLeft = 0;  // frames after which drawing was not aimed at the output
   std::string firstDiff;
 
  private:
@@ -181,6 +185,7 @@ TEST_P(DamageDrawing, EveryScreenDrawsTheSameEitherWay) {
     EXPECT_GT(platform.frames, 30);
     EXPECT_EQ(platform.hidden, s.stageHidden ? platform.frames : 0);
     EXPECT_EQ(platform.differing, 0) << "pixels differ, first at " << platform.firstDiff;
+    EXPECT_EQ(platform.targetLeft, 0);
     // Past the first frame, drawn as the screen calls for.
     std::string counts = std::to_string(platform.full) + " whole, " +
                          std::to_string(platform.partial) + " in parts, " +
