@@ -71,9 +71,11 @@ class PictureCache {
     int marginX = 0, marginY = 0;  // texture pixels added on each side
     int w = 0, h = 0;              // size without the margins
   };
-  // Bytes of texture pixels kept, what is on screen included (a screen and a
-  // half at 1458 x 972; what is on screen is kept whatever it costs).
-  static constexpr long kTextureBudgetBytes = 8L * 1024 * 1024;
+  // Bytes of texture pixels kept, what is on screen included (about four
+  // screens at 1458 x 972; what is on screen is kept whatever it costs).
+  // Enough to keep an area while one of its close-ups shows: with a third
+  // of it, every zoom out drew the area anew (20 ms became 80 to 150 ms).
+  static constexpr long kTextureBudgetBytes = 24L * 1024 * 1024;
 
   PictureCache(const PictureInfo& info, const TextureMaker& maker, RasterWorker& worker)
       : info_(info), maker_(maker), worker_(worker) {}
