@@ -257,9 +257,11 @@ class WindowGame {
     // first; on a still screen, until the next timer is due.
     Uint64 now = SDL_GetPerformanceCounter();
     int waitMs = now >= nextTick_ ? 0 : static_cast<int>((nextTick_ - now) * 1000 / freq_);
+    // Frames are ticked on their boundaries only: a timer due sooner waits
+    // for the next one.
     if (idle_) {
       double due = stage().msToNextTimer();
-      waitMs = static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due));
+      waitMs = std::max(waitMs, static_cast<int>(due < 0 ? 1000 : std::min(1000.0, due)));
     }
     // A stick held over: wake for its next repeat.
     if (pads_.stickHeld()) waitMs = std::min(waitMs, 40);
@@ -267,27 +269,20 @@ class WindowGame {
     // Until the first frame is up, input waits: the pointer resting over
     // the new window would be hit-tested against pictures not yet made.
     if (presented_ && SDL_WaitEventTimeout(&e, waitMs)) {
+      // The frames slept through happened before this input; what the
+      // input starts is drawn on the next frame.
+      if (idle_) catchUp(), idle_ = false;
       do handle(e);
       while (running_ && SDL_PollEvent(&e));
     }
     pads_.tick(SDL_GetTicks(), game_->root().cursor.held());
-    now = SDL_GetPerformanceCounter();
-    if (now < nextTick_) return true;
-    // Catch up at most a few frames after a stall rather than racing; after
-    // a still spell, every frame slept through (they change nothing but
-    // the clock, and cost next to nothing).
-    int ticks = 0, most = idle_ ? 30 * 60 : 4;
-    while (now >= nextTick_ && ticks < most) {
-      // The network is looked at a few times a second; the interfaces are
-      // read only after the system said something changed.
-      if (stage().frameCount() % 8 == 0) network_.check();
-      stage().tick();
-      nextTick_ += tickLen_;
-      ++ticks;
-    }
-    if (now >= nextTick_) nextTick_ = now + tickLen_;
-    idle_ = !stage().animating();
-    SDL_SetCursor(pointerSeen_ && overHand(stage().pointer()) ? hand_ : arrow_);
+    if (!catchUp()) return true;
+    // Nothing moves, or nothing of the stage is seen (an overlay hides
+    // it all): only a timer or input can change what shows.
+    idle_ = !stage().animating() || canvas_.stageHidden();
+    SDL_Cursor* cursor = pointerSeen_ && overHand(stage().pointer()) ? hand_ : arrow_;
+    // Setting it talks to the display even when it is the same one.
+    if (cursor != cursorShown_) SDL_SetCursor(cursor), cursorShown_ = cursor;
     present();
     // After this screen is drawn: its own pictures go first.
     prefetchNeighbours();
@@ -296,6 +291,29 @@ class WindowGame {
 
  private:
   rt::Stage& stage() { return game_->stage(); }
+
+  // Ticks the frames that are due by now; false when none was. Catches up
+  // at most a few frames after a stall rather than racing; after an idle
+  // spell, every frame slept through (each costs next to nothing, and so
+  // the clocks and whatever moves unseen keep time).
+  bool catchUp() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now < nextTick_) return false;
+    int ticks = 0, most = idle_ ? 30 * 60 : 4;
+    bool lookAtNetwork = false;
+    while (now >= nextTick_ && ticks < most) {
+      // The network is looked at a few times a second (once for a run of
+      // frames); the interfaces are read only after the system said
+      // something changed.
+      lookAtNetwork |= stage().frameCount() % 8 == 0;
+      stage().tick();
+      nextTick_ += tickLen_;
+      ++ticks;
+    }
+    if (now >= nextTick_) nextTick_ = now + tickLen_;
+    if (lookAtNetwork) network_.check();
+    return true;
+  }
 
   // The hand over what takes a tap. Asked only once the pointer has come
   // into the window: before, there is nothing under it to test (and testing
@@ -499,6 +517,7 @@ class WindowGame {
 
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* cursorShown_ = nullptr;
   SDL_FingerID finger_ = 0;
   bool fingerDown_ = false;
   Uint64 freq_ = 1, tickLen_ = 1, nextTick_ = 0;

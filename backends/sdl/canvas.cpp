@@ -18,6 +18,7 @@ Canvas::Canvas(SDL_Renderer* sdl, SdlRenderer& drawer, Uint32 format, bool inTex
 
 Canvas::~Canvas() {
   if (kept_) SDL_DestroyTexture(kept_);
+  dropBelow();
 }
 
 DrawList& Canvas::start(const SDL_Rect& viewport) {
@@ -26,6 +27,7 @@ DrawList& Canvas::start(const SDL_Rect& viewport) {
   if (w != keptW_ || h != keptH_) {
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = nullptr;
+    dropBelow();
     keptW_ = w, keptH_ = h;
     if (keep_ == Keep::Texture) {
       kept_ = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -51,9 +53,28 @@ bool Canvas::finish(bool everything) {
   bool all = everything || fresh_ || shownStandIns_ || drawer_.contentChanges() != shownChanges_;
   // A call drawn as it was on the frame shown is not measured again.
   pairOf_.clear();
-  if (!all) pairCalls(shown_.calls(), now_.calls(), pairOf_);
+  std::optional<Split> split;
+  if (!all && keep_ != Keep::Nothing)
+    split = splitFrame(shown_.calls(), now_.calls(), kFewestMoving);
+  if (split) {
+    // Calls that stood still for one frame may move on the next (slow
+    // flakes): what lies above is what stayed in both of the last frames.
+    std::size_t found = split->above;
+    if (aboveSeen_ > 0) split->above = std::min(found, aboveSeen_);
+    aboveSeen_ = found;
+    const std::size_t n = now_.calls().size(), m = shown_.calls().size();
+    pairOf_.assign(n, -1);
+    for (std::size_t i = 0; i < split->below; ++i) pairOf_[i] = static_cast<int>(i);
+    for (std::size_t i = 0; i < split->above; ++i)
+      pairOf_[n - 1 - i] = static_cast<int>(m - 1 - i);
+  } else if (!all) {
+    pairCalls(shown_.calls(), now_.calls(), pairOf_);
+  }
   now_.measure(all ? nullptr : &shown_.calls(), all ? nullptr : &pairOf_);
   all |= drawer_.drewStandIns();
+  if (split && !all && drawMoving(*split)) return true;
+  dropBelow();
+  aboveSeen_ = 0;
   Damage damage;
   if (!all) {
     damage = damageBetween(shown_.calls(), now_.calls(), pairOf_, viewport_.w, viewport_.h);
@@ -71,12 +92,79 @@ bool Canvas::finish(bool everything) {
   }
   if (kept_) SDL_SetRenderTarget(sdl_, nullptr);
   if (drew) show(all, damage.rects);
+  done();
+  return drew;
+}
+
+void Canvas::done() {
   fresh_ = false;
   shownStandIns_ = drawer_.drewStandIns();
   shownChanges_ = drawer_.contentChanges();
   // What is hidden changed nothing seen: the screen is this frame either way.
   shown_.swapWith(now_);
-  return drew;
+}
+
+// What lies below the moving run is kept drawn in a texture of its own:
+// where anything moved (then or now), that is copied back, the moving run
+// drawn over it whole and what lies above drawn again, clipped there. The
+// pixels are those of a whole frame, and the still parts are not blended
+// anew.
+bool Canvas::drawMoving(const Split& split) {
+  const std::vector<DrawCall>& now = now_.calls();
+  const std::vector<DrawCall>& shown = shown_.calls();
+  const std::size_t movingEnd = now.size() - split.above;
+  if (!keepBelow(split.below)) return false;
+  boxes_.clear();
+  for (std::size_t i = split.below; i < shown.size() - split.above; ++i)
+    boxes_.push_back(shown[i].box);
+  for (std::size_t i = split.below; i < movingEnd; ++i) boxes_.push_back(now[i].box);
+  moved_ = tileRects(boxes_, now, movingEnd, kMovingTile, viewport_.w, viewport_.h);
+  drawer_.setViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+  SDL_SetTextureBlendMode(below_, SDL_BLENDMODE_NONE);
+  for (const SDL_Rect& r : moved_) {
+    SDL_Rect from{r.x + viewport_.x, r.y + viewport_.y, r.w, r.h};
+    SDL_RenderCopy(sdl_, below_, &from, &r);
+  }
+  now_.drawRange(split.below, movingEnd);
+  now_.drawRangeIn(movingEnd, now.size(), moved_);
+  drawer_.end();
+  if (kept_) SDL_SetRenderTarget(sdl_, nullptr);
+  rectsDrawn_ = static_cast<int>(moved_.size());
+  // Shown in bands: far fewer rectangles for the display to take.
+  show(false, bandsOf(moved_, kShownBand, viewport_.w, viewport_.h));
+  done();
+  return true;
+}
+
+// Draws the calls below the moving run into their texture, unless it
+// already holds them. False when there is no texture to keep them in.
+bool Canvas::keepBelow(std::size_t below) {
+  std::uint64_t key = 1469598103934665603ull;
+  auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+  for (std::size_t i = 0; i < below; ++i) mix(now_.calls()[i].key);
+  mix(below), mix(static_cast<std::uint64_t>(keptW_) << 32 | static_cast<std::uint32_t>(keptH_));
+  mix(static_cast<std::uint64_t>(viewport_.x) << 32 | static_cast<std::uint32_t>(viewport_.y));
+  mix(static_cast<std::uint64_t>(viewport_.w) << 32 | static_cast<std::uint32_t>(viewport_.h));
+  if (below_ && key == belowKey_) return true;
+  if (!below_) below_ = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_TARGET, keptW_, keptH_);
+  bool made = below_ && SDL_SetRenderTarget(sdl_, below_) == 0;
+  if (made) {
+    drawer_.setViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
+    now_.drawRange(0, below);
+    drawer_.end();
+    belowKey_ = key;
+  } else {
+    dropBelow();
+  }
+  // Back to where the frame is drawn: the kept frame, or the output itself
+  // (no texture), which a target left set would silently replace.
+  SDL_SetRenderTarget(sdl_, kept_);
+  return made;
+}
+
+void Canvas::dropBelow() {
+  if (below_) SDL_DestroyTexture(below_);
+  below_ = nullptr;
 }
 
 void Canvas::show(bool all, const std::vector<SDL_Rect>& rects) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/sdl/damage.h"
 #include "backends/sdl/draw_list.h"
 #include "backends/sdl/sdl_renderer.h"
 
@@ -41,6 +42,8 @@ class Canvas {
   // What the last finish() did, for measuring.
   std::uint64_t fingerprint() const { return shown_.fingerprint(); }
   int rectsDrawn() const { return rectsDrawn_; }  // -1: the whole frame, 0: nothing
+  // The frame on screen is all overlay: nothing of the stage can be seen.
+  bool stageHidden() const { return shown_.stageHidden(); }
 
  private:
   // Where the frame on screen is kept: the software renderer draws into
@@ -49,6 +52,15 @@ class Canvas {
   // texture keeps the frame (or, with no render targets, nothing does).
   enum class Keep { Output, Texture, Nothing };
   void show(bool all, const std::vector<SDL_Rect>& rects);
+  void done();
+  // A frame where only a long run of calls between still ones changed
+  // (the snow between its background and the menu above it).
+  static constexpr std::size_t kFewestMoving = 64;
+  static constexpr int kMovingTile = 16;  // pixels
+  static constexpr int kShownBand = 64;   // rows
+  bool drawMoving(const Split& split);
+  bool keepBelow(std::size_t below);
+  void dropBelow();
   SDL_Renderer* sdl_;
   SdlRenderer& drawer_;
   Uint32 format_;
@@ -56,6 +68,10 @@ class Canvas {
   SDL_Window* window_ = nullptr;  // the software renderer's, if it has one
   SDL_Texture* kept_ = nullptr;
   std::vector<SDL_Rect> shownRects_;
+  SDL_Texture* below_ = nullptr;  // what lies below the moving run
+  std::uint64_t belowKey_ = 0;    // and which calls those were
+  std::size_t aboveSeen_ = 0;     // calls found still above it on the last frame
+  std::vector<SDL_Rect> boxes_, moved_;
   std::vector<int> pairOf_;
   int keptW_ = 0, keptH_ = 0;
   SDL_Rect viewport_{0, 0, 0, 0};

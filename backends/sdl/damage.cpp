@@ -34,16 +34,16 @@ void unpairedBoxes(const std::vector<DrawCall>& list, const std::vector<char>& p
 }
 
 struct Tiles {
-  int w, h;
+  int size, w, h;
   std::vector<char> dirty;
-  Tiles(int outW, int outH)
-      : w((outW + kTile - 1) / kTile), h((outH + kTile - 1) / kTile), dirty(w * h, 0) {}
+  Tiles(int outW, int outH, int tile = kTile)
+      : size(tile), w((outW + tile - 1) / tile), h((outH + tile - 1) / tile), dirty(w * h, 0) {}
   // Calls f(tile) for the tiles under r.
   template <class F>
   void under(const SDL_Rect& r, F f) {
-    int x0 = std::max(0, r.x / kTile), y0 = std::max(0, r.y / kTile);
-    int x1 = std::min(w - 1, (r.x + r.w - 1) / kTile),
-        y1 = std::min(h - 1, (r.y + r.h - 1) / kTile);
+    int x0 = std::max(0, r.x / size), y0 = std::max(0, r.y / size);
+    int x1 = std::min(w - 1, (r.x + r.w - 1) / size),
+        y1 = std::min(h - 1, (r.y + r.h - 1) / size);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) f(dirty[y * w + x]);
   }
@@ -67,7 +67,7 @@ struct Tiles {
       for (int x = 0; x < w; ++x)
         if (dirty[y * w + x]) x0 = std::min(x0, x), x1 = x;
       if (x1 < 0) continue;
-      SDL_Rect r{x0 * kTile, y * kTile, (x1 + 1 - x0) * kTile, kTile};
+      SDL_Rect r{x0 * size, y * size, (x1 + 1 - x0) * size, size};
       SDL_Rect* last = out.empty() ? nullptr : &out.back();
       if (last && last->y + last->h == r.y && r.x < last->x + last->w && last->x < r.x + r.w)
         SDL_UnionRect(last, &r, last);
@@ -90,7 +90,7 @@ struct Tiles {
         }
         int x0 = x;
         while (x < w && dirty[y * w + x]) ++x;
-        row.push_back({x0 * kTile, y * kTile, (x - x0) * kTile, kTile});
+        row.push_back({x0 * size, y * size, (x - x0) * size, size});
       }
       std::vector<SDL_Rect> still;
       for (SDL_Rect& r : row) {
@@ -112,6 +112,49 @@ struct Tiles {
     return out;
   }
 };
+
+// A stretched copy cut by a new clip samples its texture a little
+// differently: one among calls[from..] that is drawn again is drawn whole.
+void growForStretched(Tiles& tiles, const std::vector<DrawCall>& calls, std::size_t from) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = from; i < calls.size(); ++i) {
+      const DrawCall& c = calls[i];
+      if (c.scaled && !empty(c.box) && tiles.any(c.box)) grew |= tiles.mark(c.box);
+    }
+  }
+}
+
+// ... and within one rectangle: those it reaches into are joined, with any
+// the join then overlaps, so the rectangles stay apart.
+void keepStretchedWhole(std::vector<SDL_Rect>& rects, const std::vector<DrawCall>& calls,
+                        std::size_t from) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = from; i < calls.size(); ++i) {
+      const DrawCall& c = calls[i];
+      if (!c.scaled || empty(c.box)) continue;
+      int reached = 0;
+      bool within = false;
+      for (const SDL_Rect& r : rects)
+        if (SDL_HasIntersection(&r, &c.box)) ++reached, within |= inside(c.box, r);
+      if (reached == 0 || (reached == 1 && within)) continue;
+      SDL_Rect joined = c.box;
+      for (bool grew = true; grew;) {
+        grew = false;
+        std::vector<SDL_Rect> kept;
+        for (const SDL_Rect& r : rects)
+          if (SDL_HasIntersection(&r, &joined))
+            SDL_UnionRect(&joined, &r, &joined), grew = true;
+          else
+            kept.push_back(r);
+        rects = std::move(kept);
+      }
+      rects.push_back(joined);
+      merged = true;
+    }
+  }
+}
 
 }  // namespace
 
@@ -156,42 +199,45 @@ Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawC
 
   Tiles tiles(outW, outH);
   for (const SDL_Rect& b : boxes) tiles.mark(b);
-  // A stretched copy cut by a new clip samples its texture a little
-  // differently: one that is drawn again is drawn whole.
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const DrawCall& c : now)
-      if (c.scaled && !empty(c.box) && tiles.any(c.box)) grew |= tiles.mark(c.box);
-  }
+  growForStretched(tiles, now, 0);
   d.rects = tiles.rects(outW, outH);
   // Each rectangle draws again every call that reaches into it: many small
   // ones cost more than the pixels they save. Then each row's dirty span
   // is taken whole, rows joined while their spans meet.
   if (d.rects.size() > kMostRects) d.rects = tiles.spans(outW, outH);
   // ... and whole within one rectangle.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (const DrawCall& c : now) {
-      if (!c.scaled || empty(c.box)) continue;
-      SDL_Rect joined = c.box;
-      int reached = 0;
-      bool within = false;
-      for (const SDL_Rect& r : d.rects)
-        if (SDL_HasIntersection(&r, &c.box)) ++reached, within |= inside(c.box, r);
-      if (reached == 0 || (reached == 1 && within)) continue;
-      std::vector<SDL_Rect> kept;
-      for (const SDL_Rect& r : d.rects)
-        if (SDL_HasIntersection(&r, &c.box))
-          SDL_UnionRect(&joined, &r, &joined);
-        else
-          kept.push_back(r);
-      kept.push_back(joined);
-      d.rects = std::move(kept);
-      merged = true;
-    }
-  }
+  keepStretchedWhole(d.rects, now, 0);
   double area = 0;
   for (const SDL_Rect& r : d.rects) area += static_cast<double>(r.w) * r.h;
   if (area > kFullAt * outW * outH) d.full = true, d.rects.clear();
   return d;
+}
+
+std::optional<Split> splitFrame(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+                                std::size_t fewestMoving) {
+  std::size_t most = std::min(shown.size(), now.size());
+  Split s;
+  while (s.below < most && now[s.below].sameAs(shown[s.below])) ++s.below;
+  while (s.above < most - s.below &&
+         now[now.size() - 1 - s.above].sameAs(shown[shown.size() - 1 - s.above]))
+    ++s.above;
+  if (s.below == 0 || now.size() - s.below - s.above < fewestMoving) return std::nullopt;
+  return s;
+}
+
+std::vector<SDL_Rect> tileRects(const std::vector<SDL_Rect>& boxes, const std::vector<DrawCall>& calls,
+                                std::size_t from, int tile, int outW, int outH) {
+  Tiles tiles(outW, outH, tile);
+  for (const SDL_Rect& b : boxes)
+    if (!empty(b)) tiles.mark(b);
+  growForStretched(tiles, calls, from);
+  std::vector<SDL_Rect> rects = tiles.rects(outW, outH);
+  keepStretchedWhole(rects, calls, from);
+  return rects;
+}
+
+std::vector<SDL_Rect> bandsOf(const std::vector<SDL_Rect>& rects, int band, int outW, int outH) {
+  Tiles rows(outW, outH, band);
+  for (const SDL_Rect& r : rects) rows.mark(r);
+  return rows.spans(outW, outH);
 }

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "backends/sdl/draw_list.h"
@@ -24,3 +26,23 @@ void pairCalls(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& 
 // outW x outH pixels.
 Damage damageBetween(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
                      const std::vector<int>& pairOf, int outW, int outH);
+
+// A frame where only a run of calls in the middle changed: the snow
+// between the background and the menu over it. `below` calls at the start
+// and `above` at the end are the same in both frames.
+struct Split {
+  std::size_t below = 0, above = 0;
+};
+// Found when at least `fewestMoving` calls lie between, and something
+// lies below them.
+std::optional<Split> splitFrame(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
+                                std::size_t fewestMoving);
+
+// Rectangles of `tile`-pixel tiles that together cover the boxes, none
+// overlapping another; a stretched call among calls[from..] that they
+// reach into lies wholly inside one of them.
+std::vector<SDL_Rect> tileRects(const std::vector<SDL_Rect>& boxes, const std::vector<DrawCall>& calls,
+                                std::size_t from, int tile, int outW, int outH);
+// Fewer, larger rectangles over the same: each band of `band` rows from the
+// first rectangle in it to the last.
+std::vector<SDL_Rect> bandsOf(const std::vector<SDL_Rect>& rects, int band, int outW, int outH);

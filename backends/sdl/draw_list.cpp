@@ -154,7 +154,8 @@ void DrawList::record(const std::function<void(rt::Renderer&)>& stage,
                       const std::function<void(rt::Renderer&)>& overlays) {
   start(false);
   overlays(*this);
-  if (hidesStage()) return;
+  stageHidden_ = hidesStage();
+  if (stageHidden_) return;
   stage(*this);  // begins the list anew
   overlays(*this);
 }
@@ -204,4 +205,22 @@ void DrawList::drawIn(const std::vector<SDL_Rect>& rects) {
     drawer_.popClip();
   }
   drawer_.end();
+}
+
+void DrawList::drawRange(std::size_t from, std::size_t to) {
+  if (from == 0) drawer_.clearFrame(covered_);
+  for (std::size_t i = from; i < to && i < calls_.size(); ++i) issue(calls_[i]);
+}
+
+void DrawList::drawRangeIn(std::size_t from, std::size_t to, const std::vector<SDL_Rect>& rects) {
+  to = std::min(to, calls_.size());
+  for (const SDL_Rect& r : rects) {
+    bool clipped = false;
+    for (std::size_t i = from; i < to; ++i) {
+      if (!SDL_HasIntersection(&calls_[i].box, &r)) continue;
+      if (!clipped) drawer_.pushPixelClip(r), clipped = true;
+      issue(calls_[i]);
+    }
+    if (clipped) drawer_.popClip();
+  }
 }

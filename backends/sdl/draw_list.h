@@ -54,6 +54,8 @@ class DrawList : public rt::Renderer {
   // first, and then the stage is not walked at all.
   void record(const std::function<void(rt::Renderer&)>& stage,
               const std::function<void(rt::Renderer&)>& overlays);
+  // The last record() found the stage hidden by its overlays.
+  bool stageHidden() const { return stageHidden_; }
   // Ends the recording: what lies under a picture that covers the whole
   // stage is dropped (it cannot be seen), and each call gets its key.
   void close();
@@ -71,11 +73,17 @@ class DrawList : public rt::Renderer {
   // Draws only inside these output rectangles: each is cleared and the
   // calls that reach into it drawn again, clipped to it.
   void drawIn(const std::vector<SDL_Rect>& rects);
+  // Calls [from, to) as drawAll draws them (the clearing with the first).
+  void drawRange(std::size_t from, std::size_t to);
+  // Calls [from, to), each drawn again in every rectangle it reaches into,
+  // clipped to it. The rectangles must not overlap.
+  void drawRangeIn(std::size_t from, std::size_t to, const std::vector<SDL_Rect>& rects);
   // Keeps this frame as the one shown, ready to record the next.
   void swapWith(DrawList& other) {
     calls_.swap(other.calls_);
     std::swap(size_, other.size_);
     std::swap(covered_, other.covered_);
+    std::swap(stageHidden_, other.stageHidden_);
   }
 
  private:
@@ -89,5 +97,6 @@ class DrawList : public rt::Renderer {
   std::vector<DrawCall> calls_;
   std::size_t size_ = 0;
   bool covered_ = false;
+  bool stageHidden_ = false;
   std::vector<rt::Rect> clips_;
 };

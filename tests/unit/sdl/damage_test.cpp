@@ -66,6 +66,10 @@ class BothWays : public driver::Platform {
         .record([&](rt::Renderer& r) { stage.render(r); },
                 [&](rt::Renderer& r) { device_->render(r); });
     bool drew = canvas_->finish(false);
+    // Drawing left aimed at a texture of its own would leave the window
+    // as it was, while every comparison here still matched.
+    if (SDL_GetRenderTarget(sdl_) != nullptr) ++targetLeft;
+    hidden += canvas_->stageHidden();
     int rects = canvas_->rectsDrawn();
     (rects < 0 ? full : rects > 0 ? partial : nothing)++;
     std::vector<Uint8> damaged = pixels();
@@ -91,6 +95,8 @@ class BothWays : public driver::Platform {
   }
 
   int frames = 0, full = 0, partial = 0, nothing = 0, differing = 0;
+  int hidden = 0;      // frames where the overlays hid the whole stage
+  int targetLeft = 0;  // frames after which drawing was not aimed at the output
   std::string firstDiff;
 
  private:
@@ -112,13 +118,20 @@ struct Screen {
   const char* name;
   const char* script;
   // After the first frame: drawn in parts only, whole frames allowed (what
-  // moves is everywhere), or nothing at all (nothing seen changes).
+  // moves is everywhere, or all of it fades), or nothing at all (nothing
+  // seen changes).
   enum Drawn { Parts, Whole, Nothing } drawn;
+  // An overlay hides all of the stage (the window then sleeps as on a
+  // still screen).
+  bool stageHidden = false;
 };
 
 // The way to each screen, then a stretch of its frames.
 const Screen kScreens[] = {
-    {"menu with snow", "wait 11000\nscreenshot x\nframes 40\n", Screen::Whole},
+    {"menu with snow", "wait 11000\nscreenshot x\nframes 40\n", Screen::Parts},
+    // From a still background through the next one's load and fade.
+    {"menu with snow, the next background fading in", "wait 21500\nscreenshot x\nframes 100\n",
+     Screen::Whole},
     {"menu with narrow snow", "wait 11000\nset snow snow width 200\nscreenshot x\nframes 40\n",
      Screen::Parts},
     {"area, clock ticking",
@@ -143,7 +156,7 @@ const Screen kScreens[] = {
     {"house ad over the menu",
      "service ads fills\nwait 7800\nexpect visible @interstitial true\nscreenshot x\n"
      "frames 40\n",
-     Screen::Nothing},
+     Screen::Nothing, true},
 };
 
 struct Output {
@@ -170,7 +183,9 @@ TEST_P(DamageDrawing, EveryScreenDrawsTheSameEitherWay) {
     std::istringstream script(s.script);
     ASSERT_EQ(runner.run(script), 0) << runner.message();
     EXPECT_GT(platform.frames, 30);
+    EXPECT_EQ(platform.hidden, s.stageHidden ? platform.frames : 0);
     EXPECT_EQ(platform.differing, 0) << "pixels differ, first at " << platform.firstDiff;
+    EXPECT_EQ(platform.targetLeft, 0);
     // Past the first frame, drawn as the screen calls for.
     std::string counts = std::to_string(platform.full) + " whole, " +
                          std::to_string(platform.partial) + " in parts, " +
