@@ -11,6 +11,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/driver.h"
 #include "game/game.h"
@@ -62,6 +65,16 @@ bool freshDataDir(std::string& dir) {
   }
   dir = tmpl;
   return true;
+}
+// A window makes and frees a few screen-sized pictures on each new screen.
+// glibc would put blocks that big on its heap once one has been freed (its
+// mmap threshold rises to the largest block freed), where the holes they
+// leave stay resident; below a fixed threshold they are mapped on their own
+// and go back to the system when freed.
+void keepPicturesOffTheHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 }
 }  // namespace
 
@@ -126,6 +139,7 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     if (ownFolder) std::filesystem::remove_all(dataDir, ignored);
   } else if (!headless) {
+    keepPicturesOffTheHeap();
     status = runWindow(
         {assets, dataDir, paths.fonts, services.value_or(standins::Mode::Fills), letterbox});
   } else {

@@ -89,6 +89,13 @@ long PictureCache::textureBytes() const {
   return bytes;
 }
 
+long PictureCache::recentBytes() const {
+  long bytes = 0;
+  for (const auto& [art, p] : pictures_)
+    if (p.use.recent(frame_)) bytes += bytesOf(p);
+  return bytes;
+}
+
 void PictureCache::forgetUnused() {
   bool freed = false;
   auto drop = [&](std::unordered_map<std::string, Picture>::iterator it) {
@@ -297,7 +304,9 @@ void PictureCache::prefetch(const std::string& art, const ArtInfo& in) {
     mine->second.use.wanted(false, frame_, SDL_GetTicks64());
     return;
   }
-  worker_.ask(jobFor(art, in, bucket, false));
+  RasterWorker::Job job = jobFor(art, in, bucket, false);
+  if (recentBytes() + 4L * job.w * job.h > kTextureBudgetBytes) return;
+  worker_.ask(job);
 }
 
 void PictureCache::shown(const std::string& art) {

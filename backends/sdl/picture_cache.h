@@ -71,9 +71,9 @@ class PictureCache {
     int marginX = 0, marginY = 0;  // texture pixels added on each side
     int w = 0, h = 0;              // size without the margins
   };
-  // Bytes of texture pixels kept (about four full screens at 1458 x 972)
-  // beyond what is on screen.
-  static constexpr long kTextureBudgetBytes = 24L * 1024 * 1024;
+  // Bytes of texture pixels kept, what is on screen included (a screen and a
+  // half at 1458 x 972; what is on screen is kept whatever it costs).
+  static constexpr long kTextureBudgetBytes = 8L * 1024 * 1024;
 
   PictureCache(const PictureInfo& info, const TextureMaker& maker, RasterWorker& worker)
       : info_(info), maker_(maker), worker_(worker) {}
@@ -116,7 +116,9 @@ class PictureCache {
   // The next frame draws this art at this bucket: the worker starts on it
   // now, ahead of other work, unless it is there already.
   void want(const std::string& art, const ArtInfo& in, int bucket);
-  // A later frame may draw this art at its natural size.
+  // A later frame may draw this art at its natural size. Not made when what
+  // is on screen leaves the budget no room for it: it would be given back
+  // as soon as it was made.
   void prefetch(const std::string& art, const ArtInfo& in);
   // Still on screen, though not drawn again this frame.
   void shown(const std::string& art);
@@ -142,6 +144,8 @@ class PictureCache {
     PictureUse use;
   };
   static long bytesOf(const Picture& p);
+  // Bytes of what the last frames drew, which the budget never gives back.
+  long recentBytes() const;
   int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
   double bucketScale(int bucket) const;
   // Natural-size pictures are stretched to the exact pixel size.

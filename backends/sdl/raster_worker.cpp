@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "backends/sdl/files.h"
 #include "backends/sdl/svg_strips.h"
@@ -44,6 +47,17 @@ SDL_Surface* stretchExact(SDL_Surface* s, int exactW, int exactH) {
 }
 
 namespace {
+// The processors this process may run on: pinned to one core, it has one
+// whatever the machine has, and threads beyond that only hold more pictures
+// half made at once.
+int usableProcessors() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 std::pair<std::string, int> keyOf(const RasterWorker::Job& job) {
   return {job.art + "#" + std::to_string(job.generation), job.bucket};
 }
@@ -88,7 +102,7 @@ bool allOpaque(SDL_Surface* s) {
 
 RasterWorker::RasterWorker(int threads) {
   keepFormat(SDL_PIXELFORMAT_RGBA32);
-  int spare = static_cast<int>(std::thread::hardware_concurrency()) - 1;
+  int spare = usableProcessors() - 1;
   int n = std::clamp(std::min(threads, spare), 1, 8);
   for (int i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
 }

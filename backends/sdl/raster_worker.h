@@ -46,7 +46,8 @@ class RasterWorker {
     bool opaque = false;             // every pixel covered
   };
 
-  // Threads: up to `threads`, never more than the processor has spare.
+  // Threads: up to `threads`, never more than the processors this process
+  // may run on have spare (at least one).
   explicit RasterWorker(int threads = 3);
   ~RasterWorker();
   RasterWorker(const RasterWorker&) = delete;
