@@ -11,7 +11,10 @@ const MIN_BUCKET = -10;
 const MAX_BUCKET = 6;
 const MAX_TEXTURE = 4096;
 const BUDGET_BYTES = 24 * 1024 * 1024;
-const FORGET_MS = 5000; // undrawn this long, a picture is given back
+// Undrawn this long, a picture is given back: sooner than the window
+// build's 5 s, so the screen just left (its background alone is 8 MB on a
+// phone at 3x) goes while the player looks at the next one.
+const FORGET_MS = 2000;
 const KEEP_AHEAD_MS = 30000; // made ahead and never drawn: kept longer
 const AT_ONCE = 3; // pictures being made at the same time
 
