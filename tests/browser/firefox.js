@@ -4,7 +4,7 @@
 //   node firefox.js BUILT_PAGE_DIR
 "use strict";
 const path = require("path");
-const { serve, launchFirefox, firefoxPhonePage, state, until, waitGame, tap, check, runChecks } = require("./harness");
+const { serve, launchFirefox, firefoxPhonePage, state, until, waitGame, tap, intoArea, check, runChecks } = require("./harness");
 
 async function main() {
   const [site] = process.argv.slice(2);
@@ -15,12 +15,7 @@ async function main() {
   page.on("pageerror", (e) => errors.push(e.message));
   const address = `${server.url}/index.html?services=unsupported&nosw=1`;
   await page.goto(address);
-  await until(page, "the menu", (s) => s.label === "playpage", 60000);
-  await tap(page, "play_btn", true);
-  await until(page, "the intro", (s) => s.label === "instrcutionpage");
-  await waitGame(page, 900); // Next is armed after 800 ms
-  await tap(page, "next_btn", true);
-  await until(page, "the first area", (s) => s.label === "main");
+  await intoArea(page);
   await tap(page, "Right_btn", true);
   let s = await until(page, "f1", (s) => s.label === "f1").catch((e) => ({ label: e.message }));
   check("in Firefox, touch plays from the menu into an area", s.label === "f1", s.label);

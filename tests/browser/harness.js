@@ -201,8 +201,19 @@ function runChecks(main) {
   );
 }
 
+// From the menu through the intro into the first area, by touch; the
+// first area's state.
+async function intoArea(page) {
+  await until(page, "the menu", (s) => s.label === "playpage", 60000);
+  await tap(page, "play_btn", true);
+  await until(page, "the intro", (s) => s.label === "instrcutionpage");
+  await waitGame(page, 900); // Next is armed after 800 ms
+  await tap(page, "next_btn", true);
+  return until(page, "the first area", (s) => s.label === "main");
+}
+
 module.exports = {
   serve, launch, launchBrowser, chromiumPath, firefoxPath, launchFirefox, firefoxPhonePage, freshProfile, PHONE, pause, state, until, waitGame, tap,
-  check, runChecks,
+  intoArea, check, runChecks,
 };
 

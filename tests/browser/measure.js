@@ -12,7 +12,7 @@
 const fs = require("fs");
 const path = require("path");
 const {
-  serve, launchBrowser, launchFirefox, firefoxPath, firefoxPhonePage, PHONE, pause, until, waitGame, tap,
+  serve, launchBrowser, launchFirefox, firefoxPath, firefoxPhonePage, PHONE, pause, until, waitGame, tap, intoArea,
 } = require("./harness");
 
 const figure = (what, value) => console.log(`${what}: ${value}`);
@@ -130,14 +130,6 @@ async function startFigures(page, url, name) {
   figure(`${name}: menu after the splash's length, ms`, (stats.menuMs - splashMs).toFixed(0));
 }
 
-// From the menu into the first area, by touch.
-async function intoArea(page) {
-  await tap(page, "play_btn", true);
-  await until(page, "the intro", (s) => s.label === "instrcutionpage");
-  await waitGame(page, 900);
-  await tap(page, "next_btn", true);
-  await until(page, "the first area", (s) => s.label === "main");
-}
 
 // The six areas there and back.
 async function walk(page) {

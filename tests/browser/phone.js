@@ -17,21 +17,12 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launchBrowser, chromiumPath, PHONE, state, until, waitGame, tap, check, runChecks } = require("./harness");
+const { serve, launchBrowser, chromiumPath, PHONE, state, until, waitGame, tap, intoArea, check, runChecks } = require("./harness");
 
 
 let shots = ".";
 const shot = (page, name) => page.screenshot({ path: path.join(shots, name) });
 
-// From the menu through the intro into the first area.
-async function intoArea(page) {
-  await until(page, "the menu", (s) => s.label === "playpage", 60000);
-  await tap(page, "play_btn", true);
-  await until(page, "the intro", (s) => s.label === "instrcutionpage");
-  await waitGame(page, 900); // Next is armed after 800 ms
-  await tap(page, "next_btn", true);
-  return until(page, "the first area", (s) => s.label === "main");
-}
 
 // The page's files in the service worker's cache, and the list it keeps.
 const cached = (page) =>
