@@ -100,17 +100,6 @@ class Inventory {
   void flower_used_fun() { removeItem(14); }
   void shield_used_fun() { removeItem(19); }
   void wheel_used_fun() { removeItem(24); }
-  // The count texts of the four multi-piece items, by the names the game
-  // knows them by: after a pick-up (icon_text*) and after a use
-  // (icon_hitted_text*). Both write the same count.
-  void icon_text() { writeCount(10); }
-  void icon_text1() { writeCount(14); }
-  void icon_text2() { writeCount(19); }
-  void icon_text3() { writeCount(24); }
-  void icon_hitted_text() { writeCount(10); }
-  void icon_hitted_text1() { writeCount(14); }
-  void icon_hitted_text2() { writeCount(19); }
-  void icon_hitted_text3() { writeCount(24); }
 
  private:
   rt::Stage& stage() { return *root_.stage(); }

@@ -141,14 +141,6 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost, public Ad
   void flower_used_fun() override { inventory_.flower_used_fun(); }
   void shield_used_fun() override { inventory_.shield_used_fun(); }
   void wheel_used_fun() override { inventory_.wheel_used_fun(); }
-  void icon_text() { inventory_.icon_text(); }
-  void icon_text1() { inventory_.icon_text1(); }
-  void icon_text2() { inventory_.icon_text2(); }
-  void icon_text3() { inventory_.icon_text3(); }
-  void icon_hitted_text() { inventory_.icon_hitted_text(); }
-  void icon_hitted_text1() { inventory_.icon_hitted_text1(); }
-  void icon_hitted_text2() { inventory_.icon_hitted_text2(); }
-  void icon_hitted_text3() { inventory_.icon_hitted_text3(); }
 
  private:
   Inventory inventory_{*this, *this};
