@@ -256,7 +256,10 @@ class WindowGame {
     // Sleep until the next display frame or the next event, whichever
     // first; on a still screen, until the next timer is due.
     Uint64 now = SDL_GetPerformanceCounter();
-    int waitMs = now >= nextTick_ ? 0 : static_cast<int>((nextTick_ - now) * 1000 / freq_);
+    // Rounded up: a wait cut short of the boundary would wake to find
+    // nothing due and go round again, polling, until it passed.
+    int waitMs =
+        now >= nextTick_ ? 0 : static_cast<int>(((nextTick_ - now) * 1000 + freq_ - 1) / freq_);
     // Frames are ticked on their boundaries only: a timer due sooner waits
     // for the next one.
     if (idle_) {
