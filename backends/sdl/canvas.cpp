@@ -114,11 +114,22 @@ bool Canvas::drawMoving(const Split& split) {
   const std::vector<DrawCall>& shown = shown_.calls();
   const std::size_t movingEnd = now.size() - split.above;
   if (!keepBelow(split.below)) return false;
+  // Where each call of the run was and is: a flake that moved a little
+  // takes one box over both.
   boxes_.clear();
-  for (std::size_t i = split.below; i < shown.size() - split.above; ++i)
-    boxes_.push_back(shown[i].box);
-  for (std::size_t i = split.below; i < movingEnd; ++i) boxes_.push_back(now[i].box);
-  moved_ = tileRects(boxes_, now, movingEnd, kMovingTile, viewport_.w, viewport_.h);
+  const std::size_t wasN = shown.size() - split.above - split.below;
+  const std::size_t isN = movingEnd - split.below;
+  for (std::size_t k = 0; k < std::max(wasN, isN); ++k) {
+    SDL_Rect was = k < wasN ? shown[split.below + k].box : SDL_Rect{0, 0, 0, 0};
+    SDL_Rect is = k < isN ? now[split.below + k].box : SDL_Rect{0, 0, 0, 0};
+    if (SDL_HasIntersection(&was, &is)) {
+      SDL_UnionRect(&was, &is, &was);
+      boxes_.push_back(was);
+    } else {
+      boxes_.push_back(was), boxes_.push_back(is);
+    }
+  }
+  moved_ = coverRects(boxes_, now, movingEnd, viewport_.w, viewport_.h);
   drawer_.setViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
   SDL_SetTextureBlendMode(below_, SDL_BLENDMODE_NONE);
   for (const SDL_Rect& r : moved_) {

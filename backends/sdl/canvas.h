@@ -56,7 +56,6 @@ class Canvas {
   // A frame where only a long run of calls between still ones changed
   // (the snow between its background and the menu above it).
   static constexpr std::size_t kFewestMoving = 64;
-  static constexpr int kMovingTile = 16;  // pixels
   static constexpr int kShownBand = 64;   // rows
   bool drawMoving(const Split& split);
   bool keepBelow(std::size_t below);

@@ -225,13 +225,62 @@ std::optional<Split> splitFrame(const std::vector<DrawCall>& shown, const std::v
   return s;
 }
 
-std::vector<SDL_Rect> tileRects(const std::vector<SDL_Rect>& boxes, const std::vector<DrawCall>& calls,
-                                std::size_t from, int tile, int outW, int outH) {
-  Tiles tiles(outW, outH, tile);
-  for (const SDL_Rect& b : boxes)
-    if (!empty(b)) tiles.mark(b);
-  growForStretched(tiles, calls, from);
-  std::vector<SDL_Rect> rects = tiles.rects(outW, outH);
+// A sweep down the output: between two rows where a box starts or ends,
+// the boxes there join into runs along the row, and a run that the rows
+// above had too goes on down as one rectangle.
+std::vector<SDL_Rect> unionRects(const std::vector<SDL_Rect>& boxes, int outW, int outH) {
+  const SDL_Rect all{0, 0, outW, outH};
+  std::vector<SDL_Rect> in;
+  in.reserve(boxes.size());
+  for (const SDL_Rect& b : boxes) {
+    SDL_Rect r;
+    if (!empty(b) && SDL_IntersectRect(&b, &all, &r)) in.push_back(r);
+  }
+  std::sort(in.begin(), in.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
+  auto byLeft = [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; };
+
+  std::vector<SDL_Rect> out, open, still, across;  // across: the boxes in the band, by left edge
+  std::size_t next = 0;
+  int y0 = in.empty() ? 0 : in[0].y;
+  while (next < in.size() || !across.empty()) {
+    if (across.empty()) y0 = std::max(y0, in[next].y);
+    while (next < in.size() && in[next].y == y0)
+      across.insert(std::upper_bound(across.begin(), across.end(), in[next], byLeft), in[next]),
+          ++next;
+    // The band ends where a box across it ends or the next one starts.
+    int y1 = next < in.size() ? in[next].y : outH;
+    for (const SDL_Rect& r : across) y1 = std::min(y1, r.y + r.h);
+    // Its runs, each carrying on an open rectangle of the same span or
+    // starting one; both lists go left to right.
+    still.clear();
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < across.size();) {
+      int x0 = across[i].x, x1 = across[i].x + across[i].w;
+      for (++i; i < across.size() && across[i].x <= x1; ++i)
+        x1 = std::max(x1, across[i].x + across[i].w);
+      while (o < open.size() && open[o].x < x0) out.push_back(open[o++]);
+      if (o < open.size() && open[o].x == x0 && open[o].w == x1 - x0 &&
+          open[o].y + open[o].h == y0) {
+        still.push_back(open[o++]);
+        still.back().h = y1 - still.back().y;
+      } else {
+        still.push_back({x0, y0, x1 - x0, y1 - y0});
+      }
+    }
+    out.insert(out.end(), open.begin() + static_cast<long>(o), open.end());
+    open.swap(still);
+    across.erase(std::remove_if(across.begin(), across.end(),
+                                [&](const SDL_Rect& r) { return r.y + r.h <= y1; }),
+                 across.end());
+    y0 = y1;
+  }
+  out.insert(out.end(), open.begin(), open.end());
+  return out;
+}
+
+std::vector<SDL_Rect> coverRects(const std::vector<SDL_Rect>& boxes, const std::vector<DrawCall>& calls,
+                                 std::size_t from, int outW, int outH) {
+  std::vector<SDL_Rect> rects = unionRects(boxes, outW, outH);
   keepStretchedWhole(rects, calls, from);
   return rects;
 }

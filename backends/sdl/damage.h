@@ -38,11 +38,13 @@ struct Split {
 std::optional<Split> splitFrame(const std::vector<DrawCall>& shown, const std::vector<DrawCall>& now,
                                 std::size_t fewestMoving);
 
-// Rectangles of `tile`-pixel tiles that together cover the boxes, none
-// overlapping another; a stretched call among calls[from..] that they
-// reach into lies wholly inside one of them.
-std::vector<SDL_Rect> tileRects(const std::vector<SDL_Rect>& boxes, const std::vector<DrawCall>& calls,
-                                std::size_t from, int tile, int outW, int outH);
+// Rectangles, none overlapping another, that together cover exactly the
+// part of the boxes inside the outW x outH output.
+std::vector<SDL_Rect> unionRects(const std::vector<SDL_Rect>& boxes, int outW, int outH);
+// The same, but a stretched call among calls[from..] that they reach into
+// lies wholly inside one of them (so it is drawn again whole, not cut).
+std::vector<SDL_Rect> coverRects(const std::vector<SDL_Rect>& boxes, const std::vector<DrawCall>& calls,
+                                 std::size_t from, int outW, int outH);
 // Fewer, larger rectangles over the same: each band of `band` rows from the
 // first rectangle in it to the last.
 std::vector<SDL_Rect> bandsOf(const std::vector<SDL_Rect>& rects, int band, int outW, int outH);

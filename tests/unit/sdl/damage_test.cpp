@@ -199,6 +199,51 @@ TEST_P(DamageDrawing, EveryScreenDrawsTheSameEitherWay) {
   }
 }
 
+// Each pixel inside a box (and the output) lies in exactly one rectangle,
+// and no pixel outside the boxes in any.
+void expectExactCover(const std::vector<SDL_Rect>& boxes, int w, int h) {
+  std::vector<SDL_Rect> rects = unionRects(boxes, w, h);
+  std::vector<int> inBox(static_cast<std::size_t>(w * h), 0), inRect(inBox.size(), 0);
+  auto paint = [&](const SDL_Rect& r, std::vector<int>& grid) {
+    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) ++grid[y * w + x];
+  };
+  for (const SDL_Rect& b : boxes) paint(b, inBox);
+  for (const SDL_Rect& r : rects) {
+    EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h)
+        << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    paint(r, inRect);
+  }
+  int wrong = 0;
+  for (std::size_t i = 0; i < inBox.size(); ++i) wrong += inRect[i] != (inBox[i] > 0 ? 1 : 0);
+  EXPECT_EQ(wrong, 0) << "pixels covered wrongly, of " << w * h;
+}
+
+TEST(UnionRects, CoverEachPixelOfTheBoxesOnce) {
+  const std::vector<std::vector<SDL_Rect>> cases = {
+      {},
+      {{5, 5, 10, 10}},
+      {{0, 0, 10, 10}, {5, 5, 10, 10}},              // overlapping: a staircase
+      {{0, 0, 10, 10}, {10, 0, 10, 10}},             // side by side
+      {{0, 0, 10, 10}, {0, 10, 10, 10}},             // one above the other
+      {{0, 0, 30, 30}, {10, 10, 5, 5}},              // one inside another
+      {{3, 3, 4, 4}, {3, 3, 4, 4}},                  // the same twice
+      {{-5, -5, 10, 10}, {55, 35, 10, 10}},          // cut by the output's edges
+      {{0, 0, 0, 5}, {4, 4, 3, -1}, {70, 70, 4, 4}}, // empty, or wholly outside
+      {{0, 0, 8, 30}, {4, 10, 20, 4}, {20, 0, 4, 40}},  // a cross and a bar
+  };
+  for (const std::vector<SDL_Rect>& boxes : cases) expectExactCover(boxes, 60, 40);
+  // Flakes: many small boxes, some overlapping, a few over the edges.
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int n) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+  std::vector<SDL_Rect> flakes;
+  for (int i = 0; i < 400; ++i) {
+    int size = 2 + next(14);
+    flakes.push_back({next(200) - 8, next(120) - 8, size, size + next(4)});
+  }
+  expectExactCover(flakes, 190, 110);
+}
+
 // The window at its opening size, and stretched so pictures are scaled.
 INSTANTIATE_TEST_SUITE_P(Outputs, DamageDrawing,
                          ::testing::Values(Output{960, 640, false}, Output{1350, 900, false},
