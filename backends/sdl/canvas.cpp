@@ -105,23 +105,32 @@ void Canvas::done() {
 }
 
 // What lies below the moving run is kept drawn in a texture of its own:
-// where anything moved (then or now), that is copied back, the moving run
-// drawn over it whole and what lies above drawn again, clipped there. The
-// pixels are those of a whole frame, and the still parts are not blended
-// anew.
+// where a call of the run moved (then or now), that is copied back, the
+// run drawn over it and what lies above drawn again, clipped there. A call
+// of the run that moved is drawn whole (it lies inside those places); one
+// that stood still (the far flakes, every other frame) only where they
+// reach it. The pixels are those of a whole frame, and the still parts are
+// not blended anew.
 bool Canvas::drawMoving(const Split& split) {
   const std::vector<DrawCall>& now = now_.calls();
   const std::vector<DrawCall>& shown = shown_.calls();
   const std::size_t movingEnd = now.size() - split.above;
   if (!keepBelow(split.below)) return false;
   // Where each call of the run was and is: a flake that moved a little
-  // takes one box over both.
+  // takes one box over both. Told apart one by one when the run has as
+  // many calls as before.
   boxes_.clear();
   const std::size_t wasN = shown.size() - split.above - split.below;
   const std::size_t isN = movingEnd - split.below;
+  still_.assign(isN, 0);
   for (std::size_t k = 0; k < std::max(wasN, isN); ++k) {
-    SDL_Rect was = k < wasN ? shown[split.below + k].box : SDL_Rect{0, 0, 0, 0};
-    SDL_Rect is = k < isN ? now[split.below + k].box : SDL_Rect{0, 0, 0, 0};
+    const std::size_t i = split.below + k;
+    if (wasN == isN && now[i].sameAs(shown[i])) {
+      still_[k] = 1;
+      continue;
+    }
+    SDL_Rect was = k < wasN ? shown[i].box : SDL_Rect{0, 0, 0, 0};
+    SDL_Rect is = k < isN ? now[i].box : SDL_Rect{0, 0, 0, 0};
     if (SDL_HasIntersection(&was, &is)) {
       SDL_UnionRect(&was, &is, &was);
       boxes_.push_back(was);
@@ -129,14 +138,21 @@ bool Canvas::drawMoving(const Split& split) {
       boxes_.push_back(was), boxes_.push_back(is);
     }
   }
-  moved_ = coverRects(boxes_, now, movingEnd, viewport_.w, viewport_.h);
+  moved_ = coverRects(boxes_, now, split.below, viewport_.w, viewport_.h);
   drawer_.setViewport(viewport_.x, viewport_.y, viewport_.w, viewport_.h);
   SDL_SetTextureBlendMode(below_, SDL_BLENDMODE_NONE);
   for (const SDL_Rect& r : moved_) {
     SDL_Rect from{r.x + viewport_.x, r.y + viewport_.y, r.w, r.h};
     SDL_RenderCopy(sdl_, below_, &from, &r);
   }
-  now_.drawRange(split.below, movingEnd);
+  movedIndex_.build(moved_, viewport_.w, viewport_.h);
+  for (std::size_t k = 0; k < isN; ++k) {
+    const std::size_t i = split.below + k;
+    if (!still_[k])
+      now_.drawOne(i);
+    else
+      movedIndex_.forEachOver(now[i].box, [&](const SDL_Rect& r) { now_.drawOneIn(i, r); });
+  }
   now_.drawRangeIn(movingEnd, now.size(), moved_);
   drawer_.end();
   if (kept_) SDL_SetRenderTarget(sdl_, nullptr);

@@ -71,6 +71,8 @@ class Canvas {
   std::uint64_t belowKey_ = 0;    // and which calls those were
   std::size_t aboveSeen_ = 0;     // calls found still above it on the last frame
   std::vector<SDL_Rect> boxes_, moved_;
+  std::vector<char> still_;  // which calls of the moving run stood still
+  RectIndex movedIndex_;
   std::vector<int> pairOf_;
   int keptW_ = 0, keptH_ = 0;
   SDL_Rect viewport_{0, 0, 0, 0};

@@ -290,3 +290,25 @@ std::vector<SDL_Rect> bandsOf(const std::vector<SDL_Rect>& rects, int band, int 
   for (const SDL_Rect& r : rects) rows.mark(r);
   return rows.spans(outW, outH);
 }
+
+void RectIndex::build(const std::vector<SDL_Rect>& rects, int outW, int outH) {
+  rects_ = &rects;
+  w_ = std::max(1, (outW + kCell - 1) / kCell), h_ = std::max(1, (outH + kCell - 1) / kCell);
+  first_.assign(static_cast<std::size_t>(w_ * h_ + 1), 0);
+  seen_.assign(rects.size(), 0);
+  stamp_ = 0;
+  // Counted, then listed, cell by cell.
+  auto cells = [&](const SDL_Rect& r, auto f) {
+    if (r.w <= 0 || r.h <= 0) return;
+    int x0 = std::max(0, r.x / kCell), y0 = std::max(0, r.y / kCell);
+    int x1 = std::min(w_ - 1, (r.x + r.w - 1) / kCell), y1 = std::min(h_ - 1, (r.y + r.h - 1) / kCell);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) f(y * w_ + x);
+  };
+  for (const SDL_Rect& r : rects) cells(r, [&](int c) { ++first_[c + 1]; });
+  for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+  listed_.resize(static_cast<std::size_t>(first_.back()));
+  std::vector<int> at(first_.begin(), first_.end() - 1);
+  for (std::size_t r = 0; r < rects.size(); ++r)
+    cells(rects[r], [&](int c) { listed_[at[c]++] = static_cast<int>(r); });
+}

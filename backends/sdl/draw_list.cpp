@@ -212,6 +212,12 @@ void DrawList::drawRange(std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to && i < calls_.size(); ++i) issue(calls_[i]);
 }
 
+void DrawList::drawOneIn(std::size_t i, const SDL_Rect& r) {
+  drawer_.pushPixelClip(r);
+  issue(calls_[i]);
+  drawer_.popClip();
+}
+
 void DrawList::drawRangeIn(std::size_t from, std::size_t to, const std::vector<SDL_Rect>& rects) {
   to = std::min(to, calls_.size());
   for (const SDL_Rect& r : rects) {

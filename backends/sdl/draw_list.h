@@ -75,6 +75,9 @@ class DrawList : public rt::Renderer {
   void drawIn(const std::vector<SDL_Rect>& rects);
   // Calls [from, to) as drawAll draws them (the clearing with the first).
   void drawRange(std::size_t from, std::size_t to);
+  // Call i alone: whole, or clipped to an output rectangle.
+  void drawOne(std::size_t i) { issue(calls_[i]); }
+  void drawOneIn(std::size_t i, const SDL_Rect& r);
   // Calls [from, to), each drawn again in every rectangle it reaches into,
   // clipped to it. The rectangles must not overlap.
   void drawRangeIn(std::size_t from, std::size_t to, const std::vector<SDL_Rect>& rects);
