@@ -236,10 +236,25 @@ std::vector<SDL_Rect> unionRects(const std::vector<SDL_Rect>& boxes, int outW, i
     SDL_Rect r;
     if (!empty(b) && SDL_IntersectRect(&b, &all, &r)) in.push_back(r);
   }
-  std::sort(in.begin(), in.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
   auto byLeft = [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; };
+  // A box that meets no other is a rectangle of its own (most flakes):
+  // only the others are swept.
+  std::vector<SDL_Rect> out;
+  std::sort(in.begin(), in.end(), byLeft);
+  std::vector<char> meets(in.size(), 0);
+  for (std::size_t i = 0; i < in.size(); ++i)
+    for (std::size_t j = i + 1; j < in.size() && in[j].x < in[i].x + in[i].w; ++j)
+      if (in[j].y < in[i].y + in[i].h && in[i].y < in[j].y + in[j].h) meets[i] = meets[j] = 1;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < in.size(); ++i)
+    if (meets[i])
+      in[kept++] = in[i];
+    else
+      out.push_back(in[i]);
+  in.resize(kept);
+  std::sort(in.begin(), in.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
 
-  std::vector<SDL_Rect> out, open, still, across;  // across: the boxes in the band, by left edge
+  std::vector<SDL_Rect> open, still, across;  // across: the boxes in the band, by left edge
   std::size_t next = 0;
   int y0 = in.empty() ? 0 : in[0].y;
   while (next < in.size() || !across.empty()) {
