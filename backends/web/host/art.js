@@ -420,7 +420,8 @@ export class Art {
   }
 
   // Alpha 0..1 of the picture at (u, v), read once at its natural size from
-  // whatever of it is at hand (its parsed image or a raster of it).
+  // whatever of it is at hand (its parsed image or a raster of it; lacking
+  // both, 0 until a raster is made).
   coverage(id, u, v) {
     const p = this.pictures[id];
     if (!p || p.made || p.alias !== undefined) return 0;
@@ -428,7 +429,12 @@ export class Art {
     if (!p.alpha) {
       const source = p.img || [...p.rasters.values()].map((r) => r.bitmap).find(Boolean);
       if (!source) {
-        this.image(p);
+        if (this.rasteriser) {
+          const k = this.bucket(p, this.scale);
+          this.ask(p, this.scale + ":" + k, k);
+        } else {
+          this.image(p);
+        }
         return 0;
       }
       const c = canvas(p.w, p.h);
