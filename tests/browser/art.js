@@ -2,11 +2,12 @@
 // worker's svg_raster.js) against the same picture rasterised by Chromium
 // from the SVG as an image, at the size a phone at 3x draws it (twice its
 // natural size). An element or attribute the drawing misses shows here as
-// a picture that differs.
+// a picture that differs. Then the game with its drawing worker failing
+// to start: the browser rasterises instead, and the menu shows whole.
 //   node art.js BUILT_PAGE_DIR
 "use strict";
 const path = require("path");
-const { serve, launchBrowser, check, runChecks } = require("./harness");
+const { serve, launchBrowser, until, check, runChecks } = require("./harness");
 
 const SCALE = 2;
 // Edges come out a little differently anti-aliased and gradients a level
@@ -59,6 +60,15 @@ runChecks(async () => {
   const apart = results.filter((r) => r.mean > MOST_MEAN || r.off > MOST_OFF);
   check(`all ${results.length} pictures as Chromium draws them`, apart.length === 0,
     apart.map((r) => `${r.name}: mean ${r.mean.toFixed(2)}, ${(100 * r.off).toFixed(2)} % of pixels off`).join("; "));
+
+  const lost = await browser.newPage();
+  await lost.route("**/raster.js", (route) => route.fulfill({ status: 404, body: "" }));
+  await lost.goto(`${server.url}/index.html?services=unsupported&nosw=1`);
+  await until(lost, "the menu", (s) => s.label === "playpage", 60000);
+  const stats = await lost.evaluate(() => window.tarnwyk.stats());
+  check("without its worker the page still draws the menu whole",
+    stats.firstWholeFrameMs !== null && stats.artBytes > 0 && !stats.rasterWorker,
+    JSON.stringify({ whole: stats.firstWholeFrameMs, artBytes: stats.artBytes, worker: stats.rasterWorker }));
   await browser.close();
   server.close();
 });

@@ -27,6 +27,7 @@ class Rasteriser {
     this.jobs = new Map(); // job number: { resolve, reject }
     this.next = 0;
     this.idle = null;
+    this.broken = false; // the worker failed to run
   }
 
   static available() {
@@ -46,6 +47,7 @@ class Rasteriser {
         if (!this.jobs.size) this.idle = setTimeout(() => this.end(), WORKER_IDLE_MS);
       };
       this.worker.onerror = (e) => {
+        this.broken = true;
         const message = "raster worker: " + (e.message || "failed");
         for (const waiting of this.jobs.values()) waiting.reject(new Error(message));
         this.jobs.clear();
@@ -290,6 +292,12 @@ export class Art {
       return await this.rasteriser.make(p.text, w, h);
     } catch (e) {
       console.warn(`art: '${p.name}': ${e.message}`);
+      // A worker that cannot run at all: the browser rasterises instead.
+      if (this.rasteriser && this.rasteriser.broken) {
+        this.rasteriser = null;
+        --this.parses;
+        return this.decoded(p, w, h);
+      }
       p.failed = true;
       return null;
     }
