@@ -2,10 +2,11 @@
 // arrives with its pack (one per screen, in the order a player meets them),
 // and its pixels are made only when a frame draws it, at the size it is
 // drawn at (powers of two of its natural size, as the SDL build caches
-// textures), by createImageBitmap, which rasterises away from the frame's
-// own work: drawn in a worker (raster.js), or where a page has no
-// OffscreenCanvas by createImageBitmap from a parsed image. Decoded pictures keep to a byte budget: beyond it, and after a
-// while undrawn, they are given back and made again when next drawn.
+// textures), away from the frame's own work: drawn in a worker
+// (raster.js), or where that cannot run by createImageBitmap from the SVG
+// parsed as an image. Decoded pictures keep to a byte budget: beyond it,
+// and after a while undrawn, they are given back and made again when next
+// drawn.
 // Pictures the game makes at run time (flakes, backdrops, loaded
 // backgrounds) live here too.
 const MIN_BUCKET = -10;
