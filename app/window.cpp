@@ -284,8 +284,12 @@ class WindowGame {
     // Setting it talks to the display even when it is the same one.
     if (cursor != cursorShown_) SDL_SetCursor(cursor), cursorShown_ = cursor;
     present();
+    // While an overlay hides the stage nothing beneath it is made: the
+    // stage's pictures and the neighbours' wait until it shows again.
+    stage().setUnseen(canvas_.stageHidden());
     // After this screen is drawn: its own pictures go first.
-    prefetchNeighbours();
+    if (!canvas_.stageHidden()) prefetchNeighbours();
+    sound_.rest(SDL_GetTicks64());
     return true;
   }
 
