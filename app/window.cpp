@@ -282,10 +282,10 @@ class WindowGame {
     if (cursor != cursorShown_) SDL_SetCursor(cursor), cursorShown_ = cursor;
     present();
     // Nothing moves, or nothing of the stage is seen (an overlay hides it
-    // all): only a timer or input can change what shows. Asked of the
-    // frame just shown: asked before it, the frame that closed the house
-    // ad still had the ad over the stage, and the snow stood a second.
-    // Art still being made: look again on the next frame.
+    // all), and no art is still being made: only a timer or input can
+    // change what shows. Judged by the frame just shown: judged before it,
+    // the frame that closed the house ad still had the ad over the stage,
+    // and the snow stood still for a second.
     idle_ = (!stage().animating() || canvas_.stageHidden()) && !renderer_.catchingUp();
     // While an overlay hides the stage nothing beneath it is made: the
     // stage's pictures and the neighbours' wait until it shows again.

@@ -86,7 +86,6 @@ bool SdlSound::wake() {
     return false;
   }
   asleep_ = false;
-  quiet_ = false;
   return true;
 }
 
