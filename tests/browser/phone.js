@@ -172,6 +172,7 @@ async function shapes(browser, url) {
   const page = await context.newPage();
   await page.goto(`${url}/index.html?services=unsupported`);
   await until(page, "the menu", (s) => s.label === "playpage", 60000);
+  await waitGame(page, 2500); // the menu's first background has faded in
   await shot(page, "web-phone-menu.png");
   const box = await shape(page);
   check("on a 19.5:9 phone the stage keeps its shape, with bars in the deep shade",
