@@ -280,12 +280,13 @@ class WindowGame {
     // Nothing moves, or nothing of the stage is seen (an overlay hides
     // it all): only a timer or input can change what shows.
     idle_ = !stage().animating() || canvas_.stageHidden();
+    enterScreen();
     SDL_Cursor* cursor = pointerSeen_ && overHand(stage().pointer()) ? hand_ : arrow_;
     // Setting it talks to the display even when it is the same one.
     if (cursor != cursorShown_) SDL_SetCursor(cursor), cursorShown_ = cursor;
     present();
     // After this screen is drawn: its own pictures go first.
-    prefetchNeighbours();
+    prefetchNext();
     return true;
   }
 
@@ -468,15 +469,34 @@ class WindowGame {
     mustDraw_ = true;
   }
 
-  // On each new screen, the worker rasterises the art of the screens next
-  // to it while this one is looked at, so that walking on does not wait.
-  void prefetchNeighbours() {
+  // On each new screen, before its pictures are made: the pictures of the
+  // screen left are given back at once when the player cannot step back to
+  // it from here (the splash, the menu, the intro), with those made ahead
+  // for it; this screen's and those of the screens next to it are held.
+  void enterScreen() {
     int f = stage().root()->currentFrame();
-    if (f == prefetchedFor_) return;
-    prefetchedFor_ = f;
-    for (int other : {f - 1, f + 1})
-      if (other > 1 && other <= stage().root()->totalFrames())
-        renderer_.prefetch(artsOnEntry(layouts_, "Ads", other));
+    if (f == screen_) return;
+    std::vector<int> next = game_->root().screensNextTo(f);
+    std::vector<std::string> leftBehind;
+    if (screen_ > 0 && std::find(next.begin(), next.end(), screen_) == next.end())
+      for (int left : screenAndNext_) append(leftBehind, artsOnEntry(layouts_, "Ads", left));
+    nextArts_.clear();
+    for (int n : next) append(nextArts_, artsOnEntry(layouts_, "Ads", n));
+    renderer_.screenShown(artsOnEntry(layouts_, "Ads", f), nextArts_, leftBehind);
+    screen_ = f;
+    screenAndNext_ = next;
+    screenAndNext_.push_back(f);
+    prefetchDue_ = true;
+  }
+  static void append(std::vector<std::string>& to, const std::vector<std::string>& arts) {
+    to.insert(to.end(), arts.begin(), arts.end());
+  }
+
+  // Once a new screen is drawn, the worker rasterises the art of the screens
+  // next to it while this one is looked at, so that walking on does not wait.
+  void prefetchNext() {
+    if (prefetchDue_) renderer_.prefetch(nextArts_);
+    prefetchDue_ = false;
   }
 
   // Draws and presents what changed since the frame on screen, if anything.
@@ -523,7 +543,10 @@ class WindowGame {
   Uint64 freq_ = 1, tickLen_ = 1, nextTick_ = 0;
   bool running_ = true;
   bool mustDraw_ = true;
-  int prefetchedFor_ = -1;
+  int screen_ = -1;                    // the root frame on show
+  std::vector<int> screenAndNext_;     // it and the frames next to it
+  std::vector<std::string> nextArts_;  // the arts of those next to it
+  bool prefetchDue_ = false;
   bool presentLog_ = false;
   bool pointerSeen_ = false;
   bool presented_ = false;  // the first frame is up

@@ -157,6 +157,9 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
       RasterWorker::Job job{"#load" + std::to_string(ticket), info_.pathOf(rel), 0, pw, ph};
       job.generation = -1;
       job.load = ticket;
+      // In the texture's own format: its texture is then a plain copy, with
+      // no third screen of pixels on the way.
+      job.format = maker_.format(), job.opaqueFormat = maker_.opaqueFormat();
       worker_.ask(std::move(job));
       *onWorker = loadTickets_;
       return nullptr;
@@ -190,10 +193,10 @@ void SdlRenderer::load(const std::string& url, std::function<void(const rt::Load
     pendingLoads_[ticket] = {std::move(done), w, h};
     return;
   }
-  loaded(s, w, h, res.error, std::move(done));
+  loaded(s, s && allOpaque(s), w, h, res.error, std::move(done));
 }
 
-void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& error,
+void SdlRenderer::loaded(SDL_Surface* s, bool opaque, double w, double h, const std::string& error,
                          std::function<void(const rt::LoadResult&)> done) {
   rt::LoadResult res;
   res.error = error;
@@ -203,7 +206,7 @@ void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& 
     m.pixels = s;
     m.w = w, m.h = h;
     m.density = s->w / std::max(1.0, w);
-    m.opaque = allOpaque(s);
+    m.opaque = opaque;
     res = {true, newName("picture"), w, h, ""};
     made_.emplace(res.art, m);
   } else if (res.error.empty()) {

@@ -48,7 +48,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDi
       if (d.surface) SDL_FreeSurface(d.surface);
       return;
     }
-    loaded(d.surface, p->second.w, p->second.h, "", std::move(p->second.done));
+    loaded(d.surface, d.opaque, p->second.w, p->second.h, "", std::move(p->second.done));
     pendingLoads_.erase(p);
   };
   int w = 0, h = 0;

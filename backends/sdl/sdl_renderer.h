@@ -119,8 +119,15 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // Rasterises these arts now at their natural size for the current output
   // size, so the first frames that show them do not have to.
   void preload(const std::vector<std::string>& arts);
-  // The same on the worker thread: the pixels arrive on a later frame.
+  // The same on the worker thread: the pixels arrive on a later frame, if
+  // the texture budget has room for them beside what is on screen.
   void prefetch(const std::vector<std::string>& arts);
+  // A new screen is on show (see PictureCache::screenShown): its arts and
+  // those of the screens next to it are held; `leftBehind` are given back.
+  void screenShown(const std::vector<std::string>& screen, const std::vector<std::string>& next,
+                   const std::vector<std::string>& leftBehind) {
+    cache_.screenShown(screen, next, leftBehind);
+  }
   // An art the next frame will draw like this: if it is not rasterised at
   // that size yet, the worker threads start on it now, ahead of other work,
   // so a new screen's pictures are made side by side, not one by one.
@@ -167,7 +174,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct FreeSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
   };
-  std::map<std::tuple<std::string, int, int>, std::unique_ptr<SDL_Surface, FreeSurface>> flakeSamples_;
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<SDL_Surface, FreeSurface>>
+      flakeSamples_;
   SDL_Texture* madeTexture(Made& m);
   void freeMade(Made& m);
   std::string newName(const char* kind);
@@ -177,7 +185,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
                            int* onWorker = nullptr);
   // A finished load: the picture joins the cache, the notice waits for
   // deliver().
-  void loaded(SDL_Surface* s, double w, double h, const std::string& error,
+  void loaded(SDL_Surface* s, bool opaque, double w, double h, const std::string& error,
               std::function<void(const rt::LoadResult&)> done);
   struct PendingLoad {
     std::function<void(const rt::LoadResult&)> done;

@@ -2,6 +2,9 @@
 // screen and Play again, and the clock's label.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "tests/unit/game_fixture.h"
 
 TEST(Content, EveryScreenFindsEveryChildItsScriptsUse) {
@@ -162,4 +165,47 @@ TEST(Navigation, EveryMoveOfTheTableIncludingTheHiddenUpArrow) {
     EXPECT_FALSE(g.root().isSelected(5)) << "every arrow deselects";
     g.root().inventory().array.clear();
   }
+}
+
+// The screens a player can go to at once from each screen are the ones the
+// window makes ahead and keeps, and a screen not among them is given back
+// when left: every move the game offers must be there, and nothing more.
+TEST(Navigation, TheScreensNextToEachAreTheOnesItsButtonsLeadTo) {
+  GameFixture g;
+  auto frameOf = [&](const char* label) { return g.root().frameOf(label); };
+  const char* kLabels[] = {"playpage", "instrcutionpage", "main", "f1", "f2", "f3", "f4",
+                           "f5",       "finalpages"};
+  auto labels = [&](int frame) {
+    std::set<std::string> out;
+    for (int f : g.root().screensNextTo(frame)) {
+      std::string name = "frame " + std::to_string(f);
+      for (const char* l : kLabels)
+        if (frameOf(l) == f) name = l;
+      out.insert(name);
+    }
+    return out;
+  };
+  // The areas: where each arrow leads.
+  g.startNewGame();
+  for (const char* from : {"main", "f1", "f2", "f3", "f4", "f5"}) {
+    std::set<std::string> reached;
+    for (void (Ads::*move)() : {&Ads::Right_btnFun, &Ads::Left_btnFun, &Ads::Up_btnFun}) {
+      g.root().gotoAndStop(from);
+      (g.root().*move)();
+      if (g.root().currentLabel() != from) reached.insert(g.root().currentLabel());
+    }
+    EXPECT_EQ(labels(frameOf(from)), reached) << from;
+  }
+  // The screens before the game and after it; the menu also leads to the
+  // area a save continues in.
+  using Set = std::set<std::string>;
+  EXPECT_EQ(labels(1), Set{"playpage"});
+  EXPECT_EQ(labels(frameOf("instrcutionpage")), Set{"main"});
+  EXPECT_EQ(labels(frameOf("finalpages")), Set{"playpage"});
+  MyVar::so()->clear();
+  EXPECT_EQ(labels(frameOf("playpage")), Set{"instrcutionpage"});
+  g.root().gotoAndStop("f3");
+  g.wait(100);
+  ASSERT_TRUE(g.root().canContinue());
+  EXPECT_EQ(labels(frameOf("playpage")), (Set{"instrcutionpage", "f3"}));
 }
