@@ -178,6 +178,35 @@ bool presentPlainFrame(SDL_Window* window) {
   return shown;
 }
 
+// SDL's start looks for the desktop's message bus and opens the X input
+// method, which reads the compose table of the locale: on a display without
+// a session bus the first means starting a helper program to look for one,
+// the second parsing thousands of lines, together most of SDL's start here
+// (about 14 of 21 ms). The game reads no typed text and uses no bus, so
+// where the session names neither, SDL starts without them; the variables
+// are taken back after, so what the game opens later (a browser) gets the
+// session's own.
+class QuickVideoStart {
+ public:
+  QuickVideoStart() {
+    for (Var& v : vars_) v.set = !std::getenv(v.name) && setenv(v.name, v.value, 0) == 0;
+  }
+  ~QuickVideoStart() {
+    for (Var& v : vars_)
+      if (v.set) unsetenv(v.name);
+  }
+  QuickVideoStart(const QuickVideoStart&) = delete;
+  QuickVideoStart& operator=(const QuickVideoStart&) = delete;
+
+ private:
+  struct Var {
+    const char* name;
+    const char* value;
+    bool set;
+  } vars_[2] = {{"DBUS_SESSION_BUS_ADDRESS", "disabled:", false},
+                {"XCOMPOSEFILE", "/dev/null", false}};
+};
+
 // The game in its window: one step() takes the events that have come,
 // lets the simulated clock catch up with the real one and presents the
 // frame when it changed. The SDL loop calls it until the window closes.
@@ -481,8 +510,9 @@ class WindowGame {
     if (screen_ > 0 && std::find(next.begin(), next.end(), screen_) == next.end())
       for (int left : screenAndNext_) append(leftBehind, artsOnEntry(layouts_, "Ads", left));
     nextArts_.clear();
-    for (int n : next) append(nextArts_, artsOnEntry(layouts_, "Ads", n));
-    renderer_.screenShown(artsOnEntry(layouts_, "Ads", f), nextArts_, leftBehind);
+    // Popups and notices the layout hides are neither held nor made ahead.
+    for (int n : next) append(nextArts_, artsOnEntry(layouts_, "Ads", n, true));
+    renderer_.screenShown(artsOnEntry(layouts_, "Ads", f, true), nextArts_, leftBehind);
     screen_ = f;
     screenAndNext_ = next;
     screenAndNext_.push_back(f);
@@ -492,10 +522,13 @@ class WindowGame {
     to.insert(to.end(), arts.begin(), arts.end());
   }
 
-  // Once a new screen is drawn, the worker rasterises the art of the screens
-  // next to it while this one is looked at, so that walking on does not wait.
+  // Once a new screen is drawn, with all its pictures (those it loads too),
+  // the worker rasterises the art of the screens next to it while this one
+  // is looked at, so that walking on does not wait; as much as the texture
+  // budget has room for beside what the screen shows.
   void prefetchNext() {
-    if (prefetchDue_) renderer_.prefetch(nextArts_);
+    if (!prefetchDue_ || renderer_.catchingUp()) return;
+    renderer_.prefetch(nextArts_);
     prefetchDue_ = false;
   }
 
@@ -575,7 +608,12 @@ int runWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_APP_NAME, "tarnwyk");
   setenv("SDL_VIDEO_X11_WMCLASS", "tarnwyk", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnwyk", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+  bool started;
+  {
+    QuickVideoStart quick;
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+  }
+  if (!started) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
   }

@@ -317,7 +317,7 @@ void PictureCache::want(const std::string& art, const ArtInfo& in, int bucket) {
   worker_.ask(jobFor(art, in, bucket, true));
 }
 
-void PictureCache::prefetch(const std::string& art, const ArtInfo& in) {
+void PictureCache::prefetch(const std::string& art, const ArtInfo& in, long alsoShown) {
   int bucket = naturalBucket(in);
   auto mine = pictures_.find(art);
   if (mine != pictures_.end() && mine->second.rasters.count(bucket)) {
@@ -329,7 +329,7 @@ void PictureCache::prefetch(const std::string& art, const ArtInfo& in) {
   // What is asked for ahead and not made yet counts too: a whole screen is
   // asked for at once.
   long bytes = 4L * job.w * job.h;
-  if (recentBytes() + aheadBytes() + bytes > kTextureBudgetBytes) return;
+  if (alsoShown + recentBytes() + aheadBytes() + bytes > kTextureBudgetBytes) return;
   askedAhead_[{art, bucket}] = bytes;
   worker_.ask(job);
 }

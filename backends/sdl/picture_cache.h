@@ -121,9 +121,10 @@ class PictureCache {
   // now, ahead of other work, unless it is there already.
   void want(const std::string& art, const ArtInfo& in, int bucket);
   // A later frame may draw this art at its natural size. Not made when what
-  // is on screen leaves the budget no room for it: it would be given back
-  // as soon as it was made.
-  void prefetch(const std::string& art, const ArtInfo& in);
+  // is on screen (with `alsoShown`, bytes of pictures kept elsewhere that
+  // the screen draws) leaves the budget no room for it: it would be given
+  // back as soon as it was made.
+  void prefetch(const std::string& art, const ArtInfo& in, long alsoShown);
   // Still on screen, though not drawn again this frame.
   void shown(const std::string& art);
   // A new screen is on show: its pictures and those of the screens next to

@@ -170,10 +170,18 @@ rt::Point SdlRenderer::naturalSize(const std::string& art) const {
 void SdlRenderer::keepOnScreen(const std::string& art) { cache_.shown(art); }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& arts) {
+  long made = madeBytes();
   for (const std::string& art : arts) {
     const ArtInfo& in = info_.of(art);
-    if (in.exists) cache_.prefetch(art, in);
+    if (in.exists) cache_.prefetch(art, in, made);
   }
+}
+
+long SdlRenderer::madeBytes() const {
+  long bytes = 0;
+  for (const auto& [name, m] : made_)
+    if (m.pixels) bytes += 4L * m.pixels->w * m.pixels->h * (m.tex ? 2 : 1);
+  return bytes;
 }
 
 void SdlRenderer::want(const std::string& art, const rt::Affine& world, double w, double h) {

@@ -120,7 +120,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // size, so the first frames that show them do not have to.
   void preload(const std::vector<std::string>& arts);
   // The same on the worker thread: the pixels arrive on a later frame, if
-  // the texture budget has room for them beside what is on screen.
+  // the texture budget has room for them beside what is on screen, the
+  // pictures made at run time included.
   void prefetch(const std::vector<std::string>& arts);
   // A new screen is on show (see PictureCache::screenShown): its arts and
   // those of the screens next to it are held; `leftBehind` are given back.
@@ -166,6 +167,10 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     SDL_Rect kept{0, 0, 0, 0};  // flakes: where the trimmed pixels sit, in pixels
   };
   double density() const { return std::max(sx_, sy_); }
+  // Bytes of the pictures made at run time (the snow's backgrounds and
+  // flakes, bitmaps), their pixels and textures: all drawn by the screen on
+  // show, so the texture budget counts them as on screen.
+  long madeBytes() const;
   // `kept` gets the part of the full bitmap (pixels) that the surface holds.
   SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density, SDL_Rect& kept);
   // A flake's sample picture at a pixel size, rasterised once: the snow

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "runtime/stage_fit.h"
 #include "tests/unit/game_fixture.h"
 
 TEST(Content, EveryScreenFindsEveryChildItsScriptsUse) {
@@ -208,4 +209,23 @@ TEST(Navigation, TheScreensNextToEachAreTheOnesItsButtonsLeadTo) {
   g.wait(100);
   ASSERT_TRUE(g.root().canContinue());
   EXPECT_EQ(labels(frameOf("playpage")), (Set{"instrcutionpage", "f3"}));
+}
+
+// What the window holds and makes ahead for a screen leaves out what the
+// layout hides there (the network popup's dim is a screen of pixels).
+TEST(Navigation, TheArtsShownOnEntryLeaveOutWhatTheLayoutHides) {
+  GameFixture g;
+  for (int frame : {1, 2, 3, 4}) {
+    std::vector<std::string> all = artsOnEntry(g.layouts, "Ads", frame);
+    std::vector<std::string> shown = artsOnEntry(g.layouts, "Ads", frame, true);
+    auto has = [](const std::vector<std::string>& v, const char* art) {
+      return std::find(v.begin(), v.end(), art) != v.end();
+    };
+    EXPECT_TRUE(has(all, "ads/dim")) << frame;
+    EXPECT_FALSE(has(shown, "ads/dim")) << frame;
+    EXPECT_FALSE(has(shown, "ads/net_popup")) << frame;
+    for (const std::string& art : shown) EXPECT_TRUE(has(all, art.c_str())) << art;
+  }
+  std::vector<std::string> menu = artsOnEntry(g.layouts, "Ads", 2, true);
+  EXPECT_TRUE(std::count(menu.begin(), menu.end(), "shell/menu_bg"));
 }

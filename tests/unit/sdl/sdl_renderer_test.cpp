@@ -864,6 +864,31 @@ TEST_F(MadeArt, ScreensAreKeptByWhetherThePlayerCanComeBack) {
   EXPECT_LE(r->textureBytes(), SdlRenderer::kTextureBudgetBytes);
 }
 
+// Pictures made at run time (the snow's backgrounds are screens of pixels)
+// are on screen too: what is made ahead fits beside them.
+TEST_F(MadeArt, PicturesMadeAtRunTimeLeaveLessRoomForWhatIsMadeAhead) {
+  const long picture = 4L * 960 * 640;
+  std::vector<std::string> ahead;
+  for (int i = 0; i < 10; ++i) {
+    ahead.push_back("ahead" + std::to_string(i));
+    write(ahead.back(), "<rect x=\"0\" y=\"0\" width=\"960\" height=\"640\" fill=\"#203050\"/>");
+  }
+  // Two backgrounds made at run time, drawn: pixels and texture each.
+  for (int i = 0; i < 2; ++i) {
+    std::string bitmap = r->makeBitmap(960, 640, 0x336699);
+    drawOne(bitmap, Affine::make(0, 0, 1, 1, 0), 960, 640);
+  }
+  int before = r->rasterisations();
+  r->prefetch(ahead);
+  for (int i = 0; i < 200 && r->catchingUp(); ++i) {
+    SDL_Delay(5);
+    r->begin();
+    grab();
+  }
+  EXPECT_EQ(r->rasterisations() - before,
+            (SdlRenderer::kTextureBudgetBytes - 4 * picture) / picture);
+}
+
 // The worker threads start on a frame's pictures when it is fingerprinted;
 // drawing it then waits for them or takes what is still queued, so each
 // picture is rasterised once, wherever it was done.
