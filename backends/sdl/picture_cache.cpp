@@ -127,7 +127,7 @@ void PictureCache::forgetUnused() {
   // What the player can come back to at once does not go by time.
   for (auto it = pictures_.begin(); it != pictures_.end();)
     it = holdOf(it->first) == Hold::None && it->second.use.expired(now) ? drop(it) : std::next(it);
-  long bytes = textureBytes();
+  long bytes = alsoShown_ + textureBytes();
   // A quick walk through many screens keeps them all within the time above:
   // beyond a byte budget, the least held goes first and of those the art
   // drawn longest ago (never what is on screen). So a close-up keeps the
@@ -317,7 +317,7 @@ void PictureCache::want(const std::string& art, const ArtInfo& in, int bucket) {
   worker_.ask(jobFor(art, in, bucket, true));
 }
 
-void PictureCache::prefetch(const std::string& art, const ArtInfo& in, long alsoShown) {
+void PictureCache::prefetch(const std::string& art, const ArtInfo& in) {
   int bucket = naturalBucket(in);
   auto mine = pictures_.find(art);
   if (mine != pictures_.end() && mine->second.rasters.count(bucket)) {
@@ -329,7 +329,7 @@ void PictureCache::prefetch(const std::string& art, const ArtInfo& in, long also
   // What is asked for ahead and not made yet counts too: a whole screen is
   // asked for at once.
   long bytes = 4L * job.w * job.h;
-  if (alsoShown + recentBytes() + aheadBytes() + bytes > kTextureBudgetBytes) return;
+  if (alsoShown_ + recentBytes() + aheadBytes() + bytes > kTextureBudgetBytes) return;
   askedAhead_[{art, bucket}] = bytes;
   worker_.ask(job);
 }

@@ -121,10 +121,12 @@ class PictureCache {
   // now, ahead of other work, unless it is there already.
   void want(const std::string& art, const ArtInfo& in, int bucket);
   // A later frame may draw this art at its natural size. Not made when what
-  // is on screen (with `alsoShown`, bytes of pictures kept elsewhere that
-  // the screen draws) leaves the budget no room for it: it would be given
-  // back as soon as it was made.
-  void prefetch(const std::string& art, const ArtInfo& in, long alsoShown);
+  // is on screen leaves the budget no room for it: it would be given back
+  // as soon as it was made.
+  void prefetch(const std::string& art, const ArtInfo& in);
+  // Bytes of pictures kept elsewhere that the screen draws (made at run
+  // time): the budget counts them as on screen.
+  void shownElsewhere(long bytes) { alsoShown_ = bytes; }
   // Still on screen, though not drawn again this frame.
   void shown(const std::string& art);
   // A new screen is on show: its pictures and those of the screens next to
@@ -192,6 +194,7 @@ class PictureCache {
   std::unordered_map<std::string, bool> opaque_;
   Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
   bool usedStale_ = false;
+  long alsoShown_ = 0;  // see shownElsewhere()
   int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
   long frame_ = 0;      // counts frames
   bool grew_ = false;   // textures added since the budget was last looked at

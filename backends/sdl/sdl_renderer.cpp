@@ -106,7 +106,10 @@ void SdlRenderer::clearFrame(bool covered) {
   SDL_RenderClear(r_);
 }
 
-void SdlRenderer::startFrame() { cache_.startFrame(); }
+void SdlRenderer::startFrame() {
+  cache_.shownElsewhere(madeBytes());
+  cache_.startFrame();
+}
 
 void SdlRenderer::end() {
   clips_.clear();
@@ -170,10 +173,10 @@ rt::Point SdlRenderer::naturalSize(const std::string& art) const {
 void SdlRenderer::keepOnScreen(const std::string& art) { cache_.shown(art); }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& arts) {
-  long made = madeBytes();
+  cache_.shownElsewhere(madeBytes());
   for (const std::string& art : arts) {
     const ArtInfo& in = info_.of(art);
-    if (in.exists) cache_.prefetch(art, in, made);
+    if (in.exists) cache_.prefetch(art, in);
   }
 }
 

@@ -121,7 +121,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   void preload(const std::vector<std::string>& arts);
   // The same on the worker thread: the pixels arrive on a later frame, if
   // the texture budget has room for them beside what is on screen, the
-  // pictures made at run time included.
+  // pictures made at run time included (which the budget counts in full).
   void prefetch(const std::vector<std::string>& arts);
   // A new screen is on show (see PictureCache::screenShown): its arts and
   // those of the screens next to it are held; `leftBehind` are given back.
