@@ -306,16 +306,25 @@ class WindowGame {
     }
     pads_.tick(SDL_GetTicks(), game_->root().cursor.held());
     if (!catchUp()) return true;
-    // Nothing moves, or nothing of the stage is seen (an overlay hides
-    // it all): only a timer or input can change what shows.
-    idle_ = !stage().animating() || canvas_.stageHidden();
+    // A new screen gives back what the player cannot come back to before
+    // its pictures are made.
     enterScreen();
     SDL_Cursor* cursor = pointerSeen_ && overHand(stage().pointer()) ? hand_ : arrow_;
     // Setting it talks to the display even when it is the same one.
     if (cursor != cursorShown_) SDL_SetCursor(cursor), cursorShown_ = cursor;
     present();
+    // Nothing moves, or nothing of the stage is seen (an overlay hides it
+    // all), and no art is still being made: only a timer or input can
+    // change what shows. Judged by the frame just shown: judged before it,
+    // the frame that closed the house ad still had the ad over the stage,
+    // and the snow stood still for a second.
+    idle_ = (!stage().animating() || canvas_.stageHidden()) && !renderer_.catchingUp();
+    // While an overlay hides the stage nothing beneath it is made: the
+    // stage's pictures and the neighbours' wait until it shows again.
+    stage().setUnseen(canvas_.stageHidden());
     // After this screen is drawn: its own pictures go first.
-    prefetchNext();
+    if (!canvas_.stageHidden()) prefetchNext();
+    sound_.rest(SDL_GetTicks64());
     return true;
   }
 
@@ -546,8 +555,6 @@ class WindowGame {
     if (shown) presented_ = true;
     // For measuring: one line per presented frame, with what it showed.
     if (shown && presentLog_) logPresent(canvas_.fingerprint(), canvas_.rectsDrawn());
-    // Art still being made: look again on the next frame.
-    if (renderer_.catchingUp()) idle_ = false;
   }
 
   const WindowOptions& options_;

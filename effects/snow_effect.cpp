@@ -246,7 +246,9 @@ void SnowEffect::step() {
   moveFlakes(fx, fy, oldW, oldH);
 
   if (loadCnt_ < 0) {
-    if (!loadList_.empty()) loadNext();
+    // Under an overlay that hides the whole stage the next picture would
+    // be rasterised for no one: it comes when the stage shows again.
+    if (!loadList_.empty() && !(stage() && stage()->unseen())) loadNext();
   } else {
     --loadCnt_;
   }

@@ -91,6 +91,10 @@ class Stage {
 
   // --- drawing, services, messages ----------------------------------------
   void render(Renderer& r) const;
+  // Set by a backend whose frame on screen shows none of the stage (an
+  // overlay of its own hides it all): what is made only to be seen waits.
+  void setUnseen(bool unseen) { unseen_ = unseen; }
+  bool unseen() const { return unseen_; }
   const ArtSource* art() const { return art_; }
   const Layouts& layouts() const { return layouts_; }
   Services& services() { return services_; }
@@ -142,6 +146,7 @@ class Stage {
   std::unique_ptr<Clip> root_;
   std::unique_ptr<Clip> standIn_;
   long frames_ = 0;
+  bool unseen_ = false;
   int nextId_ = 1;
   std::vector<Timer> timers_;
   std::vector<Tween> tweens_;

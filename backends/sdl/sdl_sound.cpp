@@ -10,6 +10,15 @@
 
 namespace {
 
+constexpr int kRate = 44100;
+// The mixing thread wakes once a buffer, and nearly all it costs is the
+// waking: 2048 frames (46 ms) cost half of 1024, still soon enough for a tap.
+constexpr int kBufferFrames = 2048;
+// Silent this long, the device is closed: SDL's mixing thread wakes every
+// buffer even while paused. By then the last sound's tail has left every
+// buffer on the way, so closing cuts nothing.
+constexpr std::uint64_t kQuietMs = 1000;
+
 constexpr int kChannels = 16;
 // Enough for every voice the game can start at once; past it a new sound is
 // dropped rather than cutting off the music.
@@ -33,24 +42,64 @@ SdlSound::SdlSound(rt::Log* log) : log_(log) {
     return;
   }
   audioInit_ = true;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  channelNames_.assign(kChannels, std::string());
+  if (!openDevice()) {
     say(std::string("sound: cannot open the audio device (") + Mix_GetError() +
         "), playing silently");
     return;
   }
   open_ = true;
-  channelNames_.assign(Mix_AllocateChannels(kChannels), std::string());
 }
 
 SdlSound::~SdlSound() {
-  if (open_) {
-    Mix_HaltChannel(-1);
-    for (auto& [name, c] : chunks_) {
-      if (c) Mix_FreeChunk(c);
-    }
-    Mix_CloseAudio();
-  }
+  if (open_ && !asleep_) Mix_HaltChannel(-1);
+  freeChunks();
+  if (open_ && !asleep_) Mix_CloseAudio();
   if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSound::openDevice() {
+  if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) return false;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  // Chunks are held in the device's own format: another one makes them anew.
+  if (freq != freq_ || format != format_ || channels != channels_) freeChunks();
+  freq_ = freq, format_ = format, channels_ = channels;
+  channelNames_.assign(Mix_AllocateChannels(static_cast<int>(channelNames_.size())),
+                       std::string());
+  return true;
+}
+
+void SdlSound::freeChunks() {
+  for (auto& [name, c] : chunks_)
+    if (c) Mix_FreeChunk(c);
+  chunks_.clear();
+}
+
+bool SdlSound::wake() {
+  if (!asleep_) return true;
+  if (!openDevice()) {
+    if (!toldWake_) say(std::string("sound: cannot open the audio device again (") +
+                        Mix_GetError() + "), silent until it opens");
+    toldWake_ = true;
+    return false;
+  }
+  asleep_ = false;
+  return true;
+}
+
+void SdlSound::rest(std::uint64_t nowMs) {
+  if (!open_ || asleep_) return;
+  if (Mix_Playing(-1) > 0) {
+    quiet_ = false;
+  } else if (!quiet_) {
+    quiet_ = true;
+    quietSince_ = nowMs;
+  } else if (nowMs - quietSince_ >= kQuietMs) {
+    Mix_CloseAudio();
+    asleep_ = true;
+  }
 }
 
 void SdlSound::say(const std::string& text) {
@@ -74,7 +123,8 @@ Mix_Chunk* SdlSound::chunk(const std::string& name) {
 }
 
 void SdlSound::play(const std::string& name, int loops) {
-  if (!open_) return;
+  if (!open_ || !wake()) return;
+  quiet_ = false;
   Mix_Chunk* c = chunk(name);
   if (!c) return;
   int ch = Mix_PlayChannel(-1, c, mixerLoops(loops));
@@ -93,11 +143,11 @@ void SdlSound::play(const std::string& name, int loops) {
 }
 
 void SdlSound::stopAll() {
-  if (open_) Mix_HaltChannel(-1);
+  if (open_ && !asleep_) Mix_HaltChannel(-1);
 }
 
 bool SdlSound::isPlaying(const std::string& name) const {
-  if (!open_) return false;
+  if (!open_ || asleep_) return false;
   for (std::size_t ch = 0; ch < channelNames_.size(); ++ch) {
     if (channelNames_[ch] == name && Mix_Playing(static_cast<int>(ch))) return true;
   }

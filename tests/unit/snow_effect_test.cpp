@@ -213,6 +213,30 @@ TEST(Snow, APictureFadesInAndTheNextEntryComesUpWhenItsCountRunsOut) {
   EXPECT_NEAR(w.snow->gravity(), 0.4 + 0.4 * 71 / 72, 1e-9);
 }
 
+// Hidden under an overlay, the next entry is not asked for when it is due:
+// the picture showing stays as it is, and the entry comes on the first
+// frame the stage is seen again.
+TEST(Snow, TheNextEntryWaitsWhileTheStageIsUnseen) {
+  SnowWorld w;
+  w.snow->load(R"(<bg url="day.png" duration="4"/><bg url="night.png" duration="4"/>)");
+  w.frames(1);
+  std::string shown = w.snow->backgroundArt();
+  w.stage->setUnseen(true);
+  w.frames(200);  // well past the 120 frames of the first entry
+  EXPECT_EQ(w.fakes.pictures.requested.size(), 1u);
+  EXPECT_TRUE(w.fakes.pictures.draws.empty());
+  EXPECT_EQ(w.snow->currentEntry(), 0);
+  EXPECT_EQ(w.snow->backgroundArt(), shown);
+  w.stage->setUnseen(false);
+  w.frames(1);
+  ASSERT_EQ(w.fakes.pictures.requested.size(), 2u);
+  EXPECT_EQ(w.fakes.pictures.requested[1], "night.png");
+  EXPECT_EQ(w.snow->currentEntry(), 1);
+  // What showed is the backdrop the night picture fades in over.
+  ASSERT_EQ(w.fakes.pictures.draws.size(), 1u);
+  EXPECT_EQ(w.fakes.pictures.draws[0].art, shown);
+}
+
 TEST(Snow, APictureThatFailsToLoadKeepsTheBackdropOfTheOneBefore) {
   SnowWorld w;
   w.snow->load(R"(<bg url="day.png" duration="4"/><bg url="missing.png" duration="4"/>)");

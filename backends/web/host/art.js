@@ -2,9 +2,11 @@
 // arrives with its pack (one per screen, in the order a player meets them),
 // and its pixels are made only when a frame draws it, at the size it is
 // drawn at (powers of two of its natural size, as the SDL build caches
-// textures), by createImageBitmap, which rasterises away from the frame's
-// own work. Decoded pictures keep to a byte budget: beyond it, and after a
-// while undrawn, they are given back and made again when next drawn.
+// textures), away from the frame's own work: drawn in a worker
+// (raster.js), or where that cannot run by createImageBitmap from the SVG
+// parsed as an image. Decoded pictures keep to a byte budget: beyond it,
+// and after a while undrawn, they are given back and made again when next
+// drawn.
 // Pictures the game makes at run time (flakes, backdrops, loaded
 // backgrounds) live here too.
 const MIN_BUCKET = -10;
@@ -17,6 +19,54 @@ const BUDGET_BYTES = 24 * 1024 * 1024;
 const FORGET_MS = 2000;
 const KEEP_AHEAD_MS = 30000; // made ahead and never drawn: kept longer
 const AT_ONCE = 3; // pictures being made at the same time
+const WORKER_IDLE_MS = 2000; // the drawing worker is ended after this long idle
+
+// The worker that draws pictures, started when one is asked for.
+class Rasteriser {
+  constructor() {
+    this.worker = null;
+    this.jobs = new Map(); // job number: { resolve, reject }
+    this.next = 0;
+    this.idle = null;
+    this.broken = false; // the worker failed to run
+  }
+
+  static available() {
+    return typeof OffscreenCanvas !== "undefined" && typeof Worker !== "undefined";
+  }
+
+  // A promise of the picture's pixels at w x h, as an ImageBitmap.
+  make(text, w, h) {
+    clearTimeout(this.idle);
+    if (!this.worker) {
+      this.worker = new Worker(new URL("raster.js", import.meta.url), { type: "module" });
+      this.worker.onmessage = ({ data: { job, bitmap, error } }) => {
+        const waiting = this.jobs.get(job);
+        this.jobs.delete(job);
+        if (error) waiting.reject(new Error(error));
+        else waiting.resolve(bitmap);
+        if (!this.jobs.size) this.idle = setTimeout(() => this.end(), WORKER_IDLE_MS);
+      };
+      this.worker.onerror = (e) => {
+        this.broken = true;
+        const message = "raster worker: " + (e.message || "failed");
+        for (const waiting of this.jobs.values()) waiting.reject(new Error(message));
+        this.jobs.clear();
+        this.end();
+      };
+    }
+    const job = ++this.next;
+    return new Promise((resolve, reject) => {
+      this.jobs.set(job, { resolve, reject });
+      this.worker.postMessage({ job, text, w, h });
+    });
+  }
+
+  end() {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+  }
+}
 
 function canvas(w, h) {
   const c = document.createElement("canvas");
@@ -44,6 +94,7 @@ export class Art {
     this.bytes = 0; // decoded pixels held, in bytes
     this.parses = 0; // SVGs parsed, for the figures
     this.frame = 0; // frames drawn, for what was drawn last
+    this.rasteriser = Rasteriser.available() ? new Rasteriser() : null;
     this.onReady = () => {};
   }
 
@@ -207,14 +258,56 @@ export class Art {
   }
 
   async make({ p, key, k }) {
-    const img = await this.image(p);
-    const r = p.rasters.get(key);
-    if (!img || !r) {
-      p.rasters.delete(key);
-      return;
-    }
     const s = this.scale * Math.pow(2, k);
     const w = Math.max(1, Math.round(p.w * s)), h = Math.max(1, Math.round(p.h * s));
+    const r = p.rasters.get(key);
+    const bitmap = this.rasteriser ? await this.drawn(p, w, h) : await this.decoded(p, w, h);
+    // Given back (and perhaps asked for again) while it was made.
+    const current = r && p.rasters.get(key) === r;
+    if (!bitmap || !current) {
+      if (bitmap && bitmap.close) bitmap.close();
+      if (!bitmap && current) p.rasters.delete(key);
+      return;
+    }
+    r.bitmap = bitmap;
+    r.bytes = w * h * 4;
+    this.bytes += r.bytes;
+    // Rasters of an older canvas size stood in while this one was made.
+    for (const [other, o] of p.rasters) if (o.bitmap && !other.startsWith(this.scale + ":")) this.dropRaster(p, other);
+    const retries = this.retries;
+    this.retries = [];
+    retries.forEach((f) => f());
+    this.onReady();
+  }
+
+  // The picture drawn by the worker, or null (it is marked failed).
+  async drawn(p, w, h) {
+    await this.loadPack(p.pack);
+    if (p.text == null) {
+      console.warn(`art: '${p.name}' is in no pack`);
+      p.failed = true;
+      return null;
+    }
+    ++this.parses;
+    try {
+      return await this.rasteriser.make(p.text, w, h);
+    } catch (e) {
+      console.warn(`art: '${p.name}': ${e.message}`);
+      // A worker that cannot run at all: the browser rasterises instead.
+      if (this.rasteriser && this.rasteriser.broken) {
+        this.rasteriser = null;
+        --this.parses;
+        return this.decoded(p, w, h);
+      }
+      p.failed = true;
+      return null;
+    }
+  }
+
+  // The picture rasterised by the browser from a parsed image, or null.
+  async decoded(p, w, h) {
+    const img = await this.image(p);
+    if (!img) return null;
     let bitmap;
     try {
       bitmap = await createImageBitmap(img, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" });
@@ -223,22 +316,10 @@ export class Art {
       bitmap = canvas(w, h);
       bitmap.getContext("2d").drawImage(img, 0, 0, w, h);
     }
-    if (p.rasters.get(key) !== r) {
-      if (bitmap.close) bitmap.close();
-      return;
-    }
-    r.bitmap = bitmap;
-    r.bytes = w * h * 4;
-    this.bytes += r.bytes;
     // The parsed SVG is large beside its pixels: let it go once nothing
     // else waits for it; another size is parsed again from the text.
     if (!this.queue.some((j) => j.p === p)) this.dropImage(p);
-    // Rasters of an older canvas size stood in while this one was made.
-    for (const [other, o] of p.rasters) if (o.bitmap && !other.startsWith(this.scale + ":")) this.dropRaster(p, other);
-    const retries = this.retries;
-    this.retries = [];
-    retries.forEach((f) => f());
-    this.onReady();
+    return bitmap;
   }
 
   dropRaster(p, key) {
@@ -348,7 +429,8 @@ export class Art {
   }
 
   // Alpha 0..1 of the picture at (u, v), read once at its natural size from
-  // whatever of it is at hand (its parsed image or a raster of it).
+  // whatever of it is at hand (its parsed image or a raster of it; lacking
+  // both, 0 until a raster is made).
   coverage(id, u, v) {
     const p = this.pictures[id];
     if (!p || p.made || p.alias !== undefined) return 0;
@@ -356,7 +438,12 @@ export class Art {
     if (!p.alpha) {
       const source = p.img || [...p.rasters.values()].map((r) => r.bitmap).find(Boolean);
       if (!source) {
-        this.image(p);
+        if (this.rasteriser) {
+          const k = this.bucket(p, this.scale);
+          this.ask(p, this.scale + ":" + k, k);
+        } else {
+          this.image(p);
+        }
         return 0;
       }
       const c = canvas(p.w, p.h);

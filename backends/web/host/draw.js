@@ -170,6 +170,7 @@ export class Painter {
     this.above = null; // { canvas, n, box }: the last n records drawn
     this.layersBuilt = 0; // for the figures
     this.lastPaint = -Infinity;
+    this.wasBusy = false; // the last frame followed the one before closely
   }
 
   // Forgets the layers (the canvas changed size).
@@ -215,6 +216,18 @@ export class Painter {
     const at = performance.now();
     const busy = at - this.lastPaint < LAYER_WITHIN_MS;
     this.lastPaint = at;
+    // While frames follow each other closely the browser keeps as many
+    // buffers for the canvas's frames as were in flight (three, 8 MB each
+    // on a phone at 3x), and it keeps them after; a frame now and then
+    // needs fewer. Setting the canvas's size anew is what gives them back,
+    // so that is done once when the frames slow down (this frame is drawn
+    // whole anyway).
+    if (!busy && this.wasBusy) {
+      const width = ctx.canvas.width;
+      ctx.canvas.width = 1;
+      ctx.canvas.width = width;
+    }
+    this.wasBusy = busy;
     if (!busy) {
       this.below = this.dropLayer(this.below);
       this.above = this.dropLayer(this.above);

@@ -201,7 +201,10 @@ async function boot() {
       voices: sound.voices.size,
     }),
     memoryBytes: () => module.x.memory.buffer.byteLength,
-    stats: () => ({ ...stats, artBytes: art.bytes, artParses: art.parses, layers: painter ? painter.layersBuilt : 0 }),
+    stats: () => ({
+      ...stats, artBytes: art.bytes, artParses: art.parses, layers: painter ? painter.layersBuilt : 0,
+      rasterWorker: !!(art.rasteriser && art.rasteriser.worker),
+    }),
     // Milliseconds to build and draw the frame now, for the figures.
     timeDraw: () => {
       const t = performance.now();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +315,64 @@ TEST(SdlSound, PlaysOverlapsAndStopsOnTheDummyDevice) {
   }
   SDL_Quit();
   unsetenv("SDL_AUDIODRIVER");
+}
+
+// A second of silence closes the device (no mixing thread wakes for it);
+// the next sound opens it again and plays, from chunks made before, on as
+// many channels as before. Anything sounding keeps it open.
+TEST(SdlSound, ClosesTheDeviceWhenSilentAndOpensItForTheNextSound) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  rt::FakeLog log;
+  bool ready = false;
+  {
+    SdlSound sound(&log);
+    ready = sound.ready();
+    if (ready) {
+      auto deviceOpen = [] { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; };
+      sound.play("object", 0);
+      for (int i = 0; i < 40; ++i) sound.play("button", 0);  // more channels than at the start
+      const int channels = Mix_AllocateChannels(-1);
+      sound.stopAll();
+
+      sound.rest(10000);
+      sound.rest(10999);
+      EXPECT_FALSE(sound.asleep());
+      EXPECT_TRUE(deviceOpen());
+      sound.rest(11000);
+      EXPECT_TRUE(sound.asleep());
+      EXPECT_FALSE(deviceOpen());
+      EXPECT_FALSE(sound.isPlaying("object"));
+      sound.stopAll();  // harmless while closed
+
+      sound.play("object", 0);
+      EXPECT_FALSE(sound.asleep());
+      EXPECT_TRUE(deviceOpen());
+      EXPECT_TRUE(sound.isPlaying("object"));
+      EXPECT_EQ(Mix_AllocateChannels(-1), channels);
+
+      // Music looping: open however long it plays.
+      sound.play("bgSound", INT_MAX);
+      for (std::uint64_t t : {20000, 30000, 90000}) sound.rest(t);
+      EXPECT_FALSE(sound.asleep());
+      EXPECT_TRUE(sound.isPlaying("bgSound"));
+
+      // Silence counts from the first rest() that finds nothing sounding.
+      sound.stopAll();
+      sound.rest(100000);
+      sound.play("button", 0);
+      sound.stopAll();
+      sound.rest(100500);
+      sound.rest(101000);
+      EXPECT_FALSE(sound.asleep()) << "the button reset the count";
+      sound.rest(101500);
+      EXPECT_TRUE(sound.asleep());
+      EXPECT_TRUE(log.lines.empty());
+    }
+  }
+  SDL_Quit();
+  unsetenv("SDL_AUDIODRIVER");
+  if (!ready) GTEST_SKIP() << "the dummy audio device would not open here";
 }
 
 }  // namespace
