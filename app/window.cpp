@@ -178,6 +178,35 @@ bool presentPlainFrame(SDL_Window* window) {
   return shown;
 }
 
+// SDL's start looks for the desktop's message bus and opens the X input
+// method, which reads the compose table of the locale: on a display without
+// a session bus the first means starting a helper program to look for one,
+// the second parsing thousands of lines, together most of SDL's start here
+// (about 14 of 21 ms). The game reads no typed text and uses no bus, so
+// where the session names neither, SDL starts without them; the variables
+// are taken back after, so what the game opens later (a browser) gets the
+// session's own.
+class QuickVideoStart {
+ public:
+  QuickVideoStart() {
+    for (Var& v : vars_) v.set = !std::getenv(v.name) && setenv(v.name, v.value, 0) == 0;
+  }
+  ~QuickVideoStart() {
+    for (Var& v : vars_)
+      if (v.set) unsetenv(v.name);
+  }
+  QuickVideoStart(const QuickVideoStart&) = delete;
+  QuickVideoStart& operator=(const QuickVideoStart&) = delete;
+
+ private:
+  struct Var {
+    const char* name;
+    const char* value;
+    bool set;
+  } vars_[2] = {{"DBUS_SESSION_BUS_ADDRESS", "disabled:", false},
+                {"XCOMPOSEFILE", "/dev/null", false}};
+};
+
 // The game in its window: one step() takes the events that have come,
 // lets the simulated clock catch up with the real one and presents the
 // frame when it changed. The SDL loop calls it until the window closes.
@@ -280,6 +309,9 @@ class WindowGame {
     }
     pads_.tick(SDL_GetTicks(), game_->root().cursor.held());
     if (!catchUp()) return true;
+    // A new screen gives back what the player cannot come back to before
+    // its pictures are made.
+    enterScreen();
     SDL_Cursor* cursor = pointerSeen_ && overHand(stage().pointer()) ? hand_ : arrow_;
     // Setting it talks to the display even when it is the same one.
     if (cursor != cursorShown_) SDL_SetCursor(cursor), cursorShown_ = cursor;
@@ -294,7 +326,7 @@ class WindowGame {
     // stage's pictures and the neighbours' wait until it shows again.
     stage().setUnseen(canvas_.stageHidden());
     // After this screen is drawn: its own pictures go first.
-    if (!canvas_.stageHidden()) prefetchNeighbours();
+    if (!canvas_.stageHidden()) prefetchNext();
     sound_.rest(SDL_GetTicks64());
     return true;
   }
@@ -478,15 +510,38 @@ class WindowGame {
     mustDraw_ = true;
   }
 
-  // On each new screen, the worker rasterises the art of the screens next
-  // to it while this one is looked at, so that walking on does not wait.
-  void prefetchNeighbours() {
+  // On each new screen, before its pictures are made: the pictures of the
+  // screen left are given back at once when the player cannot step back to
+  // it from here (the splash, the menu, the intro), with those made ahead
+  // for it; this screen's and those of the screens next to it are held.
+  void enterScreen() {
     int f = stage().root()->currentFrame();
-    if (f == prefetchedFor_) return;
-    prefetchedFor_ = f;
-    for (int other : {f - 1, f + 1})
-      if (other > 1 && other <= stage().root()->totalFrames())
-        renderer_.prefetch(artsOnEntry(layouts_, "Ads", other));
+    if (f == screen_) return;
+    std::vector<int> next = game_->root().screensNextTo(f);
+    std::vector<std::string> leftBehind;
+    if (screen_ > 0 && std::find(next.begin(), next.end(), screen_) == next.end())
+      for (int left : screenAndNext_) append(leftBehind, artsOnEntry(layouts_, "Ads", left));
+    nextArts_.clear();
+    // Popups and notices the layout hides are neither held nor made ahead.
+    for (int n : next) append(nextArts_, artsOnEntry(layouts_, "Ads", n, true));
+    renderer_.screenShown(artsOnEntry(layouts_, "Ads", f, true), nextArts_, leftBehind);
+    screen_ = f;
+    screenAndNext_ = next;
+    screenAndNext_.push_back(f);
+    prefetchDue_ = true;
+  }
+  static void append(std::vector<std::string>& to, const std::vector<std::string>& arts) {
+    to.insert(to.end(), arts.begin(), arts.end());
+  }
+
+  // Once a new screen is drawn, with all its pictures (those it loads too),
+  // the worker rasterises the art of the screens next to it while this one
+  // is looked at, so that walking on does not wait; as much as the texture
+  // budget has room for beside what the screen shows.
+  void prefetchNext() {
+    if (!prefetchDue_ || renderer_.catchingUp()) return;
+    renderer_.prefetch(nextArts_);
+    prefetchDue_ = false;
   }
 
   // Draws and presents what changed since the frame on screen, if anything.
@@ -531,7 +586,10 @@ class WindowGame {
   Uint64 freq_ = 1, tickLen_ = 1, nextTick_ = 0;
   bool running_ = true;
   bool mustDraw_ = true;
-  int prefetchedFor_ = -1;
+  int screen_ = -1;                    // the root frame on show
+  std::vector<int> screenAndNext_;     // it and the frames next to it
+  std::vector<std::string> nextArts_;  // the arts of those next to it
+  bool prefetchDue_ = false;
   bool presentLog_ = false;
   bool pointerSeen_ = false;
   bool presented_ = false;  // the first frame is up
@@ -560,7 +618,12 @@ int runWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_APP_NAME, "tarnwyk");
   setenv("SDL_VIDEO_X11_WMCLASS", "tarnwyk", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnwyk", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+  bool started;
+  {
+    QuickVideoStart quick;
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+  }
+  if (!started) {
     std::fprintf(stderr, "tarnwyk: no display to open a window on: %s\n", SDL_GetError());
     return 3;
   }

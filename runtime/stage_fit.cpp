@@ -18,22 +18,23 @@ rt::Point windowToStage(const rt::Rect& fit, double wx, double wy) {
 }
 
 namespace {
-void collectArts(const rt::Layouts& layouts, const rt::ClassDef& def, int frame,
+void collectArts(const rt::Layouts& layouts, const rt::ClassDef& def, int frame, bool shownOnly,
                  std::vector<std::string>& out, int depth) {
   if (depth > 32) return;
   std::string art = def.artAt(frame);
   if (!art.empty() && std::find(out.begin(), out.end(), art) == out.end()) out.push_back(art);
   for (const rt::ChildDecl& c : def.children) {
-    if (c.from > frame || frame > c.to) continue;
+    if (c.from > frame || frame > c.to || (shownOnly && !c.visible)) continue;
     if (const rt::ClassDef* child = layouts.resolve(c))
-      collectArts(layouts, *child, 1, out, depth + 1);
+      collectArts(layouts, *child, 1, shownOnly, out, depth + 1);
   }
 }
 }  // namespace
 
 std::vector<std::string> artsOnEntry(const rt::Layouts& layouts, const std::string& className,
-                                     int frame) {
+                                     int frame, bool shownOnly) {
   std::vector<std::string> out;
-  if (const rt::ClassDef* def = layouts.find(className)) collectArts(layouts, *def, frame, out, 0);
+  if (const rt::ClassDef* def = layouts.find(className))
+    collectArts(layouts, *def, frame, shownOnly, out, 0);
   return out;
 }

@@ -19,6 +19,8 @@ rt::Rect fitStage(double windowW, double windowH, bool letterbox);
 rt::Point windowToStage(const rt::Rect& fit, double wx, double wy);
 
 // Every art a frame of a class shows when it is entered: its own and that
-// of the children living on it, each on its first frame.
+// of the children living on it, each on its first frame. With `shownOnly`,
+// not those of children the layout hides (popups, notices), which a screen
+// may never show.
 std::vector<std::string> artsOnEntry(const rt::Layouts& layouts, const std::string& className,
-                                     int frame);
+                                     int frame, bool shownOnly = false);

@@ -83,6 +83,10 @@ class Ads : public rt::Clip, public CloseUpHost, public InventoryHost, public Ad
   void Left_btnFun();
   void Up_btnFun();
   void Down_btnFun();
+  // The root frames a player can go to from this one at once (the areas by
+  // the arrows, the screens before the game by their buttons): what is
+  // worth making ahead, and what a player may come back from.
+  std::vector<int> screensNextTo(int frame) const;
 
   // --- clock (clock.cpp) -------------------------------------------------------
   void gametimer();

@@ -1,8 +1,10 @@
 // The six areas in a line and the arrows between them.
+#include <algorithm>
 #include <map>
 
 #include "shell/ads.h"
 #include "state/my_var.h"
+#include "state/saved_game.h"
 
 using rt::PointerEvent;
 using rt::PointerType;
@@ -58,6 +60,26 @@ void moveTo(Ads& root, const char* Moves::*which) {
   root.gotoAndStop(it->second.*which);
 }
 }  // namespace
+
+std::vector<int> Ads::screensNextTo(int frame) const {
+  std::vector<int> out;
+  auto add = [&](int f) {
+    if (f > 0 && f != frame && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+  };
+  for (const auto& [label, moves] : kMoves)
+    if (frameOf(label) == frame)
+      for (const char* to : {moves.right, moves.left, moves.up})
+        if (to) add(frameOf(to));
+  if (frame == 1 || frame == frameOf("finalpages")) add(frameOf("playpage"));
+  if (frame == frameOf("instrcutionpage")) add(kFirstArea);
+  if (frame == frameOf("playpage")) {
+    add(frameOf("instrcutionpage"));
+    // Continue goes straight to the area saved.
+    if (rt::KeyValueStore* so = MyVar::so())
+      if (std::optional<int> area = state::storedArea(*so, kFirstArea, kLastArea)) add(*area);
+  }
+  return out;
+}
 
 void Ads::Right_btnFun() { moveTo(*this, &Moves::right); }
 void Ads::Left_btnFun() { moveTo(*this, &Moves::left); }

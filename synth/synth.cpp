@@ -410,10 +410,10 @@ void shake(Bus& out, long start, double gain, double panPos, Rng& rng) {
 
 Pcm bgSound() {
   Rng rng(0x5eed0003u);
+  // The melody goes on the bus first, so its echoes can be taken from it;
+  // everything else is added over it. (A loop of floats is 7.5 MB: the
+  // window makes this as the first area opens, so no bus more than needed.)
   Bus mix(kLoop, true);
-
-  // Melody on its own bus so its echoes can be taken from it.
-  Bus melody(kLoop, true);
   auto humanise = [&rng](long at, double vel, double* outVel) {
     *outVel = vel * (1 + 0.06 * rng.next());
     return at + frames(0.003 * rng.next());
@@ -421,28 +421,28 @@ Pcm bgSound() {
   for (const Note& n : kMelody) {
     double vel;
     long at = humanise(n.eighth * kEighth, n.vel, &vel);
-    marimba(melody, at, n.midi, 0.30 * vel, 0.15);
+    marimba(mix, at, n.midi, 0.30 * vel, 0.15);
   }
   for (const Note& n : kKalimba) {
     double vel;
     long at = humanise(n.eighth * kEighth, n.vel, &vel);
-    kalimba(melody, at, n.midi, 0.30 * vel, -0.35);
+    kalimba(mix, at, n.midi, 0.30 * vel, -0.35);
   }
 
   // Ping-pong echo a dotted eighth apart, duller at each repeat.
-  const long delay = 3 * kSixteenth;
-  std::vector<float> echoL = melody.l, echoR = melody.r;
-  lowPassAll(echoL, 2500, true);
-  lowPassAll(echoR, 2500, true);
-  const Pan straight{1, 0}, swapped{0, 1};
-  for (long i = 0; i < kLoop; ++i) {
-    mix.add(i, melody.l[i], straight);
-    mix.add(i, melody.r[i], swapped);
-    double g = 0.32;
-    for (int tap = 1; tap <= 3; ++tap, g *= 0.4) {
-      bool flip = tap % 2 == 1;
-      mix.add(i + tap * delay, g * (flip ? echoR[i] : echoL[i]), straight);
-      mix.add(i + tap * delay, g * (flip ? echoL[i] : echoR[i]), swapped);
+  {
+    const long delay = 3 * kSixteenth;
+    std::vector<float> echoL = mix.l, echoR = mix.r;
+    lowPassAll(echoL, 2500, true);
+    lowPassAll(echoR, 2500, true);
+    const Pan straight{1, 0}, swapped{0, 1};
+    for (long i = 0; i < kLoop; ++i) {
+      double g = 0.32;
+      for (int tap = 1; tap <= 3; ++tap, g *= 0.4) {
+        bool flip = tap % 2 == 1;
+        mix.add(i + tap * delay, g * (flip ? echoR[i] : echoL[i]), straight);
+        mix.add(i + tap * delay, g * (flip ? echoL[i] : echoR[i]), swapped);
+      }
     }
   }
 

@@ -26,6 +26,13 @@ constexpr Uint64 kForgetMs = 5000;
 // still gives it back first.
 constexpr Uint64 kKeepAheadMs = 30000;
 
+// Big pictures leave holes the allocator would otherwise keep.
+void trimHeap() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 bool PictureUse::expired(Uint64 nowMs) const {
@@ -62,6 +69,7 @@ void PictureCache::resize(double sx, double sy) {
     keep->second.tex = nullptr;
   }
   dropAll();
+  askedAhead_.clear();  // the worker drops what was asked for the old size
   resizedAt_ = std::max<Uint64>(1, SDL_GetTicks64());
   ++generation_;
 }
@@ -89,6 +97,17 @@ long PictureCache::textureBytes() const {
   return bytes;
 }
 
+long PictureCache::aheadBytes() const {
+  long bytes = 0;
+  for (const auto& [key, b] : askedAhead_) bytes += b;
+  return bytes;
+}
+
+PictureCache::Hold PictureCache::holdOf(const std::string& art) const {
+  auto it = holds_.find(art);
+  return it == holds_.end() ? Hold::None : it->second;
+}
+
 long PictureCache::recentBytes() const {
   long bytes = 0;
   for (const auto& [art, p] : pictures_)
@@ -105,27 +124,27 @@ void PictureCache::forgetUnused() {
   };
   grew_ = false;
   Uint64 now = SDL_GetTicks64();
+  // What the player can come back to at once does not go by time.
   for (auto it = pictures_.begin(); it != pictures_.end();)
-    it = it->second.use.expired(now) ? drop(it) : std::next(it);
-  long bytes = textureBytes();
+    it = holdOf(it->first) == Hold::None && it->second.use.expired(now) ? drop(it) : std::next(it);
+  long bytes = alsoShown_ + textureBytes();
   // A quick walk through many screens keeps them all within the time above:
-  // beyond a byte budget, the art drawn longest ago goes first (never what
-  // is on screen).
+  // beyond a byte budget, the least held goes first and of those the art
+  // drawn longest ago (never what is on screen). So a close-up keeps the
+  // area beneath it, and the screens made ahead go before.
+  auto rank = [&](const auto& it) {
+    return std::pair(holdOf(it->first), it->second.use.lastFrame());
+  };
   while (bytes > kTextureBudgetBytes) {
     auto oldest = pictures_.end();
     for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
-      if (!it->second.use.recent(frame_) &&
-          (oldest == pictures_.end() ||
-           it->second.use.lastFrame() < oldest->second.use.lastFrame()))
+      if (!it->second.use.recent(frame_) && (oldest == pictures_.end() || rank(it) < rank(oldest)))
         oldest = it;
     if (oldest == pictures_.end()) break;
     bytes -= bytesOf(oldest->second);
     drop(oldest);
   }
-#ifdef __GLIBC__
-  // Big pictures leave holes the allocator would otherwise keep.
-  if (freed) malloc_trim(0);
-#endif
+  if (freed) trimHeap();
 }
 
 void PictureCache::dropStandIn(const std::string& art) {
@@ -152,6 +171,7 @@ void PictureCache::installFinished() {
       opaque_[d.job.art] = ras.opaque;
       SDL_FreeSurface(d.surface);
     }
+    askedAhead_.erase({d.job.art, d.job.bucket});
     Picture& p = pictures_[d.job.art];
     p.use.wanted(d.job.urgent, frame_, SDL_GetTicks64());
     if (p.rasters.count(d.job.bucket)) {
@@ -242,8 +262,7 @@ const PictureCache::Raster* PictureCache::raster(const std::string& art, const A
   RasterWorker::Job job = jobFor(art, in, bucket, true);
   if (RasterWorker::stripsFor(job) > 1) {
     worker_.ask(job);
-    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished)
-      installFinished();
+    if (worker_.claim(art, bucket, generation_) == RasterWorker::Claim::Finished) installFinished();
     it = p.rasters.find(bucket);
     if (it != p.rasters.end()) return it->second.tex ? &it->second : nullptr;
   }
@@ -261,6 +280,7 @@ const PictureCache::Raster* PictureCache::raster(const std::string& art, const A
       SDL_FreeSurface(surf);
   }
   dropStandIn(art);
+  askedAhead_.erase({art, bucket});
   // A failure is remembered too, so a broken file is not retried every frame.
   grew_ = true;
   Raster& stored = p.rasters.emplace(bucket, ras).first->second;
@@ -304,9 +324,31 @@ void PictureCache::prefetch(const std::string& art, const ArtInfo& in) {
     mine->second.use.wanted(false, frame_, SDL_GetTicks64());
     return;
   }
+  if (askedAhead_.count({art, bucket})) return;
   RasterWorker::Job job = jobFor(art, in, bucket, false);
-  if (recentBytes() + 4L * job.w * job.h > kTextureBudgetBytes) return;
+  // What is asked for ahead and not made yet counts too: a whole screen is
+  // asked for at once.
+  long bytes = 4L * job.w * job.h;
+  if (alsoShown_ + recentBytes() + aheadBytes() + bytes > kTextureBudgetBytes) return;
+  askedAhead_[{art, bucket}] = bytes;
   worker_.ask(job);
+}
+
+void PictureCache::screenShown(const std::vector<std::string>& screen,
+                               const std::vector<std::string>& next,
+                               const std::vector<std::string>& leftBehind) {
+  holds_.clear();
+  for (const std::string& art : next) holds_[art] = Hold::NextScreen;
+  for (const std::string& art : screen) holds_[art] = Hold::Screen;
+  bool freed = false;
+  for (const std::string& art : leftBehind) {
+    auto it = pictures_.find(art);
+    if (it == pictures_.end() || holds_.count(art)) continue;
+    destroy(it->second);
+    pictures_.erase(it);
+    freed = true;
+  }
+  if (freed) trimHeap();
 }
 
 void PictureCache::shown(const std::string& art) {

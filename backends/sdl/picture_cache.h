@@ -4,9 +4,11 @@
 // size at the output scale) and kept as a texture, with the glows baked
 // from it; a frame never rasterises unless it meets a size it has not seen.
 // After a new output size the old textures stand in, drawn scaled, while
-// the worker threads rasterise the new size. Pictures neither drawn nor
+// the worker threads rasterise the new size. What the player can come back
+// to at once is held: the screen on show (also while a close-up hides it)
+// and the screens next to it, made ahead. Pictures neither held, drawn nor
 // asked for lately are given back, and beyond a byte budget the one drawn
-// longest ago goes first.
+// longest ago goes first, the held ones last.
 #pragma once
 
 #include <SDL.h>
@@ -122,8 +124,17 @@ class PictureCache {
   // is on screen leaves the budget no room for it: it would be given back
   // as soon as it was made.
   void prefetch(const std::string& art, const ArtInfo& in);
+  // Bytes of pictures kept elsewhere that the screen draws (made at run
+  // time): the budget counts them as on screen.
+  void shownElsewhere(long bytes) { alsoShown_ = bytes; }
   // Still on screen, though not drawn again this frame.
   void shown(const std::string& art);
+  // A new screen is on show: its pictures and those of the screens next to
+  // it are held from now on. `leftBehind` are given back at once (those of
+  // a screen the player cannot step back to soon), before the new screen's
+  // pictures are made; what either list holds is kept.
+  void screenShown(const std::vector<std::string>& screen, const std::vector<std::string>& next,
+                   const std::vector<std::string>& leftBehind);
   // Whether its pixels, once rasterised, covered all of it.
   std::optional<bool> foundOpaque(const std::string& art) const;
   long textureBytes() const;
@@ -139,6 +150,10 @@ class PictureCache {
              std::tie(o.bucket, o.colour, o.blur, o.strength, o.inner);
     }
   };
+  // Who may come back to a picture at once, least to most: the budget gives
+  // back the least held first.
+  enum class Hold { None, NextScreen, Screen };
+  Hold holdOf(const std::string& art) const;
   // Everything rasterised from one SVG for the current output size.
   struct Picture {
     std::map<int, Raster> rasters;  // by bucket
@@ -148,6 +163,8 @@ class PictureCache {
   static long bytesOf(const Picture& p);
   // Bytes of what the last frames drew, which the budget never gives back.
   long recentBytes() const;
+  // Bytes asked for ahead and not made yet.
+  long aheadBytes() const;
   int bucketFor(const ArtInfo& in, double pixelsPerUnit) const;
   double bucketScale(int bucket) const;
   // Natural-size pictures are stretched to the exact pixel size.
@@ -169,10 +186,15 @@ class PictureCache {
   std::unordered_map<std::string, Picture> pictures_;
   // One texture per art from before the last resize, until it is redone.
   std::unordered_map<std::string, Raster> stale_;
+  // The screen on show's pictures and those of the screens next to it.
+  std::unordered_map<std::string, Hold> holds_;
+  // Pictures asked for ahead and not made yet, with their bytes.
+  std::map<std::pair<std::string, int>, long> askedAhead_;
   // Arts found, when first rasterised, to cover every pixel of their box.
   std::unordered_map<std::string, bool> opaque_;
   Uint64 resizedAt_ = 0;  // SDL ticks of the last size change; 0 = settled
   bool usedStale_ = false;
+  long alsoShown_ = 0;  // see shownElsewhere()
   int generation_ = 0;  // counts output sizes, so late pixels of an old one are dropped
   long frame_ = 0;      // counts frames
   bool grew_ = false;   // textures added since the budget was last looked at

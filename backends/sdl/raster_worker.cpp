@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -292,15 +294,39 @@ bool RasterWorker::draw(Piece& piece, Done& done) {
   return true;
 }
 
+SDL_Surface* inFormat(SDL_Surface* s, Uint32 format) {
+  if (!s || s->format->format == format) return s;
+  SDL_PixelFormat* to = SDL_AllocFormat(format);
+  bool inPlace = to && to->BytesPerPixel == 4 && s->format->format == SDL_PIXELFORMAT_RGBA32 &&
+                 !SDL_MUSTLOCK(s);
+  SDL_Surface* out = nullptr;
+  if (inPlace)
+    out = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, format);
+  if (out) {
+    for (int y = 0; y < s->h; ++y) {
+      Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+      for (int x = 0; x < s->w; ++x) {
+        Uint8* p = row + 4 * x;  // R, G, B, A in memory
+        Uint32 v = Uint32{p[0]} << to->Rshift | Uint32{p[1]} << to->Gshift |
+                   Uint32{p[2]} << to->Bshift | (to->Amask ? Uint32{p[3]} << to->Ashift : 0);
+        std::memcpy(p, &v, 4);
+      }
+    }
+    // The pixels change hands: freeing `s` leaves them to `out`.
+    out->flags = (out->flags & ~SDL_PREALLOC) | (s->flags & SDL_SIMD_ALIGNED);
+    s->flags |= SDL_PREALLOC;
+  } else {
+    out = SDL_ConvertSurfaceFormat(s, format, 0);
+  }
+  SDL_FreeFormat(to);
+  if (!out) return s;  // kept as it is: drawn through a conversion
+  SDL_FreeSurface(s);
+  return out;
+}
+
 void RasterWorker::finish(Done& done) {
   SDL_Surface*& s = done.surface;
-  // A loaded picture stays RGBA32 and is looked at where it is kept.
-  done.opaque = !done.job.load && allOpaque(s);
+  done.opaque = s && allOpaque(s);
   Uint32 want = done.opaque && done.job.opaqueFormat ? done.job.opaqueFormat : done.job.format;
-  if (s && !done.job.load && want && s->format->format != want) {
-    if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, want, 0)) {
-      SDL_FreeSurface(s);
-      s = c;
-    }
-  }
+  if (s && want) s = inFormat(s, want);
 }

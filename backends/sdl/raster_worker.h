@@ -24,6 +24,12 @@ SDL_Surface* rasteriseSvg(const std::string& path, int w, int h, int exactW, int
 // The stretch to exactW x exactH (when given and different); takes `s`.
 SDL_Surface* stretchExact(SDL_Surface* s, int exactW, int exactH);
 
+// The pixels of `s` in `format`; takes `s`. An RGBA32 surface going to
+// another order of four bytes is reordered where it lies, so no second
+// screen of pixels is made on the way; if it cannot be converted, it
+// comes back as it was.
+SDL_Surface* inFormat(SDL_Surface* s, Uint32 format);
+
 // Every pixel fully covered? (RGBA32 surfaces)
 bool allOpaque(SDL_Surface* s);
 

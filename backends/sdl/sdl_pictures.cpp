@@ -157,6 +157,9 @@ SDL_Surface* SdlRenderer::loadPicture(const std::string& url, double& w, double&
       RasterWorker::Job job{"#load" + std::to_string(ticket), info_.pathOf(rel), 0, pw, ph};
       job.generation = -1;
       job.load = ticket;
+      // In the texture's own format: its texture is then a plain copy, with
+      // no third screen of pixels on the way.
+      job.format = maker_.format(), job.opaqueFormat = maker_.opaqueFormat();
       worker_.ask(std::move(job));
       *onWorker = loadTickets_;
       return nullptr;
@@ -190,10 +193,10 @@ void SdlRenderer::load(const std::string& url, std::function<void(const rt::Load
     pendingLoads_[ticket] = {std::move(done), w, h};
     return;
   }
-  loaded(s, w, h, res.error, std::move(done));
+  loaded(s, s && allOpaque(s), w, h, res.error, std::move(done));
 }
 
-void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& error,
+void SdlRenderer::loaded(SDL_Surface* s, bool opaque, double w, double h, const std::string& error,
                          std::function<void(const rt::LoadResult&)> done) {
   rt::LoadResult res;
   res.error = error;
@@ -203,7 +206,7 @@ void SdlRenderer::loaded(SDL_Surface* s, double w, double h, const std::string& 
     m.pixels = s;
     m.w = w, m.h = h;
     m.density = s->w / std::max(1.0, w);
-    m.opaque = allOpaque(s);
+    m.opaque = opaque;
     res = {true, newName("picture"), w, h, ""};
     made_.emplace(res.art, m);
   } else if (res.error.empty()) {
@@ -228,7 +231,10 @@ std::string SdlRenderer::makeBitmap(int w, int h, rt::Colour fill) {
   m.density = density();
   int pw = std::max(1, checkedInt(m.w * m.density));
   int ph = std::max(1, checkedInt(m.h * m.density));
-  m.pixels = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+  // Opaque, so in the texture's own format where it has one for opaque
+  // pictures: its texture is then a plain copy.
+  Uint32 format = maker_.opaqueFormat() ? maker_.opaqueFormat() : SDL_PIXELFORMAT_RGBA32;
+  m.pixels = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, format);
   m.opaque = true;
   if (m.pixels)
     SDL_FillRect(
@@ -254,13 +260,22 @@ void SdlRenderer::drawInto(const std::string& bitmap, const std::string& art, do
     own = true;
   }
   if (!src) return;
-  if (SDL_Renderer* soft = SDL_CreateSoftwareRenderer(b->second.pixels)) {
+  double d = b->second.density;
+  SDL_FRect dst{static_cast<float>(m.tx * d), static_cast<float>(m.ty * d),
+                static_cast<float>(artW * m.a * d), static_cast<float>(artH * m.d * d)};
+  auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+  if (whole(dst.x) && whole(dst.y) && std::lround(dst.w) == src->w &&
+      std::lround(dst.h) == src->h) {
+    // Unscaled: blitted as the software renderer would copy it, without a
+    // texture of it on the way (a screen of pixels for the snow's backdrop).
+    SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), src->w,
+                src->h};
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(src, nullptr, b->second.pixels, &at);
+  } else if (SDL_Renderer* soft = SDL_CreateSoftwareRenderer(b->second.pixels)) {
     if (SDL_Texture* t = SDL_CreateTextureFromSurface(soft, src)) {
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      double d = b->second.density;
-      SDL_FRect dst{static_cast<float>(m.tx * d), static_cast<float>(m.ty * d),
-                    static_cast<float>(artW * m.a * d), static_cast<float>(artH * m.d * d)};
       SDL_RenderCopyF(soft, t, nullptr, &dst);
       SDL_RenderPresent(soft);
       SDL_DestroyTexture(t);

@@ -48,7 +48,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, std::string artDir, std::string fontDi
       if (d.surface) SDL_FreeSurface(d.surface);
       return;
     }
-    loaded(d.surface, p->second.w, p->second.h, "", std::move(p->second.done));
+    loaded(d.surface, d.opaque, p->second.w, p->second.h, "", std::move(p->second.done));
     pendingLoads_.erase(p);
   };
   int w = 0, h = 0;
@@ -106,7 +106,10 @@ void SdlRenderer::clearFrame(bool covered) {
   SDL_RenderClear(r_);
 }
 
-void SdlRenderer::startFrame() { cache_.startFrame(); }
+void SdlRenderer::startFrame() {
+  cache_.shownElsewhere(madeBytes());
+  cache_.startFrame();
+}
 
 void SdlRenderer::end() {
   clips_.clear();
@@ -170,10 +173,18 @@ rt::Point SdlRenderer::naturalSize(const std::string& art) const {
 void SdlRenderer::keepOnScreen(const std::string& art) { cache_.shown(art); }
 
 void SdlRenderer::prefetch(const std::vector<std::string>& arts) {
+  cache_.shownElsewhere(madeBytes());
   for (const std::string& art : arts) {
     const ArtInfo& in = info_.of(art);
     if (in.exists) cache_.prefetch(art, in);
   }
+}
+
+long SdlRenderer::madeBytes() const {
+  long bytes = 0;
+  for (const auto& [name, m] : made_)
+    if (m.pixels) bytes += 4L * m.pixels->w * m.pixels->h * (m.tex ? 2 : 1);
+  return bytes;
 }
 
 void SdlRenderer::want(const std::string& art, const rt::Affine& world, double w, double h) {

@@ -119,8 +119,16 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   // Rasterises these arts now at their natural size for the current output
   // size, so the first frames that show them do not have to.
   void preload(const std::vector<std::string>& arts);
-  // The same on the worker thread: the pixels arrive on a later frame.
+  // The same on the worker thread: the pixels arrive on a later frame, if
+  // the texture budget has room for them beside what is on screen, the
+  // pictures made at run time included (which the budget counts in full).
   void prefetch(const std::vector<std::string>& arts);
+  // A new screen is on show (see PictureCache::screenShown): its arts and
+  // those of the screens next to it are held; `leftBehind` are given back.
+  void screenShown(const std::vector<std::string>& screen, const std::vector<std::string>& next,
+                   const std::vector<std::string>& leftBehind) {
+    cache_.screenShown(screen, next, leftBehind);
+  }
   // An art the next frame will draw like this: if it is not rasterised at
   // that size yet, the worker threads start on it now, ahead of other work,
   // so a new screen's pictures are made side by side, not one by one.
@@ -159,6 +167,10 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
     SDL_Rect kept{0, 0, 0, 0};  // flakes: where the trimmed pixels sit, in pixels
   };
   double density() const { return std::max(sx_, sy_); }
+  // Bytes of the pictures made at run time (the snow's backgrounds and
+  // flakes, bitmaps), their pixels and textures: all drawn by the screen on
+  // show, so the texture budget counts them as on screen.
+  long madeBytes() const;
   // `kept` gets the part of the full bitmap (pixels) that the surface holds.
   SDL_Surface* bakePixels(const rt::FlakeRecipe& r, double density, SDL_Rect& kept);
   // A flake's sample picture at a pixel size, rasterised once: the snow
@@ -167,7 +179,8 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
   struct FreeSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
   };
-  std::map<std::tuple<std::string, int, int>, std::unique_ptr<SDL_Surface, FreeSurface>> flakeSamples_;
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<SDL_Surface, FreeSurface>>
+      flakeSamples_;
   SDL_Texture* madeTexture(Made& m);
   void freeMade(Made& m);
   std::string newName(const char* kind);
@@ -177,7 +190,7 @@ class SdlRenderer : public rt::Renderer, public rt::ArtSource, public rt::Pictur
                            int* onWorker = nullptr);
   // A finished load: the picture joins the cache, the notice waits for
   // deliver().
-  void loaded(SDL_Surface* s, double w, double h, const std::string& error,
+  void loaded(SDL_Surface* s, bool opaque, double w, double h, const std::string& error,
               std::function<void(const rt::LoadResult&)> done);
   struct PendingLoad {
     std::function<void(const rt::LoadResult&)> done;

@@ -2,6 +2,10 @@
 // screen and Play again, and the clock's label.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "runtime/stage_fit.h"
 #include "tests/unit/game_fixture.h"
 
 TEST(Content, EveryScreenFindsEveryChildItsScriptsUse) {
@@ -162,4 +166,66 @@ TEST(Navigation, EveryMoveOfTheTableIncludingTheHiddenUpArrow) {
     EXPECT_FALSE(g.root().isSelected(5)) << "every arrow deselects";
     g.root().inventory().array.clear();
   }
+}
+
+// The screens a player can go to at once from each screen are the ones the
+// window makes ahead and keeps, and a screen not among them is given back
+// when left: every move the game offers must be there, and nothing more.
+TEST(Navigation, TheScreensNextToEachAreTheOnesItsButtonsLeadTo) {
+  GameFixture g;
+  auto frameOf = [&](const char* label) { return g.root().frameOf(label); };
+  const char* kLabels[] = {"playpage", "instrcutionpage", "main", "f1", "f2", "f3", "f4",
+                           "f5",       "finalpages"};
+  auto labels = [&](int frame) {
+    std::set<std::string> out;
+    for (int f : g.root().screensNextTo(frame)) {
+      std::string name = "frame " + std::to_string(f);
+      for (const char* l : kLabels)
+        if (frameOf(l) == f) name = l;
+      out.insert(name);
+    }
+    return out;
+  };
+  // The areas: where each arrow leads.
+  g.startNewGame();
+  for (const char* from : {"main", "f1", "f2", "f3", "f4", "f5"}) {
+    std::set<std::string> reached;
+    for (void (Ads::*move)() : {&Ads::Right_btnFun, &Ads::Left_btnFun, &Ads::Up_btnFun}) {
+      g.root().gotoAndStop(from);
+      (g.root().*move)();
+      if (g.root().currentLabel() != from) reached.insert(g.root().currentLabel());
+    }
+    EXPECT_EQ(labels(frameOf(from)), reached) << from;
+  }
+  // The screens before the game and after it; the menu also leads to the
+  // area a save continues in.
+  using Set = std::set<std::string>;
+  EXPECT_EQ(labels(1), Set{"playpage"});
+  EXPECT_EQ(labels(frameOf("instrcutionpage")), Set{"main"});
+  EXPECT_EQ(labels(frameOf("finalpages")), Set{"playpage"});
+  MyVar::so()->clear();
+  EXPECT_EQ(labels(frameOf("playpage")), Set{"instrcutionpage"});
+  g.root().gotoAndStop("f3");
+  g.wait(100);
+  ASSERT_TRUE(g.root().canContinue());
+  EXPECT_EQ(labels(frameOf("playpage")), (Set{"instrcutionpage", "f3"}));
+}
+
+// What the window holds and makes ahead for a screen leaves out what the
+// layout hides there (the network popup's dim is a screen of pixels).
+TEST(Navigation, TheArtsShownOnEntryLeaveOutWhatTheLayoutHides) {
+  GameFixture g;
+  for (int frame : {1, 2, 3, 4}) {
+    std::vector<std::string> all = artsOnEntry(g.layouts, "Ads", frame);
+    std::vector<std::string> shown = artsOnEntry(g.layouts, "Ads", frame, true);
+    auto has = [](const std::vector<std::string>& v, const char* art) {
+      return std::find(v.begin(), v.end(), art) != v.end();
+    };
+    EXPECT_TRUE(has(all, "ads/dim")) << frame;
+    EXPECT_FALSE(has(shown, "ads/dim")) << frame;
+    EXPECT_FALSE(has(shown, "ads/net_popup")) << frame;
+    for (const std::string& art : shown) EXPECT_TRUE(has(all, art.c_str())) << art;
+  }
+  std::vector<std::string> menu = artsOnEntry(g.layouts, "Ads", 2, true);
+  EXPECT_TRUE(std::count(menu.begin(), menu.end(), "shell/menu_bg"));
 }

@@ -95,3 +95,48 @@ TEST(RasterWorkerStrips, AnOldSizesCutIsGivenBackAndNothingWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The channels of every pixel of a 32-bit surface, read through its format
+// (a format without alpha reads as opaque).
+std::vector<Uint8> channelsOf(SDL_Surface* s) {
+  std::vector<Uint8> out;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 v;
+      std::memcpy(&v, static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x, 4);
+      Uint8 c[4];
+      SDL_GetRGBA(v, s->format, &c[0], &c[1], &c[2], &c[3]);
+      out.insert(out.end(), c, c + 4);
+    }
+  return out;
+}
+
+}  // namespace
+
+// A finished picture goes to the texture's pixel order in its own pixels:
+// the same channels as SDL's own conversion gives, into each order the
+// window may ask for, and its pixels are not copied.
+TEST(RasterWorkerFormats, PixelsAreReorderedWhereTheyLieAsSdlWouldConvertThem) {
+  SDL_Surface* art = rasteriseSvg(kPath, 300, 200, 0, 0);
+  ASSERT_NE(art, nullptr);
+  // Translucent pixels too, as a picture's edges have.
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < art->w; ++x)
+      static_cast<Uint8*>(art->pixels)[y * art->pitch + 4 * x + 3] = x;
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888,
+                        SDL_PIXELFORMAT_BGR888}) {
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* sdl = SDL_ConvertSurfaceFormat(art, format, 0);
+    void* where = copy->pixels;
+    SDL_Surface* mine = inFormat(copy, format);
+    ASSERT_NE(mine, nullptr) << SDL_GetPixelFormatName(format);
+    EXPECT_EQ(mine->format->format, format);
+    EXPECT_EQ(mine->pixels, where) << "copied: " << SDL_GetPixelFormatName(format);
+    EXPECT_EQ(channelsOf(mine), channelsOf(sdl)) << SDL_GetPixelFormatName(format);
+    SDL_FreeSurface(mine);
+    SDL_FreeSurface(sdl);
+  }
+  SDL_FreeSurface(art);
+}

@@ -801,6 +801,94 @@ TEST_F(MadeArt, TexturesKeepToTheirBudgetWhateverTheFrameRate) {
   EXPECT_TRUE(near(f.at(480, 320), Rgb{13 * 9, 0x30, 0x50})) << show(f.at(480, 320));
 }
 
+// A screen the player cannot step back to is given back as it is left,
+// before the next is made; the screen on show stays while what lies over it
+// (a close-up) fills the budget and time passes; and pictures made ahead
+// never take more than the budget leaves beside what is on screen.
+TEST_F(MadeArt, ScreensAreKeptByWhetherThePlayerCanComeBack) {
+  // 2.4 MB each at 960 x 640: ten are more than the budget.
+  const int pictures = 12;
+  auto name = [](const char* kind, int i) { return std::string(kind) + std::to_string(i); };
+  for (const char* kind : {"menu", "area", "closeup", "ahead"})
+    for (int i = 0; i < pictures; ++i) {
+      char body[160];
+      std::snprintf(body, sizeof body,
+                    "<rect x=\"0\" y=\"0\" width=\"960\" height=\"640\" fill=\"#%02X3050\"/>",
+                    i * 9);
+      write(name(kind, i), body);
+    }
+  auto draw = [&](const std::vector<std::string>& arts) {
+    r->begin();
+    for (const std::string& a : arts)
+      r->art(a, Affine::make(0, 0, 1, 1, 0), 960, 640, 1, nullptr, nullptr);
+    grab();
+  };
+  auto some = [&](const char* kind, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(name(kind, i));
+    return out;
+  };
+  const long picture = 4L * 960 * 640;
+
+  std::vector<std::string> menu = some("menu", 3), area = some("area", 5);
+  r->screenShown(menu, {}, {});
+  draw(menu);
+  EXPECT_EQ(r->textureBytes(), 3 * picture);
+  // Into the first area: the menu goes before anything of the area is made.
+  r->screenShown(area, {}, menu);
+  EXPECT_EQ(r->textureBytes(), 0);
+  draw(area);
+  EXPECT_EQ(r->textureBytes(), 5 * picture);
+
+  // A close-up over it, drawn on its own, with more pictures than the
+  // budget has room for beside the area: the area stays.
+  for (int i = 0; i < pictures; ++i) draw({name("closeup", i)});
+  int before = r->rasterisations();
+  draw(area);
+  EXPECT_EQ(r->rasterisations(), before) << "the area under the close-up was given back";
+  EXPECT_LE(r->textureBytes(), SdlRenderer::kTextureBudgetBytes + picture);
+
+  // The screens next to it asked for ahead, all at once: only what the
+  // budget has room for beside the area is made.
+  std::vector<std::string> ahead = some("ahead", pictures);
+  r->screenShown(area, ahead, {});
+  draw(area);
+  r->prefetch(ahead);
+  for (int i = 0; i < 200 && r->catchingUp(); ++i) {
+    SDL_Delay(5);
+    draw(area);
+  }
+  int made = r->rasterisations() - before;
+  EXPECT_GT(made, 0) << "nothing made ahead";
+  EXPECT_LE(made, (SdlRenderer::kTextureBudgetBytes - 5 * picture) / picture);
+  EXPECT_LE(r->textureBytes(), SdlRenderer::kTextureBudgetBytes);
+}
+
+// Pictures made at run time (the snow's backgrounds are screens of pixels)
+// are on screen too: what is made ahead fits beside them.
+TEST_F(MadeArt, PicturesMadeAtRunTimeLeaveLessRoomForWhatIsMadeAhead) {
+  const long picture = 4L * 960 * 640;
+  std::vector<std::string> ahead;
+  for (int i = 0; i < 10; ++i) {
+    ahead.push_back("ahead" + std::to_string(i));
+    write(ahead.back(), "<rect x=\"0\" y=\"0\" width=\"960\" height=\"640\" fill=\"#203050\"/>");
+  }
+  // Two backgrounds made at run time, drawn: pixels and texture each.
+  for (int i = 0; i < 2; ++i) {
+    std::string bitmap = r->makeBitmap(960, 640, 0x336699);
+    drawOne(bitmap, Affine::make(0, 0, 1, 1, 0), 960, 640);
+  }
+  int before = r->rasterisations();
+  r->prefetch(ahead);
+  for (int i = 0; i < 200 && r->catchingUp(); ++i) {
+    SDL_Delay(5);
+    r->begin();
+    grab();
+  }
+  EXPECT_EQ(r->rasterisations() - before,
+            (SdlRenderer::kTextureBudgetBytes - 4 * picture) / picture);
+}
+
 // The worker threads start on a frame's pictures when it is fingerprinted;
 // drawing it then waits for them or takes what is still queued, so each
 // picture is rasterised once, wherever it was done.
@@ -822,4 +910,3 @@ TEST_F(SdlRendererTest, PicturesAskedForAheadAreRasterisedOnce) {
   }
   EXPECT_FALSE(r->catchingUp());
 }
-
