@@ -266,21 +266,24 @@ function play() {
       wake();
     }, ms);
   };
-  // While the screen shown still lacks pictures, taps wait for them (a
-  // picture not yet made cannot be hit-tested), for at most HOLD_MS.
+  // While the screen shown still lacks pictures, taps and keys wait for
+  // them, in the order they came, for at most HOLD_MS: a picture not yet
+  // made cannot be hit-tested, and the keys' cursor walks only what a tap
+  // would hit.
   let whole = false, heldSince = 0;
   const held = [];
-  const input = (kind, x, y) => {
-    if (!whole && (held.length || kind === 0)) {
-      if (!held.length) heldSince = performance.now();
-      held.push([kind, x, y]);
-    } else {
-      module.pointer(kind, x, y);
-    }
+  const hold = (send) => {
+    if (!held.length) heldSince = performance.now();
+    held.push(send);
   };
+  const input = (kind, x, y) => {
+    if (!whole && (held.length || kind === 0)) hold(() => module.pointer(kind, x, y));
+    else module.pointer(kind, x, y);
+  };
+  const keyInput = (send) => (!whole || held.length ? hold(send) : send());
   const letInput = () => {
     if (!held.length || (!whole && performance.now() - heldSince < HOLD_MS)) return;
-    for (const [kind, x, y] of held.splice(0)) module.pointer(kind, x, y);
+    for (const send of held.splice(0)) send();
   };
   // One pointer: a second finger while the first is down is ignored.
   let pointer = null;
@@ -320,12 +323,12 @@ function play() {
     wake();
     if (e.repeat) return;
     const name = e.key === "Escape" || e.key === "GoBack" ? "back" : cursorKeys[e.key] || e.key;
-    module.key(name);
+    keyInput(() => module.key(name));
   });
   // Enter and Space are a finger: down with the key, up with it.
   window.addEventListener("keyup", (e) => {
     if (e.key !== "Enter" && e.key !== " ") return;
-    module.keyUp();
+    keyInput(() => module.keyUp());
     wake();
   });
   // The game is in the background while the tab is hidden and while a phone
